@@ -688,6 +688,12 @@ void CRealTimeEngine::Reset() {
   eventSnapshot_.clear();
   panelEventTime_ = -1.0e30f;
   panelEvents_ = 0;
+  // The live rows start empty: no value or event of the source before, nor where each row stood.
+  cursors_.clear();
+  int32_t entry = 0;
+  if (table_.FindFileEntry(kRealTimeFileName, entry))
+    for (const auto& slot : table_.FileEntries[static_cast<size_t>(entry)]->TypeSlots)
+      for (const auto& row : slot) row->samples.clear();
 }
 
 void CRealTimeEngine::ReportLine(const std::string& line) {

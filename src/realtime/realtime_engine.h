@@ -92,7 +92,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The live platforms' forces, centres of pressure and free moments from the analog records.
   void ComputeFrameForces();
   // The live data emptied: records, platforms (structures too while they come from the plug-in),
-  // the model's live poses and the frame times.
+  // the model's live poses, the frame times and the live rows' values and events.
   void Reset();
   // The frame time and number of a timestamp at the engine's rate. The recent frames' numbers and
   // times, and the live event labels, count from the live origin (LiveTimeOrigin), which moves on by
