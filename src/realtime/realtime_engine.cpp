@@ -203,7 +203,7 @@ bool CRealTimeEngine::AcquireFrame() {
     } else {
       std::vector<AnalogDataV2> analogs;
       if (!pluginGivesMarkerFrames_) exports.FetchAnalogFrame(analogs);
-      if (analogs.empty()) return false;
+      if (analogs.empty() || RepeatsAnalogFrame(analogs)) return false;
       currentTargets.records.clear();
       currentAnalogs.records = std::move(analogs);
     }
@@ -250,6 +250,21 @@ bool CRealTimeEngine::AcquireFrame() {
     if (capturePlace_.sourceSeconds < 0.0 && time != -1.0) capturePlace_.sourceSeconds = time;
     capturePlace_.arrivalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
+  return true;
+}
+
+bool CRealTimeEngine::RepeatsAnalogFrame(const std::vector<AnalogDataV2>& analogs) const {
+  const std::vector<AnalogDataV2>& last = currentAnalogs.records;
+  if (analogs.size() != last.size() || !currentTargets.records.empty()) return false;
+  const float t = analogs.front().timestamp;
+  if (!(t >= 0.0f) || !std::isfinite(t)) return false;
+  // Where single precision no longer tells a quarter of a frame, the same time may be a new frame.
+  const double resolution = static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity()) - t);
+  if (resolution * FrameRate() > 0.25) return false;
+  for (size_t k = 0; k < analogs.size(); ++k)
+    if (analogs[k].timestamp != last[k].timestamp || analogs[k].value != last[k].value ||
+        std::strncmp(analogs[k].name, last[k].name, sizeof analogs[k].name) != 0)
+      return false;
   return true;
 }
 

@@ -303,6 +303,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The plug-in's frame counter as it gave it last (its 32 bits; -1: none yet) and gone on.
   int64_t pluginCounter_ = -1;
   int64_t pluginPlace_ = -1;
+  // Whether a fetch of analog samples alone gives the analog-only frame before again: the same
+  // records at the same time, where single precision tells the frames' times apart.
+  bool RepeatsAnalogFrame(const std::vector<AnalogDataV2>& analogs) const;
   // The connection's plug-in gave a marker record, a number or a time: a fetch without them is no
   // frame. Before, a fetch of analog samples alone is one.
   bool pluginGivesMarkerFrames_ = false;
