@@ -373,9 +373,8 @@ void CRealTimeEngine::NumberFrame(double timestamp) {
   const double rate = FrameRate();
   if (timestamp < 0.0 || !std::isfinite(timestamp)) timestamp = 0.0;
   const double number = std::floor(rate * timestamp + 1.5);
-  frameNumber = static_cast<int32_t>(std::clamp(number, -2147483647.0, 2147483647.0));
-  // (from the number itself: a stream of days at thousands of frames a second numbers more frames
-  // than an int32 holds)
+  // (a stream of days at thousands of frames a second numbers more frames than an int32 holds)
+  frameNumber = static_cast<int64_t>(std::clamp(number, -9.0e15, 9.0e15));
   frameTime = (number - 1.0) / rate;
   // The live times count from the origin: a time before it (a source that started again) takes
   // the origin back to 0, one kLiveFrames on moves it on.

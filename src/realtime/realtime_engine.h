@@ -136,7 +136,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   int64_t frameSequence = 0;
   float measuredRate = 0.0f;
   double frameTime = -1.0;
-  int32_t frameNumber = 0;
+  int64_t frameNumber = 0;
   std::string statusText;
   std::vector<std::string> reportedLines;
   // Counts the resets (a new source): the live table starts its rows anew when it changes.

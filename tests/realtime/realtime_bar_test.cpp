@@ -338,7 +338,7 @@ TEST_F(BarTest, APluginsFramesWithoutRecordTimesAreTimedByTheirInformationOrNumb
     for (int k = 0; k < kCount; ++k)
       replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(c.start + k / kRate))},
                       {testing::PluginAnalog("A", 1.0f, static_cast<float>(c.start + k / kRate))});
-    std::vector<int32_t> numbers;
+    std::vector<int64_t> numbers;
     std::vector<double> times;
     for (int k = 0; k < kCount; ++k) {
       ASSERT_TRUE(engine.StepFrame()) << k;
@@ -397,8 +397,9 @@ TEST_F(BarTest, APluginsEmptyFetchIsNoFrameAndChangesNoTime) {
     };
     // What the user is shown, in a line.
     const auto shown = [this] {
-      std::string text = FormatStdString("stepped %lld, frame %d at %.4f s, live origin %.4f s, recent",
-                                         static_cast<long long>(engine.FramesStepped()), engine.frameNumber,
+      std::string text = FormatStdString("stepped %lld, frame %lld at %.4f s, live origin %.4f s, recent",
+                                         static_cast<long long>(engine.FramesStepped()),
+                                         static_cast<long long>(engine.frameNumber),
                                          engine.FrameTime(), engine.LiveTimeOrigin());
       for (size_t k = 0; k < 5; ++k)
         text += FormatStdString(" %d %.4f", engine.RecentFrameNumbers()[k], engine.RecentFrameTimes()[k]);
@@ -483,7 +484,7 @@ TEST_F(BarTest, APluginsFramesWithoutNumbersKeepTheirTimesOverADay) {
       replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, plugins(t))}, {});
     }
     std::vector<double> times;
-    std::vector<int32_t> numbers;
+    std::vector<int64_t> numbers;
     std::vector<int> liveTimesNotOn;  // the frames whose live time is not after the one before
     for (int k = 0; k < kCount; ++k) {
       ASSERT_TRUE(engine.StepFrame()) << k;

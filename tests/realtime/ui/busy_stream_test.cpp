@@ -243,5 +243,30 @@ TEST(BusyStream, ACounterThatWrapsGoesOnOverTheWrap) {
   }
 }
 
+// Thirteen days into a stream at 2,000 frames a second the engine's frame number lies past 2^31:
+// it goes on a frame at a time, as the stream's frames do.
+TEST(BusyStream, TheFrameNumberGoesOnPastThirteenDays) {
+  constexpr double kRate = 2000.0;
+  constexpr double kStart = 13.0 * 86400.0;
+  constexpr size_t kFrames = 400;
+  LiveStream stream(kRate);
+  std::vector<int64_t> numbers;
+  stream.client.clock = [&stream] { return kStart + static_cast<double>(stream.engine.FramesStepped()) / kRate; };
+  stream.onFrame = [&] { numbers.push_back(stream.engine.frameNumber); };
+  ASSERT_TRUE(stream.Connect());
+  stream.Replay([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, kFrames,
+                kRate, static_cast<int64_t>(kFrames));
+  stream.End();
+  stream.client.clock = nullptr;
+  const kw::workspace::LiveLockGuard live;
+  ASSERT_EQ(numbers.size(), kFrames - static_cast<size_t>(stream.client.FramesLost()));
+  EXPECT_EQ(numbers.front(), std::llround(kStart * kRate) + 1);
+  std::vector<size_t> notOn;  // the frames whose number is not after the one before
+  for (size_t k = 1; k < numbers.size(); ++k)
+    if (numbers[k] <= numbers[k - 1]) notOn.push_back(k);
+  EXPECT_EQ(notOn, std::vector<size_t>{});
+  EXPECT_EQ(numbers.back() - numbers.front(), static_cast<int64_t>(kFrames) - 1);
+}
+
 }  // namespace
 }  // namespace kw::realtime::ui
