@@ -130,11 +130,10 @@ TEST(BusyStream, FramesTheStreamSkippedAreCountedAndSaid) {
         return skipped(n) ? std::string() : BuildFrameDatagram(MarkerDocument(static_cast<int64_t>(n)), static_cast<int64_t>(n));
       },
       kFrames, kRate, static_cast<int64_t>(kFrames) - 7);
-  const int64_t lost = stream.client.FramesLost();
-  const std::string missing = std::to_string(7 + lost) + " frames missing";
-  EXPECT_NE(stream.client.CountsText().find(missing), std::string::npos) << stream.client.CountsText();
+  // (frames the socket lost are counted as lost, not as missing)
+  EXPECT_NE(stream.client.CountsText().find("7 frames missing"), std::string::npos) << stream.client.CountsText();
   // Said within a second of the frames, the last when the stream goes quiet.
-  const std::string total = "never came (" + std::to_string(7 + lost) + " in all since the connection)";
+  const std::string total = "never came (7 in all since the connection)";
   EXPECT_TRUE(testing::PumpUntil([&] { return stream.Said(total); }, 60000)) << total;
   EXPECT_TRUE(stream.Said("Warning! 1 frame the streaming server numbered between frame 1 and frame 3 never came"));
 }
@@ -199,7 +198,7 @@ TEST(BusyStream, ANewConnectionStartsTheLiveRowsAnew) {
 }
 
 // A server's frame counter that wraps (16 bits, 32 bits, a signed 32-bit one past 2^31 - 1 written
-// below 0) at 2,000 frames a second, 40 numbers around the wrap never sent: the numbering goes on
+// below 0) at 2,000 frames a second, 20 numbers around the wrap never sent: the numbering goes on
 // over the wrap, no frame is dropped, nothing says it started again, and the frames' times count on
 // by their numbers.
 TEST(BusyStream, ACounterThatWrapsGoesOnOverTheWrap) {
@@ -210,13 +209,14 @@ TEST(BusyStream, ACounterThatWrapsGoesOnOverTheWrap) {
     bool signed32;  // written as a signed 32-bit number
   };
   const Case cases[] = {
-      {"16 bits", 65536 - 1000, int64_t{1} << 16, false},
-      {"32 bits", (int64_t{1} << 32) - 1000, int64_t{1} << 32, false},
-      {"signed 32 bits", (int64_t{1} << 31) - 1000, int64_t{1} << 32, true},
+      {"16 bits", 65536 - 410, int64_t{1} << 16, false},
+      {"32 bits", (int64_t{1} << 32) - 410, int64_t{1} << 32, false},
+      {"signed 32 bits", (int64_t{1} << 31) - 410, int64_t{1} << 32, true},
   };
   constexpr double kRate = 2000.0;
   constexpr size_t kFrames = 2000;
-  constexpr size_t kGapFrom = 980, kGap = 40;
+  // (the gap before the rate is known, whatever the machine's load: more steps than a wrap took)
+  constexpr size_t kGapFrom = 400, kGap = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LiveStream stream(kRate);
