@@ -11,15 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "commands/event_creation/event_creation_commands.h"
-#include "commands/signal_math/signal_math_commands.h"
-#include "core/text_catalogue.h"
 #include "data/row.h"
 #include "event_pump.h"
 #include "pipeline/command_catalogue.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "realtime/support/turn_taking_pipeline.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "stream_connect.h"
 #include "workspace/live_lock.h"
@@ -138,20 +136,12 @@ TEST(BusyStream, FramesTheStreamSkippedAreCountedAndSaid) {
   EXPECT_TRUE(stream.Said("Warning! 1 frame the streaming server numbered between frame 1 and frame 3 never came"));
 }
 
-// The pipeline's commands for the next test (registered while the catalogue lives).
-void RegisterThresholdCommands(CCommandCatalogue& catalogue) {
-  CreateTextCatalogue();
-  kw::commands::AddSignalMathCommandFactories();
-  kw::events::AddEventCreationCommandFactories();
-  RegisterAllCommands(catalogue);
-}
-
 // The server window connects again (the engine reset, then the client connected) to a server that
 // streams the same rise: the live rows hold the new connection's frames and its one event, none
 // of the connection before.
 TEST(BusyStream, ANewConnectionStartsTheLiveRowsAnew) {
   CCommandCatalogue catalogue;
-  RegisterThresholdCommands(catalogue);
+  testing::RegisterLivePipelineCommands(catalogue);
   constexpr double kRate = 100.0;
   constexpr size_t kFrames = 80;
   QtStreamTransport transport;
