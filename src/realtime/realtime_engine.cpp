@@ -203,7 +203,7 @@ bool CRealTimeEngine::AcquireFrame() {
     } else {
       std::vector<AnalogDataV2> analogs;
       if (!pluginGivesMarkerFrames_) exports.FetchAnalogFrame(analogs);
-      if (analogs.empty()) return false;
+      if (analogs.empty() || RepeatsAnalogFrame(analogs)) return false;
       currentTargets.records.clear();
       currentAnalogs.records = std::move(analogs);
     }
@@ -250,6 +250,21 @@ bool CRealTimeEngine::AcquireFrame() {
     if (capturePlace_.sourceSeconds < 0.0 && time != -1.0) capturePlace_.sourceSeconds = time;
     capturePlace_.arrivalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
+  return true;
+}
+
+bool CRealTimeEngine::RepeatsAnalogFrame(const std::vector<AnalogDataV2>& analogs) const {
+  const std::vector<AnalogDataV2>& last = currentAnalogs.records;
+  if (analogs.size() != last.size() || !currentTargets.records.empty()) return false;
+  const float t = analogs.front().timestamp;
+  if (!(t >= 0.0f) || !std::isfinite(t)) return false;
+  // Where single precision no longer tells a quarter of a frame, the same time may be a new frame.
+  const double resolution = static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity()) - t);
+  if (resolution * FrameRate() > 0.25) return false;
+  for (size_t k = 0; k < analogs.size(); ++k)
+    if (analogs[k].timestamp != last[k].timestamp || analogs[k].value != last[k].value ||
+        std::strncmp(analogs[k].name, last[k].name, sizeof analogs[k].name) != 0)
+      return false;
   return true;
 }
 
@@ -358,9 +373,8 @@ void CRealTimeEngine::NumberFrame(double timestamp) {
   const double rate = FrameRate();
   if (timestamp < 0.0 || !std::isfinite(timestamp)) timestamp = 0.0;
   const double number = std::floor(rate * timestamp + 1.5);
-  frameNumber = static_cast<int32_t>(std::clamp(number, -2147483647.0, 2147483647.0));
-  // (from the number itself: a stream of days at thousands of frames a second numbers more frames
-  // than an int32 holds)
+  // (a stream of days at thousands of frames a second numbers more frames than an int32 holds)
+  frameNumber = static_cast<int64_t>(std::clamp(number, -9.0e15, 9.0e15));
   frameTime = (number - 1.0) / rate;
   // The live times count from the origin: a time before it (a source that started again) takes
   // the origin back to 0, one kLiveFrames on moves it on.
@@ -688,6 +702,12 @@ void CRealTimeEngine::Reset() {
   eventSnapshot_.clear();
   panelEventTime_ = -1.0e30f;
   panelEvents_ = 0;
+  // The live rows start empty: no value or event of the source before, nor where each row stood.
+  cursors_.clear();
+  int32_t entry = 0;
+  if (table_.FindFileEntry(kRealTimeFileName, entry))
+    for (const auto& slot : table_.FileEntries[static_cast<size_t>(entry)]->TypeSlots)
+      for (const auto& row : slot) row->samples.clear();
 }
 
 void CRealTimeEngine::ReportLine(const std::string& line) {

@@ -92,7 +92,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The live platforms' forces, centres of pressure and free moments from the analog records.
   void ComputeFrameForces();
   // The live data emptied: records, platforms (structures too while they come from the plug-in),
-  // the model's live poses and the frame times.
+  // the model's live poses, the frame times and the live rows' values and events.
   void Reset();
   // The frame time and number of a timestamp at the engine's rate. The recent frames' numbers and
   // times, and the live event labels, count from the live origin (LiveTimeOrigin), which moves on by
@@ -136,7 +136,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   int64_t frameSequence = 0;
   float measuredRate = 0.0f;
   double frameTime = -1.0;
-  int32_t frameNumber = 0;
+  int64_t frameNumber = 0;
   std::string statusText;
   std::vector<std::string> reportedLines;
   // Counts the resets (a new source): the live table starts its rows anew when it changes.
@@ -303,6 +303,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The plug-in's frame counter as it gave it last (its 32 bits; -1: none yet) and gone on.
   int64_t pluginCounter_ = -1;
   int64_t pluginPlace_ = -1;
+  // Whether a fetch of analog samples alone gives the analog-only frame before again: the same
+  // records at the same time, where single precision tells the frames' times apart.
+  bool RepeatsAnalogFrame(const std::vector<AnalogDataV2>& analogs) const;
   // The connection's plug-in gave a marker record, a number or a time: a fetch without them is no
   // frame. Before, a fetch of analog samples alone is one.
   bool pluginGivesMarkerFrames_ = false;

@@ -990,7 +990,7 @@ std::string BuildLabDocument(const std::vector<TargetDataV2>& targets) {
   return text + "</targets></t></o></cmdt></lab>";
 }
 
-std::string BuildFrameDatagram(const std::string& document, int32_t frameNumber) {
+std::string BuildFrameDatagram(const std::string& document, int64_t frameNumber) {
   return BuildXmlTag(TagKind::Start, "acquire3d", {{"from", "server"}}) + BuildXmlTag(TagKind::Start, "pipelineget") +
          BuildXmlTag(TagKind::Empty, "result",
                      {{"name", "LABDATA"},

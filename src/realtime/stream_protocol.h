@@ -149,6 +149,6 @@ LabReading ParseLabDocumentTree(std::string_view document, float timestamp, std:
 // The text of a lab document for the records (the server's side; tests and benchmarks).
 std::string BuildLabDocument(const std::vector<TargetDataV2>& targets);
 // A frame datagram carrying the document base64-encoded.
-std::string BuildFrameDatagram(const std::string& document, int32_t frameNumber);
+std::string BuildFrameDatagram(const std::string& document, int64_t frameNumber);
 
 }  // namespace kw::realtime

@@ -115,32 +115,49 @@ double StreamRateEstimate::Measured() const {
   if (!(frames > 0.0 && seconds > 0.0)) return 0.0;
   const double rate = frames / seconds;
   if (!(rate > 0.0 && rate < 10000.0)) return 0.0;
+  // Frames held back and sent at once when the measure began lie on the lower edge too, which is
+  // then flatter in its first part: the edge's two quarters of the middle half must agree.
+  const auto at = [this](double n) {
+    const auto after = std::lower_bound(hull_.begin(), hull_.end(), n,
+                                        [](const std::pair<double, double>& corner, double m) { return corner.first < m; });
+    if (after == hull_.begin()) return after->second;
+    if (after == hull_.end()) return hull_.back().second;
+    const auto& [n1, t1] = *(after - 1);
+    const auto& [n2, t2] = *after;
+    return t1 + (t2 - t1) * (n - n1) / (n2 - n1);
+  };
+  const double first = at(0.5 * span) - at(0.25 * span);
+  const double second = at(0.75 * span) - at(0.5 * span);
+  if (!(first > 0.0 && second > 0.0) || std::fabs(first - second) > kQuartersAgree * std::max(first, second))
+    return 0.0;
   const double whole = std::round(rate);
   if (whole > 0.0 && std::fabs(rate - whole) <= 0.002 * rate) return whole;
   return std::round(rate * 100.0) / 100.0;
 }
 
-int64_t FrameNumberAdvance(int64_t before, int64_t number) {
-  // A counter that wraps comes back at most this many frames on.
-  constexpr int64_t kWrapSteps = 16;
+int64_t FrameNumberAdvance(int64_t before, int64_t number, int64_t wrapSteps) {
   const int64_t step = number - before;
   if (step > 0) return step;
+  // (never further than an eighth of the counter: a number that far back started again)
   for (const int64_t wrap : {int64_t{1} << 16, int64_t{1} << 31, int64_t{1} << 32})
-    if (before < wrap && number + wrap - before > 0 && number + wrap - before <= kWrapSteps) return number + wrap - before;
+    if (before < wrap && number + wrap - before > 0 && number + wrap - before <= std::min(wrapSteps, wrap / 8))
+      return number + wrap - before;
   return step;
 }
 
-bool StreamNumbering::Believed(int64_t step, double gap, double rate, int64_t lost) const {
+int64_t StreamNumbering::MostSteps(double gap, double rate, int64_t lost) const {
   lost = std::max<int64_t>(lost, 0);
-  if (!(rate > 0.0) || gap < 0.0) return step <= kStepsWithoutRate + lost;
-  return static_cast<double>(step) <= 2.0 * gap * rate + static_cast<double>(lost + kStepSlack);
+  if (!(rate > 0.0) || gap < 0.0) return kStepsWithoutRate + lost;
+  const double most = 2.0 * gap * rate + static_cast<double>(lost + kStepSlack);
+  return most < 1e15 ? static_cast<int64_t>(std::floor(most)) : int64_t{1000000000000000};
 }
 
 bool StreamNumbering::WouldFollow(int64_t number, double seconds, double rate, int64_t lost) const {
   if (number < 0) return false;
   if (ignored_ || newest_ < 0) return true;
-  const int64_t step = FrameNumberAdvance(newest_, number);
-  return step > 0 && Believed(step, seconds - newestSeconds_, rate, lost);
+  const int64_t most = MostSteps(seconds - newestSeconds_, rate, lost);
+  const int64_t step = FrameNumberAdvance(newest_, number, most);
+  return step > 0 && step <= most;
 }
 
 void StreamNumbering::StartAnew() {
@@ -175,15 +192,18 @@ StreamNumbering::Verdict StreamNumbering::Take(int64_t number, double seconds, d
     take(1);
     return verdict;
   }
-  const int64_t step = FrameNumberAdvance(newest_, number);
-  if (step > 0 && Believed(step, seconds - newestSeconds_, rate, lost)) {
+  const int64_t most = MostSteps(seconds - newestSeconds_, rate, lost);
+  const int64_t step = FrameNumberAdvance(newest_, number, most);
+  if (step > 0 && step <= most) {
     take(step);
+    verdict.skipped = step - 1;
     return verdict;
   }
   // Not the next frame; but frames that follow one another below or beyond the numbering start it
   // again.
-  const int64_t onRun = run_ > 0 ? FrameNumberAdvance(runLast_, number) : 0;
-  if (onRun > 0 && Believed(onRun, seconds - runSeconds_, rate, 0)) {
+  const int64_t mostOnRun = MostSteps(seconds - runSeconds_, rate, 0);
+  const int64_t onRun = run_ > 0 ? FrameNumberAdvance(runLast_, number, mostOnRun) : 0;
+  if (onRun > 0 && onRun <= mostOnRun) {
     ++run_;
   } else {
     run_ = 1;
@@ -282,6 +302,10 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   lost_ = 0;
   notTaken_ = 0;
   outOfSequence_ = 0;
+  missing_ = 0;
+  missingUnsaid_ = 0;
+  missingAfter_ = missingBefore_ = -1;
+  missingSaidAt_ = -1.0;
   foreignSaid_ = notFiniteSaid_ = notTakenSaid_ = outOfSequenceSaid_ = numbersNothingSaid_ = false;
   senderKnown_ = false;
   senderRank_ = 0;
@@ -290,6 +314,7 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   earlySenders_.clear();
   numbering_.Reset();
   lostAtNewest_ = 0;
+  unnumberedSinceNewest_ = 0;
   takenPlace_ = -1;
   numberingUnbroken_ = pendingCountsOn_ = takenCountsOn_ = false;
   socketDropsSeen_ = 0;
@@ -385,8 +410,9 @@ void CStreamingClient::OnTimer() {
 
 void CStreamingClient::OnWatchTimer() {
   if (!watching_ || !connected_.load() || transport_ == nullptr) return;
-  // Losses not yet said when the frames stopped.
+  // Losses and missing frames not yet said when the frames stopped.
   SayLosses(SecondsSinceConnect(), true);
+  SayMissing(SecondsSinceConnect(), true);
   const int64_t now = SteadyNanoseconds();
   const int64_t silentMs = (now - lastFrameAt_.load()) / 1000000;
   if (stalled_.load()) {
@@ -501,6 +527,7 @@ std::string CStreamingClient::CountsText() const {
   add(lost_.load(), "frame lost", "frames lost");
   add(DatagramsRefused(), "datagram refused", "datagrams refused");
   add(foreign_.load(), "datagram of another sender", "datagrams of another sender");
+  add(missing_.load(), "frame missing", "frames missing");
   add(outOfSequence_.load(), "frame out of sequence", "frames out of sequence");
   add(notTaken_.load(), "frame not followed", "frames not followed");
   add(notFinite_.load(), "marker not a number", "markers not a number");
@@ -610,7 +637,11 @@ bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t&
     }
     return false;
   }
+  // The numbers skipped that no datagram came with: neither one the socket lost nor one refused
+  // before its number could be read.
+  const int64_t skipped = verdict.skipped - (lost_.load() - lostAtNewest_) - unnumberedSinceNewest_;
   lostAtNewest_ = lost_.load();
+  unnumberedSinceNewest_ = 0;
   // A frame without a place, or the first of a numbering, breaks the count of places.
   if (verdict.kind != StreamNumbering::Kind::Follows || verdict.before < 0 || verdict.place < 0) numberingUnbroken_ = false;
   if (verdict.kind == StreamNumbering::Kind::StartsAgain) {
@@ -621,7 +652,28 @@ bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t&
     Warn(FormatStdString(kNumbersNumberNothingText, static_cast<long long>(number)));
   }
   place = verdict.place;
+  CountMissing(skipped, verdict.before, number, seconds);
   return true;
+}
+
+void CStreamingClient::CountMissing(int64_t skipped, int64_t before, int64_t number, double seconds) {
+  if (skipped > 0) {
+    missing_ += skipped;
+    if (missingUnsaid_ == 0) missingAfter_ = before;
+    missingUnsaid_ += skipped;
+    missingBefore_ = number;
+  }
+  SayMissing(seconds, false);
+}
+
+void CStreamingClient::SayMissing(double seconds, bool force) {
+  if (missingUnsaid_ <= 0) return;
+  if (!force && missingSaidAt_ >= 0.0 && seconds - missingSaidAt_ < kLossReportSeconds) return;
+  const long long count = static_cast<long long>(missingUnsaid_);
+  Warn(FormatStdString(kFramesMissingText, count, count == 1 ? "" : "s", static_cast<long long>(missingAfter_),
+                       static_cast<long long>(missingBefore_), static_cast<long long>(missing_.load())));
+  missingUnsaid_ = 0;
+  missingSaidAt_ = seconds;
 }
 
 void CStreamingClient::MeasureRate(const DatagramOrigin& origin, int64_t now, int64_t place) {
@@ -706,6 +758,7 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   if (payload.fault != FrameFault::None) {
     // A value of another encoding is still the last result (nothing applies it).
     if (payload.anyValue && !framePending_.load()) lastResult_.swap(payload.lastResult);
+    ++unnumberedSinceNewest_;
     Refuse(payload.fault);
     return;
   }

@@ -34,13 +34,17 @@ namespace kw::realtime {
 // read off the lower edge of the points (number, time): the chord of their lower hull across the
 // middle half of the numbers, which frames held back by a busy machine do not bend. Known once
 // half a second and ten frames have come; a whole number of frames a second when it lies within
-// 0.2 % of one. Frame numbers that go back, or a second without frames, start it anew; a number
+// 0.2 % of one. The lower edge's two quarters of that middle half must agree within
+// kQuartersAgree, else the rate is not known yet: a burst of frames held back when the measure
+// began (at the connection, or after a second without frames) lies on the lower edge too, and
+// makes it flatter there. Frame numbers that go back, or a second without frames, start it anew; a number
 // that comes three times in a row numbers no frame, and the frames are counted from then on. A
 // measure that spans kMeasureSeconds starts anew too (a long stream keeps a bounded measure, which
 // follows a rate that drifts), the rate measured so far standing until the new one is known.
 class StreamRateEstimate {
  public:
   static constexpr double kMeasureSeconds = 30.0;
+  static constexpr double kQuartersAgree = 0.01;
   void Reset();
   void Frame(double arrivalSeconds, int64_t serverFrame);
   // Frames per second; 0 while unknown.
@@ -91,9 +95,10 @@ class StreamNumbering {
   struct Verdict {
     Kind kind = Kind::Follows;
     // The newest number before the frame (-1: none), and the frame's place in the stream (-1:
-    // none).
+    // none); the numbers between the two that no frame came with (a frame that follows).
     int64_t before = -1;
     int64_t place = -1;
+    int64_t skipped = 0;
     bool Taken() const { return kind == Kind::Follows || kind == Kind::StartsAgain || kind == Kind::NumbersNothing; }
   };
   static constexpr int32_t kNewNumberingFrames = 3;
@@ -114,7 +119,10 @@ class StreamNumbering {
   bool Ignored() const { return ignored_; }
 
  private:
-  bool Believed(int64_t step, double gap, double rate, int64_t lost) const;
+  // The most steps a number may advance gap seconds after the number before, lost frames lost
+  // since: twice the frames of the time and the slack once the rate is known, else
+  // kStepsWithoutRate; a counter's wrap counts on as far.
+  int64_t MostSteps(double gap, double rate, int64_t lost) const;
   bool ignored_ = false;
   int64_t newest_ = -1;
   double newestSeconds_ = -1.0;
@@ -131,8 +139,8 @@ class StreamNumbering {
 };
 
 // How far a frame number lies after another: the step, a counter that wrapped past 2^16, 2^31 or
-// 2^32 to a small number counted on; <= 0 when it does not advance.
-int64_t FrameNumberAdvance(int64_t before, int64_t number);
+// 2^32 to a small number counted on (at most wrapSteps on); <= 0 when it does not advance.
+int64_t FrameNumberAdvance(int64_t before, int64_t number, int64_t wrapSteps = 16);
 
 class CStreamingClient : public IStreamTransportEvents {
  public:
@@ -179,6 +187,10 @@ class CStreamingClient : public IStreamTransportEvents {
   // Frames lost since the last Connect: datagrams the frame socket had no room for because the
   // program did not read them in time (as the system counts them).
   int64_t FramesLost() const { return lost_.load(); }
+  // Frames the server numbered that never came since the last Connect: the numbers a frame that
+  // follows the numbering skipped, but for the frames the socket lost (FramesLost) and the
+  // datagrams refused before their number could be read.
+  int64_t FramesMissing() const { return missing_.load(); }
   // Frames of the numbering that came while one waited to be taken (no handler applied it on
   // arrival: the live scene is not shown): not applied, their places left missing; the first of
   // each such stretch is said.
@@ -279,6 +291,9 @@ class CStreamingClient : public IStreamTransportEvents {
   // second with how many and when; force: what is left to say is said now.
   void CountLosses(const DatagramOrigin& origin, double seconds);
   void SayLosses(double seconds, bool force);
+  // The numbers the frame (number, after before) skipped, said as the losses are.
+  void CountMissing(int64_t skipped, int64_t before, int64_t number, double seconds);
+  void SayMissing(double seconds, bool force);
   // The time (seconds since Connect) of a datagram that came now or at the origin's arrival.
   double DatagramSeconds(const DatagramOrigin& origin) const;
   // Ends the connection the server broke; one notification.
@@ -303,7 +318,11 @@ class CStreamingClient : public IStreamTransportEvents {
   std::atomic<int64_t> lastFrameAt_{0};
   std::array<std::atomic<int64_t>, kFrameFaultCount> refused_{};
   std::array<bool, kFrameFaultCount> refusalSaid_{};
-  std::atomic<int64_t> foreign_{0}, notFinite_{0}, lost_{0}, notTaken_{0}, outOfSequence_{0};
+  std::atomic<int64_t> foreign_{0}, notFinite_{0}, lost_{0}, notTaken_{0}, outOfSequence_{0}, missing_{0};
+  // The missing frames not yet said, the numbers they lie between, and when the last were said
+  // (seconds since Connect; -1: never).
+  int64_t missingUnsaid_ = 0, missingAfter_ = -1, missingBefore_ = -1;
+  double missingSaidAt_ = -1.0;
   bool foreignSaid_ = false, notFiniteSaid_ = false, notTakenSaid_ = false, outOfSequenceSaid_ = false,
        numbersNothingSaid_ = false;
   // The server's frame sender, once its first frame came: its address and port, its standing, and
@@ -319,9 +338,11 @@ class CStreamingClient : public IStreamTransportEvents {
   double pipelineGivenAt_ = 0.0;
   std::vector<std::pair<std::string, uint16_t>> earlySenders_;
   static constexpr size_t kEarlySendersKept = 16;
-  // The server's numbering, and the frames lost when the newest was taken.
+  // The server's numbering, the frames lost when the newest was taken, and the server's datagrams
+  // refused since then before their number could be read.
   StreamNumbering numbering_;
   int64_t lostAtNewest_ = 0;
+  int64_t unnumberedSinceNewest_ = 0;
   // The socket's count of drops at the datagram before; the losses not yet said, from when, and
   // when the last were said (seconds since Connect; -1: never).
   int64_t socketDropsSeen_ = 0;
@@ -433,7 +454,12 @@ inline constexpr const char* kNotFiniteText =
 inline constexpr const char* kFramesLostText =
     "Warning! %lld frame%s of the stream %s lost %s (%lld in all since the connection): the program did not read "
     "them before the frame socket's buffer was full.";
-// How often at most the losses are said.
+// Frames the server numbered that never came: how many, the numbers they lie between, how many
+// in all.
+inline constexpr const char* kFramesMissingText =
+    "Warning! %lld frame%s the streaming server numbered between frame %lld and frame %lld never came (%lld in all "
+    "since the connection).";
+// How often at most the losses (and the missing frames) are said.
 inline constexpr double kLossReportSeconds = 1.0;
 // A connection without frames for the stall time ("%g s"), and frames coming again.
 inline constexpr const char* kStreamStalledText =

@@ -338,7 +338,7 @@ TEST_F(BarTest, APluginsFramesWithoutRecordTimesAreTimedByTheirInformationOrNumb
     for (int k = 0; k < kCount; ++k)
       replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(c.start + k / kRate))},
                       {testing::PluginAnalog("A", 1.0f, static_cast<float>(c.start + k / kRate))});
-    std::vector<int32_t> numbers;
+    std::vector<int64_t> numbers;
     std::vector<double> times;
     for (int k = 0; k < kCount; ++k) {
       ASSERT_TRUE(engine.StepFrame()) << k;
@@ -397,8 +397,9 @@ TEST_F(BarTest, APluginsEmptyFetchIsNoFrameAndChangesNoTime) {
     };
     // What the user is shown, in a line.
     const auto shown = [this] {
-      std::string text = FormatStdString("stepped %lld, frame %d at %.4f s, live origin %.4f s, recent",
-                                         static_cast<long long>(engine.FramesStepped()), engine.frameNumber,
+      std::string text = FormatStdString("stepped %lld, frame %lld at %.4f s, live origin %.4f s, recent",
+                                         static_cast<long long>(engine.FramesStepped()),
+                                         static_cast<long long>(engine.frameNumber),
                                          engine.FrameTime(), engine.LiveTimeOrigin());
       for (size_t k = 0; k < 5; ++k)
         text += FormatStdString(" %d %.4f", engine.RecentFrameNumbers()[k], engine.RecentFrameTimes()[k]);
@@ -483,7 +484,7 @@ TEST_F(BarTest, APluginsFramesWithoutNumbersKeepTheirTimesOverADay) {
       replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, plugins(t))}, {});
     }
     std::vector<double> times;
-    std::vector<int32_t> numbers;
+    std::vector<int64_t> numbers;
     std::vector<int> liveTimesNotOn;  // the frames whose live time is not after the one before
     for (int k = 0; k < kCount; ++k) {
       ASSERT_TRUE(engine.StepFrame()) << k;
@@ -555,6 +556,30 @@ TEST_F(BarTest, APluginsAnalogOnlyFramesAreFrames) {
       return lines;
     };
     EXPECT_EQ(naming(engine.reportedLines).size(), c.warned ? 1u : 0u);
+  }
+}
+
+// A plug-in that sends analog records only and gives the frame it gave last again (the same
+// records at the same time, as one does while no new frame came): the repeat is no new frame; the
+// frames keep their values and times, hours on too.
+TEST_F(BarTest, APluginsAnalogOnlyFrameGivenTwiceIsOneFrame) {
+  for (const auto& [rate, start] : {std::pair{1000.0, 5.0}, std::pair{100.0, 20000.0}}) {
+    SCOPED_TRACE(start);
+    Connect(rate, 1, false, ReplayControls::TimePlace::Records);
+    const int64_t stepped = engine.FramesStepped();
+    // Frames 0, 0, 1, 2, 2, 2, 3.
+    for (const int k : {0, 0, 1, 2, 2, 2, 3}) {
+      const auto t = static_cast<float>(start + k / rate);
+      replay.AddFrame({}, {testing::PluginAnalog("F1", static_cast<float>(k), t)});
+    }
+    std::vector<float> values;
+    for (int fetch = 0; fetch < 7; ++fetch)
+      if (engine.StepFrame()) {
+        values.push_back(engine.CurrentAnalogs().records.at(0).value);
+        EXPECT_NEAR(engine.FrameTime(), start + values.back() / rate, 1e-6);
+      }
+    EXPECT_EQ(values, (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(engine.FramesStepped(), stepped + 4);
   }
 }
 

@@ -294,8 +294,8 @@ TEST_F(StreamCaptureTest, APauseTheFrameNumbersGoOnOverIsSaid) {
 // Frame numbers that do not follow the server's numbering, each datagram carrying another moment
 // of the walk (a number repeated, one back by 1 or by 50, " k+1" after frame k+1, a second frameno
 // attribute, a stray number far ahead), are not the stream's next frames: none is applied live,
-// none is in a captured trial, and the first is said once; frames lost on the way, a counter that
-// wraps (past 2^16 or 2^32, or a signed 32-bit one past 2^31 - 1 to -2^31) and a server that starts
+// none is in a captured trial, and the first is said once; frames lost on the way (said, with
+// their numbers), a counter that wraps (past 2^16 or 2^32, or a signed 32-bit one past 2^31 - 1 to -2^31) and a server that starts
 // again go on. Frame numbers that are none (-5 within a numbering, 2^63-1) are refused
 // as what they are. The server's frames that nothing applies (the live scene not shown, or their
 // document holds no marker group) go on in the numbering, however long: the frames after them
@@ -362,7 +362,8 @@ TEST_F(StreamCaptureTest, FramesWhoseNumberDoesNotFollowAreDroppedAndSaidOnce) {
        {RefusalText(FrameFault::FrameNumberTooLarge)}},
       {"frames lost on the way", join(join(run(1, 60, 1), std::vector<Datagram>(10, {"", 0})), run(71, 120, 71)),
        with(moments(1, 60), moments(71, 120)),
-       with(with(moments(1, 60), missing10), moments(71, 120)), {}},
+       with(with(moments(1, 60), missing10), moments(71, 120)),
+       {FormatStdString(kFramesMissingText, 10LL, "s", 60LL, 71LL, 10LL)}},
       {"a 16-bit counter wraps", join(run(65486, 65535, 1), run(0, 69, 51)), all, all, {}},
       {"a 32-bit counter wraps", join(run(4294967246, 4294967295, 1), run(0, 69, 51)), all, all, {}},
       // (past 2^31 - 1 a signed counter writes -2^31, and counts up to -1 and 0)

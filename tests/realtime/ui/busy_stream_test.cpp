@@ -1,0 +1,262 @@
+// A stream from the loopback server through the program's sockets into the engine, as a gait lab
+// meets it on a busy machine over a day: frames held back and sent at once, numbers the server
+// skipped, a new connection after another, a server counter that wraps. Every wait is bounded.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/row.h"
+#include "event_pump.h"
+#include "pipeline/command_catalogue.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/streaming_client.h"
+#include "realtime/support/stream_server.h"
+#include "realtime/support/turn_taking_pipeline.h"
+#include "realtime/ui/qt_stream_transport.h"
+#include "stream_connect.h"
+#include "workspace/live_lock.h"
+
+namespace kw::realtime::ui {
+namespace {
+
+constexpr float kNone = -999999.0f;
+
+// Frame f: marker M at height 1 from frame 51 on, else 0.
+std::string MarkerDocument(int64_t f) {
+  TargetDataV2 record;
+  record.SetName("M");
+  record.x = f >= 51 ? 1.0f : 0.0f;
+  record.y = 0.0f;
+  record.z = 0.0f;
+  record.residual = 0.0f;
+  return BuildLabDocument({record});
+}
+
+// The engine applying the client's frames on arrival, from a loopback server; at the end (also of
+// a failed check) the replay stops and no handler outlives the locals it captures.
+struct LiveStream {
+  QtStreamTransport transport;
+  CStreamingClient client{&transport};
+  CRealTimeEngine engine;
+  std::atomic<int64_t> applied{0};
+  std::function<void()> onFrame;
+  testing::LoopbackStreamServer server;
+
+  explicit LiveStream(double rate) {
+    engine.SetClient(&client);
+    engine.cameraFrameRate = static_cast<float>(rate);
+  }
+  ~LiveStream() { End(); }
+  bool Connect() {
+    if (!testing::ConnectToServer(client, transport, server)) return false;
+    engine.SetFrameAppliedHandler([this] {
+      if (onFrame) onFrame();
+      ++applied;
+    });
+    return true;
+  }
+  // Replays count datagrams (make(k) just before datagram k is sent; an empty one sends nothing
+  // the client takes) and waits for them and for frames frames applied or lost.
+  void Replay(std::function<std::string(size_t)> make, size_t count, double rate, int64_t frames) {
+    server.StartReplay(std::move(make), count, rate);
+    testing::PumpUntil([&] { return server.DatagramsSent() >= count; }, 60000);
+    testing::PumpUntil([&] { return applied + client.FramesLost() >= frames; }, 60000);
+    server.StopReplay();
+  }
+  void End() {
+    server.StopReplay();
+    client.Disconnect();
+    engine.SetFrameAppliedHandler(nullptr);
+  }
+  bool Said(const std::string& part) {
+    const kw::workspace::LiveLockGuard live;
+    for (const std::string& line : engine.reportedLines)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// A server that holds its frames back for a while and then sends all it holds at once: the frames
+// came late, not at another rate, and the camera frame rate stays the stated one.
+TEST(BusyStream, FramesHeldBackAndSentAtOnceLeaveTheRate) {
+  struct Case {
+    const char* name;
+    double rate;
+    size_t frames;
+    size_t heldAt;   // the datagram the server holds back (with all after it)
+    int heldMs;
+  };
+  const Case cases[] = {
+      {"the first 300 frames sent at once", 1000.0, 1500, 0, 300},
+      {"a second and more held back mid-stream", 500.0, 1500, 300, 1100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LiveStream stream(c.rate);
+    ASSERT_TRUE(stream.Connect());
+    stream.Replay(
+        [&c](size_t k) {
+          if (k == c.heldAt) std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMs));
+          return BuildFrameDatagram(MarkerDocument(static_cast<int64_t>(k) + 1), static_cast<int64_t>(k) + 1);
+        },
+        c.frames, c.rate, static_cast<int64_t>(c.frames));
+    stream.End();
+    const kw::workspace::LiveLockGuard live;
+    EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(c.rate));
+    for (const std::string& line : stream.engine.reportedLines)
+      EXPECT_EQ(line.find("camera frame rate"), std::string::npos) << line;
+  }
+}
+
+// Numbers the server numbered and never sent (the second frame, a stretch, the last but one) are
+// counted where the server window shows the stream's counts, and said in the engine's lines.
+TEST(BusyStream, FramesTheStreamSkippedAreCountedAndSaid) {
+  constexpr double kRate = 1000.0;
+  constexpr size_t kFrames = 1000;
+  const auto skipped = [](size_t n) { return n == 2 || (n >= 300 && n < 305) || n == 999; };
+  LiveStream stream(kRate);
+  ASSERT_TRUE(stream.Connect());
+  stream.Replay(
+      [&](size_t k) {
+        const size_t n = k + 1;
+        return skipped(n) ? std::string() : BuildFrameDatagram(MarkerDocument(static_cast<int64_t>(n)), static_cast<int64_t>(n));
+      },
+      kFrames, kRate, static_cast<int64_t>(kFrames) - 7);
+  // (frames the socket lost are counted as lost, not as missing)
+  EXPECT_NE(stream.client.CountsText().find("7 frames missing"), std::string::npos) << stream.client.CountsText();
+  // Said within a second of the frames, the last when the stream goes quiet.
+  const std::string total = "never came (7 in all since the connection)";
+  EXPECT_TRUE(testing::PumpUntil([&] { return stream.Said(total); }, 60000)) << total;
+  EXPECT_TRUE(stream.Said("Warning! 1 frame the streaming server numbered between frame 1 and frame 3 never came"));
+}
+
+// The server window connects again (the engine reset, then the client connected) to a server that
+// streams the same rise: the live rows hold the new connection's frames and its one event, none
+// of the connection before.
+TEST(BusyStream, ANewConnectionStartsTheLiveRowsAnew) {
+  CCommandCatalogue catalogue;
+  testing::RegisterLivePipelineCommands(catalogue);
+  constexpr double kRate = 100.0;
+  constexpr size_t kFrames = 80;
+  QtStreamTransport transport;
+  CStreamingClient client(&transport);
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  engine.cameraFrameRate = static_cast<float>(kRate);
+  engine.graphSettings.framesToGraph = 200;
+  engine.processingPipeline.LoadScriptText(
+      "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
+      "Event_Threshold\n/RESULT_EVENT_NAME=UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n"
+      "/SELECT_X=TRUE\n/THRESHOLD=0.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=4\n;\n");
+  ASSERT_EQ(engine.processingPipeline.Commands.size(), 2u);
+  std::atomic<int64_t> applied{0};
+  double firstTime = -1.0;
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE(session == 0 ? "the first connection" : "the second connection");
+    testing::LoopbackStreamServer server;
+    engine.Reset();
+    ASSERT_TRUE(testing::ConnectToServer(client, transport, server));
+    applied = 0;
+    engine.SetFrameAppliedHandler([&] {
+      if (applied++ == 0) firstTime = engine.FrameTime();
+    });
+    server.StartReplay([](size_t k) { return BuildFrameDatagram(MarkerDocument(static_cast<int64_t>(k) + 1), static_cast<int64_t>(k) + 1); },
+                       kFrames, kRate);
+    testing::PumpUntil([&] { return applied >= static_cast<int64_t>(kFrames); }, 60000);
+    server.StopReplay();
+    client.Disconnect();
+    engine.SetFrameAppliedHandler(nullptr);
+    const kw::workspace::LiveLockGuard live;
+    ASSERT_EQ(applied.load(), static_cast<int64_t>(kFrames));
+    const CRow* mx = engine.Table().FindSignal(kRealTimeFileName, "MX", SignalTypes::DERIVED, true, "");
+    ASSERT_NE(mx, nullptr);
+    size_t values = 0;
+    for (const float v : mx->samples) values += v != kNone ? 1 : 0;
+    // (the pipeline's frame is two behind the newest)
+    EXPECT_EQ(values, kFrames - 2);
+    const CRow* up = engine.Table().FindSignal(kRealTimeFileName, "UP", SignalTypes::EVENT_LABEL, false, "");
+    ASSERT_NE(up, nullptr);
+    ASSERT_EQ(up->samples.size(), 1u);
+    EXPECT_NEAR(engine.LiveTimeOrigin() + up->samples[0], firstTime + 50.0 / kRate, 0.5 / kRate);
+  }
+}
+
+// A server's frame counter that wraps (16 bits, 32 bits, a signed 32-bit one past 2^31 - 1 written
+// below 0) at 2,000 frames a second, 20 numbers around the wrap never sent: the numbering goes on
+// over the wrap, no frame is dropped, nothing says it started again, and the frames' times count on
+// by their numbers.
+TEST(BusyStream, ACounterThatWrapsGoesOnOverTheWrap) {
+  struct Case {
+    const char* name;
+    int64_t first;  // the number of the first frame
+    int64_t wrap;   // where the counter comes back to 0
+    bool signed32;  // written as a signed 32-bit number
+  };
+  const Case cases[] = {
+      {"16 bits", 65536 - 410, int64_t{1} << 16, false},
+      {"32 bits", (int64_t{1} << 32) - 410, int64_t{1} << 32, false},
+      {"signed 32 bits", (int64_t{1} << 31) - 410, int64_t{1} << 32, true},
+  };
+  constexpr double kRate = 2000.0;
+  constexpr size_t kFrames = 2000;
+  // (the gap before the rate is known, whatever the machine's load: more steps than a wrap took)
+  constexpr size_t kGapFrom = 400, kGap = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LiveStream stream(kRate);
+    std::atomic<double> firstTime{-1.0};
+    stream.onFrame = [&] {
+      if (firstTime < 0.0) firstTime = stream.engine.FrameTime();
+    };
+    ASSERT_TRUE(stream.Connect());
+    stream.Replay(
+        [&c](size_t k) {
+          if (k >= kGapFrom && k < kGapFrom + kGap) return std::string();
+          int64_t number = (c.first + static_cast<int64_t>(k)) % c.wrap;
+          if (c.signed32 && number >= (int64_t{1} << 31)) number -= int64_t{1} << 32;
+          return BuildFrameDatagram(MarkerDocument(1), number);
+        },
+        kFrames, kRate, static_cast<int64_t>(kFrames - kGap));
+    stream.End();
+    const kw::workspace::LiveLockGuard live;
+    EXPECT_EQ(stream.client.FramesOutOfSequence(), 0);
+    EXPECT_EQ(stream.applied.load(), static_cast<int64_t>(kFrames - kGap) - stream.client.FramesLost());
+    for (const std::string& line : stream.engine.reportedLines)
+      EXPECT_EQ(line.find("started again"), std::string::npos) << line;
+    EXPECT_NEAR(stream.engine.FrameTime() - firstTime.load(), static_cast<double>(kFrames - 1) / kRate, 0.25 / kRate);
+  }
+}
+
+// Thirteen days into a stream at 2,000 frames a second the engine's frame number lies past 2^31:
+// it goes on a frame at a time, as the stream's frames do.
+TEST(BusyStream, TheFrameNumberGoesOnPastThirteenDays) {
+  constexpr double kRate = 2000.0;
+  constexpr double kStart = 13.0 * 86400.0;
+  constexpr size_t kFrames = 400;
+  LiveStream stream(kRate);
+  std::vector<int64_t> numbers;
+  stream.client.clock = [&stream] { return kStart + static_cast<double>(stream.engine.FramesStepped()) / kRate; };
+  stream.onFrame = [&] { numbers.push_back(stream.engine.frameNumber); };
+  ASSERT_TRUE(stream.Connect());
+  stream.Replay([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, kFrames,
+                kRate, static_cast<int64_t>(kFrames));
+  stream.End();
+  stream.client.clock = nullptr;
+  const kw::workspace::LiveLockGuard live;
+  ASSERT_EQ(numbers.size(), kFrames - static_cast<size_t>(stream.client.FramesLost()));
+  EXPECT_EQ(numbers.front(), std::llround(kStart * kRate) + 1);
+  std::vector<size_t> notOn;  // the frames whose number is not after the one before
+  for (size_t k = 1; k < numbers.size(); ++k)
+    if (numbers[k] <= numbers[k - 1]) notOn.push_back(k);
+  EXPECT_EQ(notOn, std::vector<size_t>{});
+  EXPECT_EQ(numbers.back() - numbers.front(), static_cast<int64_t>(kFrames) - 1);
+}
+
+}  // namespace
+}  // namespace kw::realtime::ui
