@@ -25,26 +25,20 @@ kw::commands::reports::IGraphPaneSignals* PanesOrSay(CProcessingLog& log, const 
   return panes;
 }
 
+constexpr float kPaneNoZoom = -999999.0f;
+
 // The zoom time a parameter gives: 0 for an empty text, its plain number as the check took it, else
-// its expression's number in the GLOBAL entry; false after an Error! naming the parameter when the
-// expression gives none a float holds (nothing is graphed).
-bool ZoomTime(const CCommandBase& command, const char* name, float& time, CProcessingLog& log) {
+// its expression's number in the GLOBAL entry, or -999999 when the expression gives none a float
+// holds (the check has refused any other text).
+float ZoomTime(const CCommandBase& command, const char* name) {
   const std::string text = kw::pipeline::Trimmed(command.GetValue(name));
-  time = 0.0f;
-  if (text.empty()) return true;
-  if (const std::optional<double> number = kw::pipeline::NumberOf(command, name)) {
-    time = static_cast<float>(*number);  // the rule took it as a float's
-    return true;
-  }
+  if (text.empty()) return 0.0f;
+  if (const std::optional<double> number = kw::pipeline::NumberOf(command, name))
+    return static_cast<float>(*number);  // the rule took it as a float's
   double value = 0.0;
-  if (EvaluateNumberOrExpression(text, "GLOBAL", value) && kw::core::FitsPrecision(value, kw::core::NumberPrecision::kSingle)) {
-    time = static_cast<float>(value);
-    return true;
-  }
-  log.AddString(std::string("\tError! Interactive_Graph_Signals: ") + name + " holds \"" + text +
-                    "\", which gives no time in the GLOBAL entry; nothing was graphed.",
-                LOG_ERROR);
-  return false;
+  if (EvaluateNumberOrExpression(text, "GLOBAL", value) && kw::core::FitsPrecision(value, kw::core::NumberPrecision::kSingle))
+    return static_cast<float>(value);
+  return kPaneNoZoom;
 }
 
 }  // namespace
@@ -94,9 +88,8 @@ bool CCommandDataProGraphSignals::Execute(CProcessingLog& log, bool /*haltOnErro
   log.AddTextInt("\t\tGRAPH_INDEX=", graphIndex, LOG_SEPARATOR);
   log.AddTextInt("\t\tGRAPH_SUBINDEX=", subIndex, LOG_SEPARATOR);
   const std::vector<std::string> components = ListValue("SIGNAL_COMPONENTS");
-  float zoomStart = 0.0f, zoomEnd = 0.0f;
-  if (!ZoomTime(*this, "ZOOM_START_TIME", zoomStart, log) || !ZoomTime(*this, "ZOOM_END_TIME", zoomEnd, log))
-    return true;
+  const float zoomStart = ZoomTime(*this, "ZOOM_START_TIME");
+  const float zoomEnd = ZoomTime(*this, "ZOOM_END_TIME");
   const int32_t pane = graphIndex - 1;
   const int32_t place = subIndex - 1;
   for (size_t i = 0; i < signals.size(); ++i) {
