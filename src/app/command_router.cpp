@@ -1,5 +1,8 @@
 #include "app/command_router.h"
 
+#include "app/main_menu.h"
+#include "core/out_of_memory.h"
+
 namespace kw::app {
 
 void CommandTarget::On(int id, CommandHandler handler, UpdateHandler update) {
@@ -63,7 +66,13 @@ bool CommandRouter::Dispatch(int id) const {
   CommandUpdate update;
   target->Update(id, update);
   if (!update.enabled) return false;
-  return target->Execute(id);
+  // An action that runs out of memory ends said, naming it; the window and its workspace stay.
+  bool handled = false;
+  if (kw::core::RunWithinMemory([&] { handled = target->Execute(id); })) return handled;
+  std::string title = CommandTitle(id);
+  if (title.empty()) title = KeyCommandTitle(id);
+  kw::core::ShowOutOfMemory(title.empty() ? "Command " + std::to_string(id) : title);
+  return false;
 }
 
 std::string CommandRouter::HandlerName(int id) const {

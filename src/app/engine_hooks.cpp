@@ -66,6 +66,8 @@ bool ReadC3DParameter(const std::string& fileName, const std::string& group, con
 }  // namespace
 
 ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string& workspaceName) {
+  // What the reading met is told in one message, or in that of the open around it.
+  const kw::workspace::GatheredReadNotes notes;
   if (g_pDataTable == nullptr || g_pWorkspaceFileList == nullptr) {
     ReportUnreadable(path, "There is no workspace to open it into.");
     return nullptr;
@@ -88,11 +90,10 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string&
     ReportUnreadable(path, reason);
     return nullptr;
   }
-  // Damage that did not stop the reading (frames the header declares but the file lacks) is told.
-  std::string warnings;
-  for (const std::string& warning : file->GetReadWarnings()) warnings += (warnings.empty() ? "" : "\n") + warning;
-  if (!warnings.empty())
-    ShowMessageBox(warnings, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+  // Damage that did not stop the reading (frames the header declares but the file lacks), and what
+  // the reading noted.
+  kw::workspace::TellReadWarnings(path, file->GetReadWarnings());
+  kw::workspace::TellReadNotes(file->GetReadNotes());
   return file.release();
 }
 
@@ -116,7 +117,7 @@ void InstallEngineHooks() {
                               CProcessingLog& log) {
     if (file.empty()) return false;  // never falls back to asking for a path
     std::string path = file;
-    return ExportTabDelimitedSignals(path, names, types, folders, &log);
+    return ExportTabDelimitedSignals(path, names, types, folders, &log, "Call_EXE");
   };
   exchange.importSignals = [](const std::string& file, CProcessingLog& log) {
     if (file.empty()) return false;

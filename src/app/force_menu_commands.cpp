@@ -65,7 +65,7 @@ bool ModifyForceStructuresFromMenu(bool modelBuilderMode, CProcessingLog& log) {
   CopyForceStructureParameterItems(structures, copy);
   WriteForceStructureCommandParameters(copy, command);
   command.calibrationFileOnly = modelBuilderMode;
-  command.Execute(log, false);
+  command.ExecuteWithinMemory(log, false);
   QApplication::restoreOverrideCursor();
   return true;
 }

@@ -21,6 +21,7 @@
 #include "app/style_icons.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
+#include "core/out_of_memory.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -192,7 +193,13 @@ void CKestrovaApp::OpenCommandLineFiles() {
     }
   }
   if (commandLinePlacement_) commandLinePlacement_->Ready();
-  openedFiles_ = files.empty() ? 0 : document_->OnOpenDocuments(files);
+  openedFiles_ = 0;
+  // Trials too large for the machine are said, and the window opens with what was read.
+  if (!files.empty())
+    kw::core::RunActionWithinMemory(files.size() == 1 ? "Opening " + files.front()
+                                                      : "Opening " + files.front() + " and " +
+                                                            std::to_string(files.size() - 1) + " more files",
+                                    [&] { openedFiles_ = document_->OnOpenDocuments(files); });
   commandLinePlacement_.reset();
   // The last file's "Reading Objects From:" is not left standing once all are in.
   if (!files.empty() && frame_ != nullptr) frame_->statusBar()->showMessage("Ready");

@@ -623,9 +623,42 @@ std::string WrittenBesidePath(const std::string& named, const std::string& path)
   const std::string ending = link.substr(shared);
   std::string name = own;
   if (reachedName.size() >= ending.size() &&
-      reachedName.compare(reachedName.size() - ending.size(), ending.size(), ending) == 0)
+      reachedName.compare(reachedName.size() - ending.size(), ending.size(), ending) == 0) {
     name = reachedName.substr(0, reachedName.size() - ending.size()) + own.substr(shared);
+  } else {
+    // A name made before the link's (V1walk.6d of Rwalk.6d): the link's start past what the two
+    // names end with, replaced by path's.
+    size_t tail = 0;
+    while (tail < link.size() - shared && tail < own.size() - shared &&
+           link[link.size() - 1 - tail] == own[own.size() - 1 - tail])
+      ++tail;
+    const std::string start = link.substr(0, link.size() - tail);
+    if (tail > 0 && reachedName.compare(0, start.size(), start) == 0)
+      name = own.substr(0, own.size() - tail) + reachedName.substr(start.size());
+  }
   return (target.parent_path() / name).string();
+}
+
+CompanionFile CompanionOf(const std::string& named, const std::string& path) {
+  CompanionFile found;
+  found.path = WrittenBesidePath(named, path);
+  if (found.path == path) return found;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(fs::path(path), error))) return found;
+  // The file of that name beside the link may itself be a link to the one taken.
+  if (!fs::equivalent(fs::path(path), fs::path(found.path), error) || error) found.stale = path;
+  return found;
+}
+
+std::string StaleCompanionNote(const std::string& named, const CompanionFile& companion, std::string_view what) {
+  if (companion.stale.empty()) return {};
+  std::error_code error;
+  const std::string reached = Resolved(named);
+  const std::string why = "it is not the " + std::string(what) + " of " + reached + ", the file the link " + named +
+                          " names, which is ";
+  return fs::exists(fs::path(companion.path), error)
+             ? companion.stale + " was not read: " + why + companion.path + " beside it (read in its place)"
+             : companion.stale + " was not read: " + why + companion.path + " beside it (there is none)";
 }
 
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,

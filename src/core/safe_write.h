@@ -130,6 +130,21 @@ PreparedWrite PrepareSafeWriteBytesBeside(const std::string& named, const std::s
 // keeps path's name, in that file's folder. Every writer of files beside another places them so
 // (PrepareSafeWriteBeside and ScopedWrittenBeside do), and so does every reader of such a set.
 std::string WrittenBesidePath(const std::string& named, const std::string& path);
+// A file a reader takes with the one it was given (named), its name made from named's as path
+// (a TRC file's ANC file, an analog file beside the trial): where WrittenBesidePath places it, so
+// that a set written through a link is read through it. A file of path's name beside the link is
+// no file of the set the link names (an older export's, written beside the link): stale names it
+// when it exists and is another file than the one taken.
+struct CompanionFile {
+  std::string path;
+  std::string stale;
+};
+CompanionFile CompanionOf(const std::string& named, const std::string& path);
+// What a reader says of a stale companion it did not read, what naming its kind ("analog file"):
+// "<stale> was not read: it is not the <what> of <file>, the file the link <named> names, which is
+// <path> beside it (read in its place)" ("(there is none)" when no file stands there); empty when
+// there is none.
+std::string StaleCompanionNote(const std::string& named, const CompanionFile& companion, std::string_view what);
 // While it lives, the thread's safe writes are of files written beside named, under the rule of
 // PrepareSafeWriteBeside (an image set's numbered images, made from the name they were given, written
 // through a layer that knows nothing of it).

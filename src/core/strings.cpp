@@ -12,7 +12,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/tab_cells.h"
 #include "core/untraced.h"
 
 namespace {
@@ -399,8 +398,6 @@ std::string TrimmedBlanks(std::string s) {
   TrimBlanks(s);
   return s;
 }
-
-void AppendTabCell(std::string& out, std::string_view text) { (void)kw::core::AppendTabCellChanged(out, text); }
 
 int ReplaceAll(std::string& s, const char* search, const char* replacement) {
   if (!search || !*search || s.empty()) return 0;

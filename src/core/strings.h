@@ -74,11 +74,6 @@ std::string& TrimRightChars(std::string& s, const std::string& set);
 std::string& TrimBlanks(std::string& s);
 std::string TrimmedBlanks(std::string s);
 
-// Appends text as one cell of a line of tab-separated cells: each tab, line feed and carriage
-// return in it a blank, so that a name of any bytes (a label of another program's file) stays in
-// its column and on its line.
-void AppendTabCell(std::string& out, std::string_view text);
-
 // Replaces every occurrence of search (left to right, inserted text not searched again);
 // a null replacement counts as empty. Returns the number of replacements.
 int ReplaceAll(std::string& s, const char* search, const char* replacement);

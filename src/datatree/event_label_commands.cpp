@@ -8,6 +8,7 @@
 #include "commands/event_management/event_copy.h"
 #include "commands/event_management/event_views.h"
 #include "core/message_boxes.h"
+#include "core/out_of_memory.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -153,7 +154,9 @@ bool CopyContextEvent(DataTree& tree, int32_t node) {
   values.percentOffset = percentOffset;
   ApplyEventCopyDialogValues(command, values);
   CProcessingLog log;
-  if (!command.Execute(log, false)) return false;
+  bool copied = false;
+  if (!kw::core::RunActionWithinMemory(command.ScriptName(), [&] { copied = command.Execute(log, false); }) || !copied)
+    return false;
   kw::events::EventEditorState().Refresh();
   tree.Refresh();
   return true;

@@ -134,7 +134,7 @@ void AssignmentListEditor::Add() {
     }
     for (size_t i = 0; i < 9; ++i) command.SetValue(kw::force::kSignalParameters[i], v.signalTexts[i]);
     command.RefreshScriptText();
-    command.Execute(log, false);
+    command.ExecuteWithinMemory(log, false);
     ShowIfWarned(log);
   }
   Fill();

@@ -754,7 +754,7 @@ bool RunForcePlatformDirectMode(const ForcePlatformDialogValues& values, const F
     for (size_t p = 0; p < values.platforms.size(); ++p)
       command.editedPlatforms.push_back(p >= baseline->platforms.size() ||
                                         !(values.platforms[p] == baseline->platforms[p]));
-  return command.Execute(log, false);
+  return command.ExecuteWithinMemory(log, false);
 }
 
 }  // namespace kw::dialogs

@@ -146,7 +146,7 @@ bool ComputeFunctionalJointLandmark(const CFunctionalJoint& joint, CProcessingLo
   log.AddString(FormatStdString("\nCreate Functional Joint :\t%s\nUsing Motion File :\t%s", joint.name.c_str(),
                                 joint.motionFile.c_str()),
                 LOG_INFORMATION);
-  const bool made = command->Execute(log, false);
+  const bool made = command->ExecuteWithinMemory(log, false);
   if (made) log.AddMessage(24058);
   return made;
 }

@@ -127,7 +127,7 @@ void CreateThresholdPointerEvents(float threshold, CProcessingLog& log) {
   command.SetValue("ASCENDING", "TRUE");
   command.SetValue("ENSURE_RANGE_FRAMES_BEFORE_THRESHOLD_CROSSING", "TRUE");
   command.SetValue("EVENT_INSTANCE", "0");
-  command.Execute(log, false);
+  command.ExecuteWithinMemory(log, false);
 }
 
 bool AddPointerEventAtFrame(ZIdCapDataFile& file, int32_t frame, CProcessingLog& log) {
@@ -143,7 +143,7 @@ bool AddPointerEventAtFrame(ZIdCapDataFile& file, int32_t frame, CProcessingLog&
   CCommandEventExplicit command;
   command.SetValue("EVENT_NAME", kPointerEventName);
   command.SetValue("FRAME", FormatStdString("%d", frame));
-  command.Execute(log, false);
+  command.ExecuteWithinMemory(log, false);
   return count() > before;
 }
 

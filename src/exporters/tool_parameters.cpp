@@ -42,7 +42,9 @@ std::vector<C3DParameterWrite> PolygonSubjectWrites(C3DParameterStore& section, 
                                                     const std::string& title) {
   std::vector<C3DParameterWrite> writes;
   AddDeleteWrite(writes, "SUBJECT", "MARKER_SETS");
-  AddTextArrayWrite(writes, {title}, "SUBJECTS", "MARKER_SETS", static_cast<int>(std::max(base.size(), title.size())));
+  // A text is at most 255 bytes wide (a deep folder makes the base longer; the title is a file name).
+  AddTextArrayWrite(writes, {title}, "SUBJECTS", "MARKER_SETS",
+                    static_cast<int>(std::min<std::size_t>(std::max(base.size(), title.size()), 255)));
   const std::string name = PolygonSubjectName(section);
   AddDeleteWrite(writes, "SUBJECT", "NAME");
   AddDeleteWrite(writes, "SUBJECT", "NAMES");

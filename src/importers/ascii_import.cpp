@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/safe_write.h"
 #include "data/sample_memory.h"
 #include "importers/parotec_reader.h"
 #include "importers/text_bytes.h"
@@ -202,9 +203,13 @@ bool KWAsciiBasedC3DFile::CompanionFits(const KWAsciiBasedC3DFile& companion, st
   return AnalogRateFits(companion, reason);
 }
 
-bool KWAsciiBasedC3DFile::FindCompanionAncFile(const std::string& candidate) {
+bool KWAsciiBasedC3DFile::FindCompanionAncFile(const std::string& named) {
   // A file of the companion's name is the companion, whatever it holds: one that cannot be read as
-  // an ANC file is said when the trial opens (the merge gives the reason).
+  // an ANC file is said when the trial opens (the merge gives the reason). Through a link it is the
+  // one beside the file the link names; one beside the link is said and left.
+  const kw::core::CompanionFile found = kw::core::CompanionOf(sourcePath_, named);
+  if (!found.stale.empty()) warnings_.push_back(kw::core::StaleCompanionNote(sourcePath_, found, "analog file"));
+  const std::string& candidate = found.path;
   std::error_code code;
   if (candidate == sourcePath_ ||
       std::filesystem::symlink_status(std::filesystem::path(candidate), code).type() == std::filesystem::file_type::not_found)

@@ -93,8 +93,9 @@ class KWAsciiBasedC3DFile : public c3d {
   // --- The format tests and readers ---
   bool IsTrcFile() const;
   bool ReadTrcFile();
-  // True when a file of the candidate's name exists; it is kept as the companion path.
-  bool FindCompanionAncFile(const std::string& candidate);
+  // True when the companion named from the source's name (kw::core::CompanionOf: beside the file a
+  // link names) exists; it is kept as the companion path.
+  bool FindCompanionAncFile(const std::string& named);
   static bool IsAncText(std::string_view text);
   bool IsAncFile() const { return IsAncText(text_); }
   bool ReadAncFile();

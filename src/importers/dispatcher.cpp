@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -72,18 +73,14 @@ class Reporter {
       Box(text, kw::platform::MB_ICONEXCLAMATION);
     }
   }
-  // A warning that names its file itself (a reader's "Warning! ... <file>: ...") is given as it is;
-  // the others are given as "Warning! <file>: ...", in the log and in the message alike.
+  // In the log, or among the notes of the open where none is kept (kw::workspace::TellReadWarnings).
   void Warnings(const std::vector<std::string>& warnings) const {
     if (warnings.empty()) return;
-    auto line = [this](const std::string& w) { return w.starts_with("Warning!") ? w : "Warning! " + path_ + ": " + w; };
-    if (log_ != nullptr) {
-      for (const std::string& w : warnings) log_->AddString("\t" + line(w), LOG_WARNING);
+    if (log_ == nullptr) {
+      kw::workspace::TellReadWarnings(path_, warnings);
       return;
     }
-    std::string text;
-    for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + line(w);
-    ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    for (const std::string& w : warnings) log_->AddString("\t" + kw::workspace::ReadWarningLine(path_, w), LOG_WARNING);
   }
   // Notes of what a reader did that is no damage ("Info! ..."): in the log as information, else
   // gathered into the one message of the open (kw::workspace::TellReadNotes).
@@ -490,9 +487,12 @@ bool OpenDudozazer(const Opening& o) {
   o.AddMotionFile(std::move(file), {});
   // The V# and O# analog files beside a marker file join it, each imported with a log of its own;
   // what a refused one says, and the warnings of one imported, are reported with the marker file.
-  if (CompanionImport())
-    for (const std::string& companion : DudozazerCompanionFiles(o.path))
+  if (CompanionImport()) {
+    std::vector<std::string> left;
+    for (const std::string& companion : DudozazerCompanionFiles(o.path, &left))
       o.report.Warnings(CompanionImport()(registered, companion));
+    o.report.Warnings(left);
+  }
   return true;
 }
 
@@ -674,6 +674,9 @@ int AttachVideos(const std::vector<std::string>& videos, CProcessingLog* log) {
 bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std::vector<std::string>& chosen,
                      int32_t clashAction, const std::string& suffix, CProcessingLog* log) {
   opened.clear();
+  // Where no log is kept, what the readings noted is told in one message once all are read.
+  std::optional<kw::workspace::GatheredReadNotes> notes;
+  if (log == nullptr) notes.emplace();
   std::vector<std::string> videos;
   int counted = 0;
   for (const std::string& path : chosen) {

@@ -9,6 +9,7 @@
 #include "core/header_numbers.h"
 #include "core/file_cells.h"
 #include "core/ini_file.h"
+#include "core/safe_write.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/frame_rows.h"
 #include "data/data_table.h"
@@ -123,15 +124,18 @@ std::unique_ptr<C3DFile> MakeDudozazerMotionFile(const DudozazerRecording& recor
   return file;
 }
 
-std::vector<std::string> DudozazerCompanionFiles(const std::string& markerPath) {
+std::vector<std::string> DudozazerCompanionFiles(const std::string& markerPath, std::vector<std::string>* notes) {
   const std::filesystem::path path(markerPath);
   const std::string rest = path.filename().string().substr(1);
   std::vector<std::string> found;
   for (const char kind : {'V', 'O'}) {
     for (int k = 1; k <= 9; ++k) {
       std::vector<std::string> matches;
-      const std::string pattern = (path.parent_path() / (std::string(1, kind) + std::to_string(k) + rest)).string();
-      kw::pipeline::ListMatchingFiles(pattern, matches);
+      const kw::core::CompanionFile companion = kw::core::CompanionOf(
+          markerPath, (path.parent_path() / (std::string(1, kind) + std::to_string(k) + rest)).string());
+      if (notes != nullptr && !companion.stale.empty())
+        notes->push_back(kw::core::StaleCompanionNote(markerPath, companion, "analog file"));
+      kw::pipeline::ListMatchingFiles(companion.path, matches);
       std::erase_if(matches, [](const std::string& m) {
         std::error_code code;
         return !std::filesystem::is_regular_file(m, code);

@@ -44,8 +44,9 @@ std::unique_ptr<C3DFile> MakeDudozazerMotionFile(const DudozazerRecording& recor
                                                  const std::string& name);
 // The analog files of a marker file: in its folder, for V1 ... V9 and then O1 ... O9 in place of
 // its first character, the first file matching that name; each series stops at the first number
-// without a match.
-std::vector<std::string> DudozazerCompanionFiles(const std::string& markerPath);
+// without a match. Through a link they are those beside the file it names (kw::core::CompanionOf);
+// a file of such a name beside the link is left, and said in notes.
+std::vector<std::string> DudozazerCompanionFiles(const std::string& markerPath, std::vector<std::string>* notes = nullptr);
 
 // ---- V# and O# analog files ----
 

@@ -115,6 +115,21 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table, std::string&
   if (position < text.size() && text.back() != '\n') ++linesLeft;
   const int64_t frames = std::min(rows, linesLeft);
   if (frames * (columns + 1) > kNormalDataMaxFloats) return false;
+  // The program's own export counts the abscissa among its columns: a file whose every data line
+  // holds exactly the header's count of words has that many columns, the abscissa with them.
+  if (columns > 0 && frames > 0) {
+    std::size_t probe = position;
+    std::string line;
+    std::vector<std::string_view> fields;
+    bool everyLineHoldsTheCount = true;
+    for (int64_t r = 0; r < frames && everyLineHoldsTheCount; ++r) {
+      const std::size_t lineStart = probe;
+      if (!NextLine(text, probe, line)) break;
+      SplitRowFields(text, TrimmedView(text.substr(lineStart, probe - lineStart)), NumberFormat{}, fields);
+      everyLineHoldsTheCount = fields.size() == static_cast<std::size_t>(columns);
+    }
+    if (everyLineHoldsTheCount) --columns;
+  }
 
   NormalDataTable result;
   result.floatsPerFrame = static_cast<int32_t>(columns) + 1;

@@ -25,7 +25,9 @@ inline constexpr int32_t kNormalDataMaxColumns = 100000;
 inline constexpr int64_t kNormalDataMaxFloats = int64_t{1} << 24;
 
 // Reads a normal-data text (past a byte-order mark; data lines of another locale's separators and
-// decimal commas read whole). The header's line count is honoured only as far as the text has
+// decimal commas read whole). The header's column count is that of the values after each line's
+// abscissa, or, where every data line holds exactly that many words (the program's own export),
+// of the words of a line, the abscissa with them. The header's line count is honoured only as far as the text has
 // lines. False (table untouched) when the header asks for more columns or values than the limits
 // above.
 bool ParseNormalData(std::string_view text, NormalDataTable& table);

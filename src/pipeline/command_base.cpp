@@ -4,11 +4,10 @@
 #include <cctype>
 #include <locale>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string_view>
 
 #include "core/number_text.h"
+#include "core/out_of_memory.h"
 #include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/settings.h"
@@ -88,30 +87,20 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   const bool fits = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
   // A name of its lists a file lacks is said; with none found the command did nothing.
   const kw::pipeline::NamedSignalLookups lookups;
-  bool ok = false;
-  if (fits) {
-    // Work that needs more memory than the process can have stops this command, said, as any
-    // failed step: it must not end the program, and with it every result not yet saved.
-    const auto outOfMemory = [&] {
-      log.AddString("\tError! " + ScriptName() +
-                        ": its work needs more memory than the program could have; it stopped, and what it made "
-                        "may be incomplete.",
-                    LOG_ERROR);
-    };
-    try {
-      ok = Execute(log, haltOnError);
-    } catch (const std::bad_alloc&) {
-      outOfMemory();
-    } catch (const std::length_error&) {
-      outOfMemory();
-    }
-  }
+  const bool ok = fits && ExecuteWithinMemory(log, haltOnError);
   lookups.Report(log, ScriptName());
   // A command may have changed samples in place: what is drawn from the signals takes them again.
   if (fits && g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();
   if (!ok) EnsureErrorLogged(log, mark, WithReason(ScriptName() + " failed", ReasonSince(log, reasons, false)));
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);
   return ok;
+}
+
+bool CCommandBase::ExecuteWithinMemory(CProcessingLog& log, bool haltOnError) {
+  bool ok = false;
+  if (kw::core::RunWithinMemory([&] { ok = Execute(log, haltOnError); })) return ok;
+  log.AddString("\t" + kw::core::OutOfMemoryText(ScriptName()), LOG_ERROR);
+  return false;
 }
 
 bool LoggedErrorSince(const CProcessingLog& log, size_t mark) {

@@ -35,8 +35,12 @@ int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
     const bool hadOwner = request.owner != nullptr;
     const QString title = ToQ(request.caption.empty() ? ApplicationTitle() : request.caption);
     const QString text = ToQ(request.text);
-    const bool information = (request.style & 0xF0) == MB_ICONINFORMATION;
-    QTimer::singleShot(0, qApp, [owner, hadOwner, title, text, information] {
+    const unsigned kind = request.style & 0xF0;
+    const QMessageBox::Icon icon = kind == MB_ICONINFORMATION   ? QMessageBox::Information
+                                   : kind == MB_ICONEXCLAMATION ? QMessageBox::Warning
+                                   : kind == MB_ICONERROR       ? QMessageBox::Critical
+                                                                : QMessageBox::NoIcon;
+    QTimer::singleShot(0, qApp, [owner, hadOwner, title, text, icon] {
       if (hadOwner && owner.isNull()) return;
       auto* told = new QMessageBox(owner.data());
       told->setAttribute(Qt::WA_DeleteOnClose);
@@ -44,7 +48,7 @@ int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
       told->setWindowTitle(title);
       told->setText(text);
       told->setObjectName("MessageBox");
-      told->setIcon(information ? QMessageBox::Information : QMessageBox::NoIcon);
+      told->setIcon(icon);
       told->addButton(QMessageBox::Ok);
       told->show();
     });

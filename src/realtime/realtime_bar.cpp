@@ -220,7 +220,7 @@ void CRealTimeBarRules::OnPerformCapture() {
   if (!command) return;
   CProcessingLog log;
   log.minimumSeverity = 1;
-  command->Execute(log, true);
+  command->ExecuteWithinMemory(log, true);
   if (!log.entries.empty() && view_ != nullptr) view_->ShowCaptureResults(log);
 }
 

@@ -113,6 +113,17 @@ void TellReadNotes(const std::vector<std::string>& notes) {
   g_gatheredNotes.insert(g_gatheredNotes.end(), notes.begin(), notes.end());
 }
 
+std::string ReadWarningLine(const std::string& path, const std::string& warning) {
+  return warning.starts_with("Warning!") ? warning : "Warning! " + path + ": " + warning;
+}
+
+void TellReadWarnings(const std::string& path, const std::vector<std::string>& warnings) {
+  std::vector<std::string> lines;
+  lines.reserve(warnings.size());
+  for (const std::string& warning : warnings) lines.push_back(ReadWarningLine(path, warning));
+  TellReadNotes(lines);
+}
+
 namespace {
 constexpr std::size_t kPlacedAtMost = 512u << 20;
 // Below this each file's own placement does as well (kw::data::PrepareSampleArrays).

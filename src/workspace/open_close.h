@@ -144,7 +144,7 @@ void RefreshSignalWindows();
 // one can answer the question there; off (the window asks), by default. Returns the previous value.
 bool SetTakeOpenTrialAsCalibrationFile(bool on);
 
-// What the readings of an open noted that is no damage (a C3D file's label given twice, numbered),
+// What the readings of an open noted (a C3D file's label given twice, numbered; damage read past),
 // where no log is kept: while one of these lives, the notes of every file opened are gathered, and
 // the outermost shows them all in one information message when it ends (one open of many trials,
 // one message), a message that holds neither the window nor a script it runs.
@@ -158,6 +158,12 @@ class GatheredReadNotes {
 // Tells a file's notes: gathered while a GatheredReadNotes lives, else shown at once in their own
 // message of the same kind.
 void TellReadNotes(const std::vector<std::string>& notes);
+// A reader's warning of the damage it read past, as told: one that names its file itself
+// ("Warning! ... <file>: ...") as it stands, the others as "Warning! <path>: <warning>".
+std::string ReadWarningLine(const std::string& path, const std::string& warning);
+// Tells those warnings of a file where no log is kept, among its open's notes (TellReadNotes): an
+// open of many damaged trials makes one message, not one box to answer for each.
+void TellReadWarnings(const std::string& path, const std::vector<std::string>& warnings);
 }  // namespace kw::workspace
 
 inline constexpr int32_t kModelBuilderMode = 2;

@@ -857,7 +857,7 @@ bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log) {
 
 std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, const std::vector<std::string>& types,
                                       const std::vector<std::string>& folders, std::vector<std::string>* warnings,
-                                      const std::string& path) {
+                                      const std::string& path, std::vector<std::string>* missing, size_t* written) {
   std::string lines[5] = {"", "", "", "", "FRAME"};
   const auto cell = [&](std::string& line, const std::string& text, const std::string& what) {
     kw::core::AppendNameCell(line, text, path, what, warnings);
@@ -872,7 +872,12 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
     for (size_t k = 0; k < count; ++k) {
       const CRow* row = g_pDataTable->FindSignal(file->GetFileName(), names[k], SignalTypeFromName(types[k]),
                                                  IsProcessedFolderName(folders[k]), NormalizeFolderName(folders[k]));
-      if (row == nullptr || row->componentsStored <= 0) continue;
+      if (row == nullptr || row->componentsStored <= 0) {
+        if (missing != nullptr)
+          missing->push_back(file->GetFileName() + (row == nullptr ? " has no signal " : " has no values of the signal ") +
+                             types[k] + "::" + folders[k] + "::" + names[k]);
+        continue;
+      }
       const size_t stride = static_cast<size_t>(row->componentsStored);
       const size_t frames = row->samples.size() / stride;
       const bool analogRate = row->IsLengthConsistent();
@@ -892,6 +897,7 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
       }
     }
   }
+  if (written != nullptr) *written = columns.size();
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
   size_t longest = 0;
@@ -909,14 +915,35 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
 
 bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>& names,
                                const std::vector<std::string>& types, const std::vector<std::string>& folders,
-                               CProcessingLog* log) {
+                               CProcessingLog* log, const std::string& command) {
   if (path.empty()) {
     std::optional<std::string> chosen = AskPath("Save As");
     if (!chosen) return false;
     path = *chosen;
   }
-  std::vector<std::string> warnings;
-  const std::string text = FormatTabDelimitedSignals(names, types, folders, &warnings, path);
+  std::vector<std::string> warnings, missing;
+  size_t columns = 0;
+  const std::string text = FormatTabDelimitedSignals(names, types, folders, &warnings, path, &missing, &columns);
+  // Signals named that no selected trial has: left out, and with none found nothing is written.
+  const std::string who = command.empty() ? std::string() : command + ": ";
+  if (!names.empty() && columns == 0) {
+    std::vector<std::string> errors;
+    for (const std::string& absent : missing) errors.push_back("Error! " + who + absent + "; " + path + " was not written.");
+    if (missing.empty())
+      errors.push_back("Error! " + who + "no trial is selected to take the signals named from; " + path + " was not written.");
+    if (log != nullptr) {
+      for (const std::string& error : errors) log->AddString("\t" + error, LOG_ERROR);
+      return false;
+    }
+    kw::platform::MessageBoxRequest box;
+    for (const std::string& error : errors) box.text += (box.text.empty() ? "" : "\n") + error;
+    box.style = kw::platform::MB_ICONERROR;
+    kw::platform::UserInterface().ShowMessageBox(box);
+    return false;
+  }
+  if (log != nullptr)
+    for (const std::string& absent : missing)
+      log->AddString("\tWarning! " + who + absent + "; it is left out of " + path + ".", LOG_WARNING);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
   if (log != nullptr) {
     for (const std::string& warning : warnings) log->AddString("\t" + warning, LOG_WARNING);

@@ -3,6 +3,7 @@
 // component). Written for the selected files; read into the workspace signal table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,18 +47,23 @@ bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log);
 // The same over text already in memory (path only names it in the warnings).
 bool ImportTabDelimitedText(const std::string& text, CProcessingLog& log, const std::string& path = {});
 
-// Writes the named signals of every selected file. An empty path asks for one first. With a log,
-// a name the text cannot hold as it is and a file that could not be written are said in it, else
-// the failure in a message box.
+// Writes the named signals of every selected file. An empty path asks for one first. A signal a
+// selected file lacks is left out ("Warning! <command>: <file> has no signal
+// <TYPE>::<FOLDER>::<NAME>; it is left out of <path>."); with signals named and none found, nothing
+// is written, each said as an "Error!", and false. With a log, these, a name the text cannot hold
+// as it is and a file that could not be written are said in it, else the failure in a message box.
 bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>& names,
                                const std::vector<std::string>& types, const std::vector<std::string>& folders,
-                               CProcessingLog* log = nullptr);
+                               CProcessingLog* log = nullptr, const std::string& command = {});
 // The text the writer would write. Each file, signal or folder name a cell cannot hold as it is (a
 // tab or line end in it) is written by the cell rule of tab-separated text, and its warning, naming
 // path, added to warnings (once for each name) when given.
+// missing receives "<file> has no signal <TYPE>::<FOLDER>::<NAME>" (or "has no values of the
+// signal") of each signal a selected file lacks, written the number of columns written.
 std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, const std::vector<std::string>& types,
                                       const std::vector<std::string>& folders,
-                                      std::vector<std::string>* warnings = nullptr, const std::string& path = {});
+                                      std::vector<std::string>* warnings = nullptr, const std::string& path = {},
+                                      std::vector<std::string>* missing = nullptr, size_t* written = nullptr);
 
 // Inserts an event time into an EVENT_LABEL signal of the file: refused when negative, after the
 // file's last frame, or within half a frame of a time already there; times stay ascending.

@@ -223,6 +223,13 @@ class BatchTest : public ShellTest {
     out = ReadAll(log);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
+  // Runs the script (written as script.kss) on the trials named; its log, the exit status expected.
+  std::string RunScript(const std::string& trials, const std::string& script, int expected = 0) {
+    Write("script.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
+    return out;
+  }
   // Copies of the shipped samples (trials, template, gait script, their sub-folders) in a scratch
   // sub-folder.
   std::filesystem::path CopiedSamples(const std::string& name) const {

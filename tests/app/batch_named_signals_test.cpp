@@ -253,6 +253,44 @@ TEST_F(BatchNamedSignalsTest, ANameTheTrialLacksLeavesTheOthersDoneAndTheRunASuc
 }
 
 
+// Call_EXE's signals for its outside program, a name the trial lacks first, in the middle or last:
+// said, naming the command, the trial and the signal, the others written and the program run; only
+// names the trial lacks: each said as an error, no file written, the program not run, and the run
+// ends with exit status 1.
+TEST_F(BatchNamedSignalsTest, CallExeSaysTheSignalsTheTrialLacks) {
+  const fs::path text = fs::path(settings.folder.path()) / "exchange.txt", ran = fs::path(settings.folder.path()) / "ran";
+  const auto call = [&](const std::string& names) {
+    fs::remove(text);
+    fs::remove(ran);
+    const size_t count = static_cast<size_t>(std::count(names.begin(), names.end(), '+')) + 1;
+    std::string types, folders;
+    for (size_t i = 0; i < count; ++i) {
+      types += (i ? "+" : "") + std::string("DERIVED");
+      folders += (i ? "+" : "") + std::string("PROCESSED");
+    }
+    return Run(kMakeSignals + "Call_EXE\n/EXE_FILE_NAME=touch " + ran.string() + "\n/OUTPUT_FILE=" + text.string() +
+               "\n/OUTPUT_SIGNAL_TYPES=" + types + "\n/OUTPUT_SIGNAL_NAMES=" + names + "\n/OUTPUT_SIGNAL_FOLDER=" + folders +
+               "\n;\n");
+  };
+  const std::string said = "Call_EXE: " + trial + " has no signal DERIVED::PROCESSED::NO_SUCH_SIGNAL; ";
+  for (const std::string& names :
+       {"NO_SUCH_SIGNAL+NAMED_A+NAMED_B", "NAMED_A+NO_SUCH_SIGNAL+NAMED_B", "NAMED_A+NAMED_B+NO_SUCH_SIGNAL"}) {
+    SCOPED_TRACE(names);
+    EXPECT_EQ(call(names), kw::app::kBatchSucceeded) << out;
+    EXPECT_FALSE(LinesWith(out, {"\tWarning! " + said + "it is left out of " + text.string() + "."}).empty()) << out;
+    const std::vector<std::vector<std::string>> rows = SplitRows(ReadAll(text.string()));
+    ASSERT_GT(rows.size(), 1u);
+    for (const char* written : {"NAMED_A", "NAMED_B"})
+      EXPECT_NE(std::find(rows[1].begin(), rows[1].end(), written), rows[1].end()) << written << "\n" << out;
+    EXPECT_TRUE(fs::exists(ran)) << out;
+  }
+  EXPECT_EQ(call("NO_SUCH_SIGNAL"), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_FALSE(LinesWith(out, {"\tError! " + said + text.string() + " was not written."}).empty()) << out;
+  EXPECT_FALSE(LinesWith(out, {"Error! Call_EXE:", "the outside program was not run"}).empty()) << out;
+  EXPECT_FALSE(fs::exists(text));
+  EXPECT_FALSE(fs::exists(ran)) << out;
+}
+
 // Results computed past a float's range, by every kind of command that computes in double and
 // stores into a signal (an expression, a product of signals, a signal times a constant, an
 // integral) or a metric (a sum, an integral): each is missing, said with its count and signal, and the export holds no "inf".

@@ -67,6 +67,9 @@ const Writer kWriters[] = {
      "Export_Data_To_Ascii_File\n/FILE_NAME={T}\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"},
     {"Export_Data_To_Matfile", Naming::given, nullptr,
      "Export_Data_To_Matfile\n/FILE_NAME={T}\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"},
+    {"Call_EXE", Naming::given, nullptr,
+     "Call_EXE\n/EXE_FILE_NAME=true\n/OUTPUT_FILE={T}\n/OUTPUT_SIGNAL_TYPES=TARGET\n/OUTPUT_SIGNAL_NAMES=R_ASIS\n"
+     "/OUTPUT_SIGNAL_FOLDER=ORIGINAL\n;\n"},
     {"Export_C3DFile", Naming::given, nullptr,
      "Export_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME={T}\n;\n"},
     {"Fix_Hulbos_C3DFile", Naming::given, nullptr,

@@ -1,7 +1,8 @@
 // Files the program writes and reads again, other than C3D: for every such format of the command
 // table (signal text opened as a trial, signal text imported into an open trial, the signal text
-// Call_EXE hands to an outside program and takes back, MAT files, workspaces), a batch run writes a
-// trial of hostile-but-valid names and values, a second run reads the file and writes it again.
+// Call_EXE hands to an outside program and takes back, MAT files, workspaces, P2D normal data), a
+// batch run writes a trial of hostile-but-valid names and values, a second run reads the file and
+// writes it again.
 // Every name comes back as written (or as the writer said it wrote it), every value to the
 // precision the format states, and the second file is the first one byte for byte.
 #include <gtest/gtest.h>
@@ -176,6 +177,12 @@ std::vector<WrittenFormat> WrittenFormats(const RoundTripTrial& spec) {
            "\n;\n" + mat("PROCESSED"),
        WrittenFormat::theTrial, ".mat"},
       {"workspace", "File_Save_As\n/FILE_NAME={OUT}\n;\n", "File_Save_As\n/FILE_NAME={OUT}\n;\n", WrittenFormat::theFile, ".kwo"},
+      // Normal data hold no names: the values, opened as the GLOBAL curve of the file's name and
+      // folder, written again as that one curve.
+      {"P2D normal data", "Export_Data_To_Ascii_File\n/FILE_NAME={OUT}\n/USE_P2D_FORMAT=TRUE\n/SIGNAL_TYPES=TARGET+ANALOG\n;\n",
+       "File_Open\n/FILE_NAME={IN}\n;\nExport_Data_To_Ascii_File\n/FILE_NAME={OUT}\n/USE_P2D_FORMAT=TRUE\n/SIGNAL_TYPES=P2D\n"
+       "/SIGNAL_FOLDER={IN_FOLDER}\n/SIGNAL_NAMES={IN_NAME}\n;\n",
+       WrittenFormat::theTrial, ".p2d"},
   };
 }
 
@@ -207,9 +214,12 @@ class BatchRoundTripsTest : public MadeTrialsBatchTest {
       const std::string written = Run("trial.c3d", Replaced(format.write, "{OUT}", one.string()));
       ASSERT_TRUE(fs::exists(one)) << Tail(written);
       if (format.opens == WrittenFormat::theEmptyTrial) fs::copy_file(empty, trial, fs::copy_options::overwrite_existing);
-      const std::string read =
-          Run(format.opens == WrittenFormat::theFile ? one.filename().string() : "trial.c3d",
-              Replaced(Replaced(format.read, "{IN}", one.string()), "{OUT}", two.string()));
+      const std::string read = Run(
+          format.opens == WrittenFormat::theFile ? one.filename().string() : "trial.c3d",
+          Replaced(Replaced(Replaced(Replaced(format.read, "{IN_FOLDER}", one.parent_path().string()), "{IN_NAME}",
+                                     one.filename().string()),
+                            "{IN}", one.string()),
+                   "{OUT}", two.string()));
       ASSERT_TRUE(fs::exists(two)) << Tail(read);
       const std::string first = ReadAll(one.string()), second = ReadAll(two.string());
       if (std::string(format.extension) == ".mat") {
@@ -225,6 +235,18 @@ class BatchRoundTripsTest : public MadeTrialsBatchTest {
                           b = ReadAll((Folder() / "two_kwo.txt").string());
         ASSERT_NE(a.find('\n'), std::string::npos);
         EXPECT_EQ(FirstDifference(a.substr(a.find('\n')), b.substr(b.find('\n'))), "");
+      } else if (std::string(format.extension) == ".p2d") {
+        // The curve's abscissa, the row number written first, comes back as a value ("1.000000").
+        const std::vector<std::vector<std::string>> a = SplitRows(first, ' '), b = SplitRows(second, ' ');
+        ASSERT_EQ(a.size(), static_cast<size_t>(spec.frames) + 1) << Tail(written);
+        ASSERT_EQ(b.size(), a.size()) << Tail(read);
+        EXPECT_EQ(b[0], a[0]);
+        for (size_t r = 1; r < a.size(); ++r) {
+          ASSERT_EQ(b[r].size(), a[r].size()) << "line " << r + 1;
+          EXPECT_EQ(std::stod(b[r][0]), std::stod(a[r][0])) << "line " << r + 1;
+          EXPECT_EQ(std::vector<std::string>(b[r].begin() + 1, b[r].end()), std::vector<std::string>(a[r].begin() + 1, a[r].end()))
+              << "line " << r + 1;
+        }
       } else if (format.opens == WrittenFormat::theFile) {
         // The first line names the file read.
         ASSERT_NE(first.find('\n'), std::string::npos);

@@ -1105,6 +1105,62 @@ TEST_F(ProgramTest, TheRepeatedC3DLabelsOfAnOpenAreShownInOneMessage) {
   }
 }
 
+// Damaged trials (cut short: frames the header declares are missing) opened in the window tell
+// their damage with their notes in the one message of the open, on every route that opens C3D:
+// the command line, File > Open, a recent file and the workspace's own C3D reader (a calibration
+// trial); never a box to answer for each trial.
+TEST_F(ProgramTest, TheDamageOfTrialsOpenedInTheWindowIsToldInTheOneMessageOfTheOpen) {
+  const std::string folder = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/";
+  const std::string standing = folder + "Standing_Hybrid_2.c3d", walking = folder + "Walking_Hybrid_2.c3d";
+  if (!fs::exists(standing) || !fs::exists(walking)) GTEST_SKIP() << "sample files absent in " << folder;
+  std::vector<std::string> cut;
+  for (int i = 1; i <= 3; ++i) {
+    cut.push_back(settings.folder.File("cut_" + std::to_string(i) + ".c3d"));
+    fs::copy_file(walking, cut.back(), fs::copy_options::overwrite_existing);
+    fs::resize_file(cut.back(), fs::file_size(walking) * 3 / 4);
+  }
+  const auto told = [&](const std::string& text, const std::string& trial) {
+    EXPECT_NE(text.find("Warning! C3D file " + trial + ": "), std::string::npos) << trial << "\n" << text;
+    EXPECT_NE(text.find("Info! C3D file " + trial + ": its POINT:LABELS give "), std::string::npos) << trial << "\n" << text;
+  };
+  enum Route { commandLine, fileOpen, recentFile, workspaceReader };
+  for (const Route route : {commandLine, fileOpen, recentFile, workspaceReader}) {
+    SCOPED_TRACE(route);
+    if (route != commandLine) {
+      app.ExitInstance();
+      session.reset();
+      session = std::make_unique<ProgramSession>();
+    }
+    std::vector<std::string> trials = {standing};
+    trials.insert(trials.end(), cut.begin(), cut.end());
+    ui.boxes.clear();
+    Start(route == commandLine ? trials : std::vector<std::string>{});
+    if (route == fileOpen) {
+      dialogs.motionFiles = trials;
+      ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+    } else if (route == recentFile) {
+      const std::vector<std::string>& recent = app.RecentFiles().Entries();
+      const auto entry = std::find(recent.begin(), recent.end(), cut[0]);
+      ASSERT_NE(entry, recent.end());
+      ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_MRU_FIRST + static_cast<int>(entry - recent.begin())));
+    } else if (route == workspaceReader) {
+      ZIdCapDataFile* read = kw::workspace::Readers().readC3DFile(cut[0]);
+      ASSERT_NE(read, nullptr);
+      delete read;
+    } else {
+      ASSERT_EQ(FileCount(), static_cast<int>(trials.size()));
+    }
+    std::string texts;
+    for (const auto& box : ui.boxes) texts += box.text + "\n--\n";
+    ASSERT_EQ(ui.boxes.size(), 1u) << texts;
+    EXPECT_NE(ui.boxes[0].style & kw::platform::MB_NOWAIT, 0u);
+    const std::string& text = ui.boxes[0].text;
+    const size_t shown = route == recentFile || route == workspaceReader ? 1 : cut.size();
+    for (size_t i = 0; i < shown; ++i) told(text, cut[i]);
+    EXPECT_EQ(text.find(standing), std::string::npos) << text;
+  }
+}
+
 // A workspace that cannot be read is refused where the user asked: File > Open and the command
 // line each show one box naming the file and why, and what was open stays open as it was (a
 // trial opened before it on the command line, or kept when File > Open asked to close the files).

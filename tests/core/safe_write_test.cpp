@@ -516,6 +516,8 @@ TEST(SafeWrite, AFileWrittenBesideALinkGoesBesideTheFileTheLinkNames) {
       {"ws.kwo", Made::link, "x.kwo", "ws.kwo.kwx", (share / "x.kwo.kwx").string()},
       {"g_SS.xml", Made::link, "h_SS.xml", "g_TT.xml", (share / "h_TT.xml").string()},
       {"page.svg", Made::link, "p.svg", "page1.svg", (share / "p1.svg").string()},
+      // Named before the link's name (an analog file V1walk.6d of the marker file Rwalk.6d).
+      {"Rwalk.6d", Made::link, "Rfar.6d", "V1walk.6d", (share / "V1far.6d").string()},
       // The file reached has not the link's ending: the companion keeps its name, in that folder.
       {"set_SS.xml", Made::link, "other.txt", "set_CA.xml", (share / "set_CA.xml").string()},
       {"rel.asf", Made::relativeLink, "r.asf", "rel.amc", (share / "r.amc").string()},

@@ -62,6 +62,12 @@ TEST(NormalData, ParsesHeaderAndDataLines) {
             (std::vector<std::string>{"2 values are missing: 1 is empty (the first on line 4) and 1 "
                                       "is no number (the first \"abc\", line 3)."}));
 
+  // The program's own export counts the abscissa among its columns: every line holds the count.
+  ASSERT_TRUE(ParseNormalData("3 3 0\n1 0.5 -0.25\n2 1.5 1.25\n3 2.5 2.25\n", table));
+  EXPECT_EQ(table.floatsPerFrame, 3);
+  EXPECT_EQ(table.samples, (std::vector<float>{1, 0.5f, -0.25f, 2, 1.5f, 1.25f, 3, 2.5f, 2.25f}));
+  EXPECT_TRUE(table.warnings.empty());
+
   // Tabs separate words too; a number ends at the tab inside its word.
   ASSERT_TRUE(ParseNormalData("1 2\n5\t6 7\n", table));
   EXPECT_EQ(table.samples, (std::vector<float>{5, 6, 7}));

@@ -181,4 +181,12 @@ TEST_F(CatalogueTest, AStepThatRunsOutOfMemoryFailsSaidAndTheRunGoesOn) {
                        "be incomplete."))
         << name;
   EXPECT_EQ(Comments(), std::vector<std::string>{"after"});
+  // A window that runs a command's work itself (a force platform edit, a digitizing page) gets the
+  // same line.
+  MemoryProbe direct(true);
+  CProcessingLog directLog;
+  EXPECT_FALSE(direct.ExecuteWithinMemory(directLog, false));
+  ASSERT_EQ(directLog.entries.size(), 1u);
+  EXPECT_EQ(directLog.entries[0].text, "\tError! Zz_Too_Long: its work needs more memory than the program could have; it stopped, "
+                              "and what it made may be incomplete.");
 }

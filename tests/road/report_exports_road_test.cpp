@@ -157,8 +157,8 @@ TEST_F(ReportExportsRoad, MetricTableOfThePeakKneeFlexionIsExported) {
 }
 
 // A label of the report's metric table that holds a tab and line ends (a template's text of two
-// lines) stays one cell of its line in the exported text: each is a blank, and every line of the
-// table keeps its two cells.
+// lines) stays one cell of its line in the exported text: each is a blank, every line of the
+// table keeps its two cells, and a warning names the file, the cell and the label as it was.
 TEST_F(ReportExportsRoad, AMetricTableLabelOfSeveralLinesStaysInItsCell) {
   auto table = std::make_unique<CTextItem>();
   table->page = 4;
@@ -177,6 +177,10 @@ TEST_F(ReportExportsRoad, AMetricTableLabelOfSeveralLinesStaysInItsCell) {
   const std::string path = workspace_->scratch.Path("labels.txt");
   Run("Export_Metric_Table\n/PAGE_NUMBER=4\n/COLUMN_NUMBER=2\n/ROW_NUMBER=3\n/EXPORT_FILENAME=" + path + "\n;\n");
   EXPECT_EQ(ReadFileText(path), "Knee flexion  (max)\t\t\r\n\tend \t\r\n") << Errors();
+  EXPECT_TRUE(Logged("\tWarning! " + path + ": the text of row 1, column 1 \"Knee\\tflexion\\r\\n(max)\" holds a tab or a "
+                     "line end, which a cell of the text cannot hold; it is written \"Knee flexion  (max)\""));
+  EXPECT_TRUE(Logged("\tWarning! " + path + ": the text of row 2, column 2 \"end\\n\" holds a tab or a line end, which a "
+                     "cell of the text cannot hold; it is written \"end \""));
   g_pObjList->RemoveAndDelete(placed);
 }
 

@@ -4,6 +4,7 @@
 
 #include <clocale>
 
+#include "platform_qt/guarded_application.h"
 #include "platform_qt/numeric_locale.h"
 #include "support/private_temp_dir.h"
 #include "support/test_result.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   kw::test::PrivateTempDir temp;
-  QApplication app(argc, argv);
+  // As the program does: a handler that runs out of memory ends said, and the program goes on.
+  kw::platform::GuardedApplication app(argc, argv);
   // As the program does: numbers stay in the C locale whatever the environment's locale. The
   // system's reasons (strerror) the tests compare are those of the C locale too, where the program
   // gives them in the user's language.

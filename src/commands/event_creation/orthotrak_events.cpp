@@ -6,6 +6,7 @@
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_labels.h"
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/text_catalogue.h"
 #include "data/motionfile/motion_file.h"
 #include "importers/event_readers.h"
@@ -47,7 +48,11 @@ bool CCommandEventImportFromOrthotrak::Execute(CProcessingLog& log, bool) {
       continue;
     }
     const size_t dot = name.rfind('.');
-    const std::string path = (dot == std::string::npos ? name : name.substr(0, dot)) + ".xls";
+    const kw::core::CompanionFile found =
+        kw::core::CompanionOf(name, (dot == std::string::npos ? name : name.substr(0, dot)) + ".xls");
+    if (!found.stale.empty())
+      log.AddEntry("\tWarning! " + kw::core::StaleCompanionNote(name, found, "spreadsheet"), LOG_WARNING);
+    const std::string& path = found.path;
     log.AddMessageArg(24000, path);
     std::string bytes, error;
     if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) {

@@ -4,6 +4,7 @@
 
 #include "commands/file_management/file_command_support.h"
 #include "core/ini_file.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "pipeline/command_dialogs.h"
@@ -33,14 +34,17 @@ bool ParseTrialInfo(const std::string& bytes, TrialInfo& info, std::string& refu
   return true;
 }
 
-std::vector<std::string> FindTrialInfoFiles(const std::string& c3dPath, std::string& pattern) {
+std::vector<std::string> FindTrialInfoFiles(const std::string& c3dPath, std::string& pattern, std::string* stale) {
   const std::string stem = WithoutExtension(c3dPath);
   std::vector<std::string> found;
-  pattern = stem + ".enf";
-  kw::pipeline::ListMatchingFiles(pattern, found);
-  if (!found.empty()) return found;
-  pattern = stem + "*.enf";
-  kw::pipeline::ListMatchingFiles(pattern, found);
+  for (const char* ending : {".enf", "*.enf"}) {
+    const kw::core::CompanionFile companion = kw::core::CompanionOf(c3dPath, stem + ending);
+    if (stale != nullptr && stale->empty() && !companion.stale.empty())
+      *stale = kw::core::StaleCompanionNote(c3dPath, companion, "trial information file");
+    pattern = companion.path;
+    kw::pipeline::ListMatchingFiles(pattern, found);
+    if (!found.empty()) return found;
+  }
   return found;
 }
 
@@ -54,7 +58,9 @@ constexpr const char* kGroup = "TRIAL";
 // ".enf" file is no INI text; the file is then left as it is.
 bool AddTrialInfoFile(const C3DFile& file, TrialParametersDialogValues& work, CProcessingLog& log) {
   std::string pattern;
-  const std::vector<std::string> found = kw::files::FindTrialInfoFiles(file.GetFileName(), pattern);
+  std::string stale;
+  const std::vector<std::string> found = kw::files::FindTrialInfoFiles(file.GetFileName(), pattern, &stale);
+  if (!stale.empty()) log.AddString("\tWarning! " + stale, LOG_WARNING);
   if (found.empty()) {
     log.AddString("\tWarning! Enf file not found:  " + pattern, LOG_WARNING);
     return true;

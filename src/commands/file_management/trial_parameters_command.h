@@ -52,8 +52,10 @@ bool ParseTrialInfo(const std::string& bytes, TrialInfo& info, std::string& refu
 
 // The ".enf" files of a C3D file: the path without its extension followed by ".enf" when that
 // file exists, else the sorted files matching the path without its extension followed by
-// "*.enf". pattern receives the last pattern tried.
-std::vector<std::string> FindTrialInfoFiles(const std::string& c3dPath, std::string& pattern);
+// "*.enf"; through a link, those beside the file it names (kw::core::CompanionOf). pattern
+// receives the last pattern tried, stale (when given) what is said of a file of the first name
+// beside the link, which is not read.
+std::vector<std::string> FindTrialInfoFiles(const std::string& c3dPath, std::string& pattern, std::string* stale = nullptr);
 
 // The longest text, and the most texts, one character-array parameter row list holds.
 inline constexpr size_t kMaxTrialText = 255;

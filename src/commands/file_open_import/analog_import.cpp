@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/program_messages.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -76,10 +77,16 @@ bool ForEachSelectedTrial(const ImporterTexts& texts, CProcessingLog& log,
 }
 
 std::string InputPathFor(const std::string& trialPath, const std::string& folder, const std::string& suffix,
-                         bool wholePathWithoutDot) {
+                         bool wholePathWithoutDot, CProcessingLog* log) {
   const size_t dot = trialPath.rfind('.');
   const std::string base = dot != std::string::npos ? trialPath.substr(0, dot) : wholePathWithoutDot ? trialPath : "";
-  if (folder.empty()) return base + suffix;
+  if (folder.empty()) {
+    if (base.empty()) return suffix;
+    const kw::core::CompanionFile found = kw::core::CompanionOf(trialPath, base + suffix);
+    if (log != nullptr && !found.stale.empty())
+      log->AddString("\tWarning! " + kw::core::StaleCompanionNote(trialPath, found, "file of its name"), LOG_WARNING);
+    return found.path;
+  }
   const size_t slash = base.find_last_of("\\/");
   return folder + (slash == std::string::npos ? base : base.substr(slash + 1)) + suffix;
 }
@@ -94,9 +101,9 @@ std::string NamingFile(const std::string& line, const std::string& inputName) {
 }
 
 bool ReadInputFile(const std::string& trialPath, const std::string& folder, const ImporterTexts& texts,
-                   std::string& name, std::string& bytes, std::string* unreadable) {
+                   std::string& name, std::string& bytes, std::string* unreadable, CProcessingLog* log) {
   for (const std::string& suffix : texts.suffixes) {
-    name = InputPathFor(trialPath, folder, suffix, texts.wholePathWithoutDot);
+    name = InputPathFor(trialPath, folder, suffix, texts.wholePathWithoutDot, log);
     std::string error;
     if (!name.empty() && kw::importers::ReadFileBytes(NativePath(name), bytes, error)) return true;
     // The first name that is there but cannot be read, with the system's reason.
@@ -113,7 +120,7 @@ ReadOutcome ReadTrialInput(const C3DFile& trial, const std::string& folder, cons
   const size_t mark = log.entries.size();
   std::string bytes;
   std::string unreadable;
-  if (!ReadInputFile(trial.GetFileName(), folder, texts, inputName, bytes, &unreadable)) {
+  if (!ReadInputFile(trial.GetFileName(), folder, texts, inputName, bytes, &unreadable, &log)) {
     if (texts.openFailure.text.empty())
       log.AddMessageArg(25033, inputName);
     else

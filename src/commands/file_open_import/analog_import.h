@@ -116,14 +116,17 @@ bool ForEachSelectedTrial(const ImporterTexts& texts, CProcessingLog& log,
 // --- Finding the input file ---
 // The trial's path up to its last '.' (empty, or the whole path with wholePathWithoutDot, when it
 // has none) followed by the suffix; with a folder, the folder as written, the base's name without
-// its folder, then the suffix.
+// its folder, then the suffix. Without a folder it is the trial's companion (kw::core::CompanionOf):
+// through a link, beside the file the link names; a file of its name beside the link is left, and
+// said in log when given.
 std::string InputPathFor(const std::string& trialPath, const std::string& folder, const std::string& suffix,
-                         bool wholePathWithoutDot);
+                         bool wholePathWithoutDot, CProcessingLog* log = nullptr);
 // Reads the first input file of the suffixes that can be read; false when none can (name then
 // holds the last one tried, and unreadable, when given, "<name> could not be read: <reason>" of
 // the first one that is there but cannot be read).
 bool ReadInputFile(const std::string& trialPath, const std::string& folder, const ImporterTexts& texts,
-                   std::string& name, std::string& bytes, std::string* unreadable = nullptr);
+                   std::string& name, std::string& bytes, std::string* unreadable = nullptr,
+                   CProcessingLog* log = nullptr);
 
 // A reader's warning or refusal line as it is logged: naming the input file after its "Warning! "
 // or "Error! " when it does not name it already.

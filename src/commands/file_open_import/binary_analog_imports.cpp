@@ -81,7 +81,7 @@ bool FinishBinaryImport(C3DFile& trial, bool save, CProcessingLog& log) {
 bool ImportAnbFile(C3DFile& trial, bool replace, bool deleteAll, bool save, const ImporterTexts& texts,
                    CProcessingLog& log, bool& refusedTrial) {
   const size_t mark = log.entries.size();
-  const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", ".anb", false);
+  const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", ".anb", false, &log);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
     return RefuseUnreadable(log, mark, "Could not open the ANB file " + path, path, error);

@@ -99,7 +99,7 @@ void WidenLabels(C3DFile& trial, const std::vector<NewChannel>& channels) {
 
 bool ImportQuenvarFile(C3DFile& trial, const ImporterTexts& texts, CProcessingLog& log) {
   const size_t mark = log.entries.size();
-  const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", ".anc", true);
+  const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", ".anc", true, &log);
   std::string bytes, error;
   if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
     return RefuseUnreadable(log, mark, "Could not open the analog data file " + path, path, error);
@@ -146,7 +146,7 @@ std::string FreeLabel(const C3DFile& trial, const std::string& label) {
 
 bool ImportSurreyFile(C3DFile& trial, bool overwrite, const ImporterTexts& texts, CProcessingLog& log) {
   const size_t mark = log.entries.size();
-  const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", "force.csv", false);
+  const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", "force.csv", false, &log);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
     return RefuseUnreadable(log, mark, "Could not open the force platform file " + path, path, error);
@@ -184,7 +184,7 @@ bool ImportSurreyFile(C3DFile& trial, bool overwrite, const ImporterTexts& texts
 
 bool ImportWinternetFile(C3DFile& trial, const ImporterTexts& texts, CProcessingLog& log) {
   const size_t mark = log.entries.size();
-  const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", "_tsv.asc", false);
+  const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", "_tsv.asc", false, &log);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
     return RefuseUnreadable(log, mark, "Could not open the force platform file " + path, path, error);

@@ -251,10 +251,12 @@ bool CCommandReportExportMetricTable::Execute(CProcessingLog& log, bool) {
     log.AddMessage(24218);
     return true;
   }
-  if (!table->ExportMetricTable(fileName)) {
+  std::vector<std::string> warnings;
+  if (!table->ExportMetricTable(fileName, &warnings)) {
     log.AddEntry("\tError! Export_Metric_Table: the table could not be written to " + fileName + ".", LOG_ERROR);
     return true;
   }
+  for (const std::string& warning : warnings) log.AddEntry("\t" + warning, LOG_WARNING);
   log.AddEntry("\tExported File : " + fileName, LOG_INFORMATION);
   return true;
 }

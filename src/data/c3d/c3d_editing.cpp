@@ -384,14 +384,13 @@ void C3DFile::WritePointLabels(const std::vector<std::string>& labels) {
 static bool WriteChain(C3DFile& f, const char* base, const char* description, int width, int count,
                        const std::string& block, std::vector<std::string>& list) {
   bool written = true;
-  std::vector<std::string> chain{base};
-  for (int k = 2; k <= 9; ++k) chain.push_back(NumberedName(base, k));
-  f.DeleteParameters(chain, "POINT");
+  // Every part of the list written before goes, however many it had.
+  f.DeleteChain(base, "POINT");
   list.assign(1, "ORIGIN");
   const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
   for (int k = 0; k * 255 < count; ++k) {
     const int chunk = std::min(255, count - k * 255);
-    const std::string name = k == 0 ? std::string(base) : NumberedName(base, k + 1);
+    const std::string name = C3DFile::ChainPartName(base, k + 1);
     const std::size_t from = static_cast<std::size_t>(k) * 255 * w;
     std::string part =
         from < block.size() ? block.substr(from, static_cast<std::size_t>(chunk) * w) : std::string();

@@ -613,12 +613,12 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   EventsWritten m_EventLists;  // by the last WriteEventGroup
   EventsWritten m_SavedEvents;
   std::vector<std::string> m_LimitCut;  // "GROUP:NAME" of what LimitParameterBlocks left out
-  // "GROUP:NAME" and entries of each label or description list of the points and channels that the
+  // "GROUP:NAME" and entries of each list (the point labels and descriptions, every chain) that the
   // section (at most 255 blocks) had no room for whole when last written.
   std::vector<std::pair<std::string, std::size_t>> m_RoomlessLists;
   void NoteListRoom(const std::string& list, std::size_t entries, bool written);
-  // The reason a save is refused for labels the section has no room for (empty: none), and a
-  // warning for each description list it holds only in part.
+  // The reason a save is refused for labels, scales, offsets or baselines the section has no room
+  // for (empty: none), and a warning for each other list it holds only in part.
   std::string RoomlessLabels(const std::string& path);
   std::vector<std::string> m_SaveWarnings;
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes

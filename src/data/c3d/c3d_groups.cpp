@@ -144,7 +144,6 @@ void C3DFile::UpdateAnalogGroup() {
       DeleteParameter(p, "ANALOG");
     for (const char* chain : {"LABELS", "DESCRIPTIONS", "UNITS", "SCALE", "OFFSET", "BASELINES"})
       DeleteChain(chain, "ANALOG");
-    for (const char* list : {"ANALOG:LABELS", "ANALOG:DESCRIPTIONS"}) NoteListRoom(list, 0, true);
     return;
   }
   EnsureAnalogRateParameter();
@@ -162,13 +161,12 @@ void C3DFile::UpdateAnalogGroup() {
   if (m_Save.fourCharacterLabels) w = 4;
   w = std::min<std::size_t>(w, 255);
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
-  NoteListRoom("ANALOG:LABELS", labels.size(), WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels"));
+  WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
   DeleteParameter("DESCRIPTION", "ANALOG");
   // Every description keeps its full width.
   const int d = std::clamp(std::max(m_AnalogLabelRecordSizes[3], WidestOf(descriptions, 1)), 1, 255);
   m_AnalogLabelRecordSizes[3] = d;
-  NoteListRoom("ANALOG:DESCRIPTIONS", descriptions.size(),
-               WriteTextChain("DESCRIPTIONS", "ANALOG", descriptions, d, "Analog descriptions"));
+  WriteTextChain("DESCRIPTIONS", "ANALOG", descriptions, d, "Analog descriptions");
   WriteFloatScalar("GEN_SCALE", "ANALOG", m_AnalogGenScale, "Analog Gen Scale");
   std::vector<float> scales(m_AnalogScales);
   scales.resize(n, 1.0f);
@@ -260,12 +258,16 @@ std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
   for (const auto& [list, entries] : m_RoomlessLists) {
     const bool labels = list.ends_with(":LABELS");
+    // A channel without its scale or offset is read with another's (or none): its values change.
+    const bool values = list.ends_with(":SCALE") || list.ends_with(":OFFSET") || list.ends_with(":BASELINES");
     const std::string said = FormatStdString("a C3D parameter section of at most %d blocks has no room for the %zu %s of %s",
                                              kMaxBlocks, entries, labels ? "labels" : "entries", list.c_str());
-    if (!labels)
+    if (!labels && !values)
       m_SaveWarnings.push_back("Warning! " + path + ": " + said + "; it is written in part.");
     else if (refusal.empty())
-      refusal = path + ": " + said + ", and a point or channel without its label would be read by another name";
+      refusal = path + ": " + said +
+                (labels ? ", and a point or channel without its label would be read by another name"
+                        : ", and a channel without its entry would be read with other values");
   }
   return refusal;
 }
@@ -492,7 +494,7 @@ void C3DFile::WriteAnalogLabels() {
   }
   if (m_Save.fourCharacterLabels) w = 4;
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
-  NoteListRoom("ANALOG:LABELS", labels.size(), WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels"));
+  WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
 }
 
 void C3DFile::SetObjectHeightOnForcePlatforms(int axis, float height) {

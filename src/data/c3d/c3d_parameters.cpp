@@ -520,9 +520,10 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
                                         const char* description) {
   if (IsParameterSectionReadOnly() || !HasParameterSection() || parameter.empty()) return nullptr;
   if (dimensions.size() > 255) return nullptr;
+  // A dimension is one byte: a list longer than 255 is refused, never stored as another length.
+  if (std::any_of(dimensions.begin(), dimensions.end(), [](int d) { return d < 0 || d > 255; })) return nullptr;
   const TrustedIndex trusted(*this);
-  std::vector<uint8_t> dims;
-  for (int d : dimensions) dims.push_back(static_cast<uint8_t>(std::clamp(d, 0, 255)));
+  std::vector<uint8_t> dims(dimensions.begin(), dimensions.end());
   if (dims.empty() && (type == -1 || type == 1)) dims.push_back(1);
   std::size_t count = 1;
   for (uint8_t d : dims) count *= d;
@@ -553,8 +554,9 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
       m_Index.bytes[r.dataPos + i] = data[i];
     return m_ParameterSection.data() + r.position;
   }
-  for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) {
-  }
+  // A locked parameter written anew stays locked.
+  bool locked = false;
+  for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) locked = locked || r.locked;
   int id = FindGroupId(group);
   if (id == 0) id = CreateGroup(group, "no_description");
   if (id == 0) return nullptr;
@@ -571,7 +573,7 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   if (!end) return nullptr;
   const bool indexed = !grew && IndexIsCurrent();
   uint8_t* p = end;
-  *p++ = static_cast<uint8_t>(name.size());
+  *p++ = static_cast<uint8_t>(locked ? -static_cast<int>(name.size()) : static_cast<int>(name.size()));
   *p++ = static_cast<uint8_t>(id);
   std::memcpy(p, name.data(), name.size());
   p += name.size();

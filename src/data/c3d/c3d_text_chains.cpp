@@ -1,6 +1,8 @@
 // Lists of more than 255 entries kept as a chain of parameters, NAME, NAME2, NAME3, ... of at most
 // 255 entries each (a C3D dimension is one byte): the analog and EMG labels, descriptions and
 // units, their scales, offsets and baselines, the POINT type lists and the EVENT group's lists.
+// Each chain written notes whether the section had room for it whole (NoteListRoom), so that a
+// save says what it could not hold.
 #include <algorithm>
 #include <span>
 
@@ -65,6 +67,7 @@ bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vec
       });
   // Parts an earlier, longer list left go.
   DeleteChain(name, group, next);
+  NoteListRoom(std::string(group) + ":" + name, texts.size(), written);
   return written;
 }
 
@@ -93,6 +96,7 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
                                                             description) != nullptr;
                                });
   DeleteChain(name, group, next);
+  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written);
   return written;
 }
 
@@ -105,6 +109,7 @@ bool C3DFile::WriteIntChain(const char* name, const char* group, const std::vect
                                                               values.data() + first, description) != nullptr;
                                });
   DeleteChain(name, group, next);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written);
   return written;
 }
 
@@ -118,10 +123,13 @@ bool C3DFile::WriteByteChain(const char* name, const char* group, const std::vec
                                   description, true) != nullptr;
       });
   DeleteChain(name, group, next);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written);
   return written;
 }
 
 void C3DFile::DeleteChain(const char* name, const char* group, int fromPart) {
   for (int part = fromPart; part <= kMostParts && DeleteParameter(PartName(name, part), group); ++part) {
   }
+  // A list deleted whole needs no room.
+  if (fromPart <= 1) NoteListRoom(std::string(group) + ":" + name, 0, true);
 }

@@ -856,6 +856,10 @@ bool C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<i
   if (m_Save.sixteenBlocks) LimitParameterBlocks();
   m_SaveWarnings.clear();
   NoteLimitCut(path);
+  if (const std::string roomless = m_Save.sixteenBlocks ? std::string() : RoomlessLabels(path); !roomless.empty()) {
+    m_WriteError = roomless;
+    return false;
+  }
   m_Save.outputPoints.clear();
   for (const auto& label : chosen)
     if (m_pDataTable && m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, false, ""))
@@ -888,22 +892,26 @@ void C3DFile::ApplyParameterWrite(const C3DParameterWrite& w) {
   // A parameter without values still gets a valid address.
   static const int16_t kNoInts[1] = {0};
   static const float kNoFloats[1] = {0.0f};
+  const uint8_t* written = nullptr;
   switch (w.kind) {
     case C3DParameterWrite::kText:
     case C3DParameterWrite::kBytes:
-      WriteCharParameter(w.name, w.group, w.dimensions, w.characters.empty() ? "" : w.characters.data(),
-                         description, w.kind == C3DParameterWrite::kBytes);
+      written = WriteCharParameter(w.name, w.group, w.dimensions, w.characters.empty() ? "" : w.characters.data(),
+                                   description, w.kind == C3DParameterWrite::kBytes);
       break;
     case C3DParameterWrite::kInt16:
-      WriteIntParameter(w.name, w.group, w.dimensions, w.ints.empty() ? kNoInts : w.ints.data(), description);
+      written = WriteIntParameter(w.name, w.group, w.dimensions, w.ints.empty() ? kNoInts : w.ints.data(), description);
       break;
     case C3DParameterWrite::kFloat:
-      WriteFloatParameter(w.name, w.group, w.dimensions, w.floats.empty() ? kNoFloats : w.floats.data(),
-                          description);
+      written = WriteFloatParameter(w.name, w.group, w.dimensions, w.floats.empty() ? kNoFloats : w.floats.data(),
+                                    description);
       break;
     default:
-      break;
+      return;
   }
+  // Its entries: the last dimension of a list, else one.
+  const std::size_t entries = w.dimensions.size() > 1 ? static_cast<std::size_t>(std::max(w.dimensions.back(), 0)) : 1;
+  NoteListRoom(w.group + ":" + w.name, entries, written != nullptr);
 }
 
 bool C3DFile::ExportC3DToBytes(const C3DExportOptions& options, const std::string& path, std::string& bytes) {

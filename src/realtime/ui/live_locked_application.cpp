@@ -11,7 +11,7 @@
 
 namespace kw::realtime::ui {
 
-LiveLockedApplication::LiveLockedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+LiveLockedApplication::LiveLockedApplication(int& argc, char** argv) : GuardedApplication(argc, argv) {
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { holds_.Waiting(); }, Qt::DirectConnection);
     connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { holds_.TakeBack(); }, Qt::DirectConnection);
@@ -29,7 +29,7 @@ double LiveHoldStats::ShareWithinMs(double share) const {
 }
 
 bool LiveLockedApplication::notify(QObject* receiver, QEvent* event) {
-  if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+  if (QThread::currentThread() != thread()) return GuardedApplication::notify(receiver, event);
   const QEvent::Type type = event->type();
   const kw::workspace::LiveEventKind kind =
       type == QEvent::UpdateRequest || type == QEvent::Paint ? kw::workspace::LiveEventKind::Paint
@@ -49,7 +49,7 @@ bool LiveLockedApplication::notify(QObject* receiver, QEvent* event) {
       application.holds_.Leave();
     }
   } leaving{*this, timed, timed && receiver != nullptr ? receiver->metaObject()->className() : "nothing", type};
-  return QApplication::notify(receiver, event);
+  return GuardedApplication::notify(receiver, event);
 }
 
 void LiveLockedApplication::CountHold(const char* receiverClass, int type, std::chrono::steady_clock::duration held) {

@@ -5,10 +5,10 @@
 // under the lock themselves; an event loop that waits for events gives up the holds of the
 // handlers around it meanwhile, taking them back before the next event or when it wakes. The frame socket's thread applies frames at those
 // moments: where a single thread handling its socket among the other events applied them, and
-// also while widgets paint.
+// also while widgets paint. A handler that runs out of memory ends said (GuardedApplication).
 #pragma once
 
-#include <QApplication>
+#include "platform_qt/guarded_application.h"
 
 #include <array>
 #include <chrono>
@@ -34,7 +34,7 @@ struct LiveHoldStats {
   double ShareWithinMs(double share) const;
 };
 
-class LiveLockedApplication : public QApplication {
+class LiveLockedApplication : public kw::platform::GuardedApplication {
   Q_OBJECT
  public:
   LiveLockedApplication(int& argc, char** argv);

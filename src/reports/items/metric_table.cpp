@@ -8,6 +8,7 @@
 #include "core/record_io.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
+#include "core/tab_cells.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
@@ -419,7 +420,7 @@ void CTextItem::Draw(ReportSurface& surface, bool /*layoutEditing*/, int32_t /*z
   }
 }
 
-std::string CTextItem::ExportTableText() const {
+std::string CTextItem::ExportTableText(const std::string& path, std::vector<std::string>* warnings) const {
   const size_t rows = static_cast<size_t>(std::max(rowCount, 1));
   const size_t columns = static_cast<size_t>(std::max(columnCount, 1));
   std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(columns));
@@ -431,9 +432,10 @@ std::string CTextItem::ExportTableText() const {
         kw::reports::items::GetReportCellText(ContentOf(*area));
   }
   std::string text;
-  for (const auto& line : grid) {
-    for (const std::string& field : line) {
-      AppendTabCell(text, field);
+  for (size_t r = 0; r < grid.size(); ++r) {
+    for (size_t c = 0; c < grid[r].size(); ++c) {
+      kw::core::AppendNameCell(text, grid[r][c], path,
+                               "text of row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1), warnings);
       text += '\t';
     }
     text += "\r\n";
@@ -441,6 +443,6 @@ std::string CTextItem::ExportTableText() const {
   return text;
 }
 
-bool CTextItem::ExportMetricTable(const std::string& path) const {
-  return static_cast<bool>(kw::core::SafeWriteBytes(path, ExportTableText()));
+bool CTextItem::ExportMetricTable(const std::string& path, std::vector<std::string>* warnings) const {
+  return static_cast<bool>(kw::core::SafeWriteBytes(path, ExportTableText(path, warnings)));
 }

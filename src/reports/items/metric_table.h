@@ -46,9 +46,11 @@ class CTextItem : public CReportItem, public CInteractiveGraphViewItem {
   void SetBorders(int32_t column, int32_t row, bool top, bool bottom, bool left, bool right);
 
   // The table as text: one line per row, every field followed by a tab, lines ended with CR LF.
-  std::string ExportTableText() const;
+  // A field's tabs and line ends are blanks (kw::core::AppendNameCell), each such field's warning,
+  // naming path, added to warnings when given.
+  std::string ExportTableText(const std::string& path = {}, std::vector<std::string>* warnings = nullptr) const;
   // Writes ExportTableText to the path; false when the file cannot be written.
-  bool ExportMetricTable(const std::string& path) const;
+  bool ExportMetricTable(const std::string& path, std::vector<std::string>* warnings = nullptr) const;
 
   std::string title;
   int32_t rowCount = 1;

@@ -112,6 +112,29 @@ void WriteFramesPastCountSeed(const fs::path& seed) {
   WriteBytes(seed, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
+// Three frames whose every record is locked (its name length negative), POINT:DESCRIPTIONS going
+// on in DESCRIPTIONS2.
+void WriteLockedChainSeed(const fs::path& seed) {
+  c3draw::Options o;
+  o.frames = 3;
+  o.more = [](c3draw::Records& r) {
+    std::vector<std::string> first(255, "d"), second(1, "last");
+    r.Texts(1, "DESCRIPTIONS", first);
+    r.Texts(1, "DESCRIPTIONS2", second);
+  };
+  std::string bytes = c3draw::Trial(o);
+  const std::size_t start = (static_cast<uint8_t>(bytes[0]) - 1) * 512;
+  for (std::size_t at = start + 4; at + 4 <= bytes.size() && bytes[at] > 0;) {
+    const int name = bytes[at];
+    const std::size_t offsetAt = at + 2 + static_cast<std::size_t>(name);
+    const int next = static_cast<uint8_t>(bytes[offsetAt]) | (static_cast<uint8_t>(bytes[offsetAt + 1]) << 8);
+    bytes[at] = static_cast<char>(-name);
+    if (next == 0) break;
+    at = offsetAt + static_cast<std::size_t>(next);
+  }
+  WriteBytes(seed, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
 int RowCount(const C3DFile& file, CDataTable& table, SignalType type) {
   int32_t entry = -1;
   if (!table.FindFileEntry(file.m_FileName, entry)) return 0;
@@ -128,6 +151,7 @@ TEST(C3DFuzzSeeds, AreSmallFilesTheReaderTakes) {
     WriteRotationSeed(kSeeds / "rotations.c3d");
     WriteCutSectionsSeed(kSeeds / "sections_cut.c3d");
     WriteFramesPastCountSeed(kSeeds / "frames_past_count.c3d");
+    WriteLockedChainSeed(kSeeds / "locked_chain.c3d");
   }
   int seeds = 0;
   for (const auto& entry : fs::directory_iterator(kSeeds)) {
@@ -168,6 +192,16 @@ TEST(C3DFuzzSeeds, SectionSeedsHoldTheirSection) {
   EXPECT_EQ(past->m_FrameCount, 2);
   ASSERT_EQ(past->GetReadWarnings().size(), 1u);
   EXPECT_NE(past->GetReadWarnings()[0].find("past the 2 frames"), std::string::npos) << past->GetReadWarnings()[0];
+  // Locked records read by their names' lengths, the chain whole.
+  CDataTable lockedTable;
+  const auto locked = open("locked_chain.c3d", lockedTable);
+  EXPECT_EQ(locked->m_FrameCount, 3);
+  std::vector<std::string> descriptions, more;
+  ASSERT_TRUE(locked->GetParameterStrings("DESCRIPTIONS", "POINT", descriptions));
+  ASSERT_TRUE(locked->GetParameterStrings("DESCRIPTIONS2", "POINT", more));
+  EXPECT_EQ(descriptions.size(), 255u);
+  EXPECT_EQ(more, (std::vector<std::string>{"last"}));
+  EXPECT_NE(lockedTable.FindSignal(locked->m_FileName, "M1", SignalTypes::TARGET, false, ""), nullptr);
 }
 
 // A header declaring no frames leaves every data section empty: the reader reads nothing from the

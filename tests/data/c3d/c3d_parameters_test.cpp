@@ -109,13 +109,11 @@ TEST(C3DParameterStore, GrowthMovesTheDataStart) {
   EXPECT_EQ(ds, 6);
   ASSERT_NE(s.FindParameter("BIG", "G"), nullptr);
   EXPECT_EQ(s.LastFound().dimensions[0], 200);
-  // A dimension above 255 is written as 255.
+  // A dimension above 255 is refused: a byte cannot hold it.
   std::vector<int16_t> many(300 * 2, 7);
   const int dims2[2] = {300, 2};
-  ASSERT_NE(s.WriteIntParameter("MANY", "G", dims2, many.data(), nullptr), nullptr);
-  std::vector<int> values;
-  ASSERT_TRUE(s.GetParameterInts("MANY", "G", values));
-  EXPECT_EQ(values.size(), 510u);
+  EXPECT_EQ(s.WriteIntParameter("MANY", "G", dims2, many.data(), nullptr), nullptr);
+  EXPECT_EQ(s.FindParameter("MANY", "G"), nullptr);
   // A record whose offset word cannot hold its size is refused (255 x 255 16-bit values).
   std::vector<int16_t> huge(255 * 255, 1);
   const int dims3[2] = {255, 255};
@@ -421,4 +419,55 @@ TEST(C3DParameterStore, RemovalsAnswerLookupsAsAFreshReadingDoes) {
   ASSERT_TRUE(s.DeleteParameter("A", "G"));
   EXPECT_NE(s.FindParameter("B", "G"), nullptr);
   EXPECT_TRUE(sameAnswers(s));
+}
+
+// A dimension is one byte: a record of any type whose dimension lies past 255 (or below 0) is
+// refused and leaves the section as it was, never written with the dimension cut to a byte; 255
+// and 0 are written as given. A locked record written anew with other dimensions stays locked.
+TEST(C3DParameterStore, DimensionsPastAByteAreRefusedAndLockedRecordsStayLocked) {
+  const struct {
+    int dimension;
+    bool written;
+  } cases[] = {{0, true}, {255, true}, {256, false}, {300, false}, {32768, false}, {-1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dimension);
+    Store s;
+    s.CreateParameterSection(4, c3d::kIntel);
+    const std::size_t n = static_cast<std::size_t>(std::max(c.dimension, 0));
+    const std::vector<int16_t> ints(n, 7);
+    const std::vector<float> floats(2 * n, 1.5f);
+    const std::string chars(n * 3, 'x');
+    const int list[1] = {c.dimension};
+    const int texts[2] = {3, c.dimension};
+    const int columns[2] = {c.dimension, 2};
+    const std::vector<uint8_t> before = s.ParameterBytes();
+    const bool written[] = {s.WriteIntParameter("I", "G", list, ints.data(), "") != nullptr,
+                            s.WriteFloatParameter("F", "G", list, floats.data(), "") != nullptr,
+                            s.WriteCharParameter("T", "G", texts, chars.data(), "", false) != nullptr,
+                            s.WriteCharParameter("B", "G", list, chars.data(), "", true) != nullptr,
+                            s.WriteFloatParameter("W", "G", columns, floats.data(), "") != nullptr};
+    for (bool w : written) EXPECT_EQ(w, c.written);
+    if (!c.written) {
+      EXPECT_EQ(s.ParameterBytes(), before);
+      continue;
+    }
+    ASSERT_NE(s.FindParameter("T", "G"), nullptr);
+    EXPECT_EQ(s.LastFound().dimensions, (std::vector<int>{3, c.dimension}));
+  }
+
+  Store s;
+  s.CreateParameterSection(2, c3d::kIntel);
+  ASSERT_NE(s.WriteTextParameter("NOTE", "TRIAL", "old", ""), nullptr);
+  uint8_t* record = s.FindParameterRecord("NOTE", "TRIAL");
+  ASSERT_NE(record, nullptr);
+  *record = static_cast<uint8_t>(-4);  // locked
+  ASSERT_NE(s.WriteTextParameter("NOTE", "TRIAL", "a longer note", ""), nullptr);
+  std::string note;
+  ASSERT_TRUE(s.GetParameterString("NOTE", "TRIAL", note));
+  EXPECT_EQ(note, "a longer note");
+  C3DParameterSection parsed;
+  parsed.Parse(s.ParameterBytes());
+  C3DParameterRecord found;
+  ASSERT_TRUE(parsed.FindParameter("TRIAL", "NOTE", found));
+  EXPECT_TRUE(found.locked);
 }

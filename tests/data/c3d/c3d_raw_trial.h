@@ -197,6 +197,23 @@ inline std::string Trial(const Options& o) {
   return header + section + data;
 }
 
+// The header block of a trial of one frame of float data at 100 Hz, one sample a frame: its point
+// and analog counts (words past 32767 unsigned) and the block its data start at.
+inline std::string OneFrameHeader(int points, int channels, int dataStart) {
+  std::string header{2, 0x50};
+  Put16(header, points);
+  Put16(header, channels);
+  Put16(header, 1);
+  Put16(header, 1);
+  Put16(header, 0);
+  PutF(header, -0.1f);
+  Put16(header, dataStart);
+  Put16(header, 1);
+  PutF(header, 100.0f);
+  header.resize(512, '\0');
+  return header;
+}
+
 // One frame of float data without labels, its POINT:USED and ANALOG:USED the words given (a count
 // past 32767 stored unsigned, as other programs store it) and the header's words the same counts.
 // Point i's X is i, channel c's sample c.
@@ -220,17 +237,7 @@ inline std::string CountTrial(int points, int channels) {
   body[at + 1] = static_cast<char>(dataStart >> 8);
   std::string section = std::string{1, 0x50, static_cast<char>(blocks), 84} + body;
   section.resize(static_cast<std::size_t>(blocks) * 512, '\0');
-  std::string header{2, 0x50};
-  Put16(header, points);
-  Put16(header, channels);
-  Put16(header, 1);
-  Put16(header, 1);
-  Put16(header, 0);
-  PutF(header, -0.1f);
-  Put16(header, dataStart);
-  Put16(header, 1);
-  PutF(header, 100.0f);
-  header.resize(512, '\0');
+  const std::string header = OneFrameHeader(points, channels, dataStart);
   std::string data;
   for (int i = 0; i < points; ++i) {
     for (float v : {static_cast<float>(i), 0.0f, 0.0f, 0.0f}) PutF(data, v);

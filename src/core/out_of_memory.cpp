@@ -1,0 +1,17 @@
+#include "core/out_of_memory.h"
+
+#include "core/message_boxes.h"
+
+namespace kw::core {
+
+std::string OutOfMemoryText(const std::string& action) {
+  return "Error! " + action +
+         ": its work needs more memory than the program could have; it stopped, and what it made may be incomplete.";
+}
+
+void ShowOutOfMemory(const std::string& action) {
+  ShowMessageBox(OutOfMemoryText(action), nullptr, 0,
+                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION | kw::platform::MB_NOWAIT);
+}
+
+}  // namespace kw::core
