@@ -128,8 +128,12 @@ double StreamRateEstimate::Measured() const {
   };
   const double first = at(0.5 * span) - at(0.25 * span);
   const double second = at(0.75 * span) - at(0.5 * span);
-  if (!(first > 0.0 && second > 0.0) || std::fabs(first - second) > kQuartersAgree * std::max(first, second))
-    return 0.0;
+  // The eighth after them keeps the pace too (its time doubled): a sender that catches up on
+  // frames it held back at its own steady pace makes the first three quarters one flat line.
+  const double third = 2.0 * (at(0.875 * span) - at(0.75 * span));
+  const double longest = std::max({first, second, third});
+  const double shortest = std::min({first, second, third});
+  if (!(shortest > 0.0) || longest - shortest > kQuartersAgree * longest) return 0.0;
   const double whole = std::round(rate);
   if (whole > 0.0 && std::fabs(rate - whole) <= 0.002 * rate) return whole;
   return std::round(rate * 100.0) / 100.0;

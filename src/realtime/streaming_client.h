@@ -34,10 +34,10 @@ namespace kw::realtime {
 // read off the lower edge of the points (number, time): the chord of their lower hull across the
 // middle half of the numbers, which frames held back by a busy machine do not bend. Known once
 // half a second and ten frames have come; a whole number of frames a second when it lies within
-// 0.2 % of one. The lower edge's two quarters of that middle half must agree within
-// kQuartersAgree, else the rate is not known yet: a burst of frames held back when the measure
-// began (at the connection, or after a second without frames) lies on the lower edge too, and
-// makes it flatter there. Frame numbers that go back, or a second without frames, start it anew; a number
+// 0.2 % of one. The lower edge's two quarters of that middle half, and the eighth after them,
+// must keep one pace within kQuartersAgree, else the rate is not known yet: a burst of frames held
+// back when the measure began (at the connection, or after a second without frames) lies on the
+// lower edge too, and makes it flatter there, for as long as the sender takes to catch up. Frame numbers that go back, or a second without frames, start it anew; a number
 // that comes three times in a row numbers no frame, and the frames are counted from then on. A
 // measure that spans kMeasureSeconds starts anew too (a long stream keeps a bounded measure, which
 // follows a rate that drifts), the rate measured so far standing until the new one is known.
