@@ -357,8 +357,9 @@ void CCommandBiofeedbackGraph::PrepareRealTime() {
   const int32_t n = engine->CountProcessingGraph();
   SetGraphCell(Graph, 3, std::max(3, n / 3 + 1), 1 + n % 3, 1 + n / 3, 1, 1);
   if (engine->graphSettings.playSounds) PlayBiofeedbackWarningSounds(Graph, engine->graphSettings, engine->Table());
-  engine->AddGraphOverlay(
-      [this, engine](IDrawSink& sink) { DrawBiofeedbackGraph(sink, Font, Graph, engine->graphSettings, engine->Table()); });
+  engine->AddGraphOverlay([this, engine, alive = std::weak_ptr<const bool>(alive_)](IDrawSink& sink) {
+    if (!alive.expired()) DrawBiofeedbackGraph(sink, Font, Graph, engine->graphSettings, engine->Table());
+  });
 }
 
 std::vector<CCommandBiofeedbackGraph*> GraphCommandsOf(const CPipeline& pipeline) {

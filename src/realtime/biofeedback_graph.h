@@ -103,6 +103,11 @@ class CCommandBiofeedbackGraph : public CCommandBase {
 
   BiofeedbackGraphInfo Graph;
   const CRomanFont& Font;
+
+ private:
+  // Held by the engine's overlay of this graph, which draws nothing once the command is gone (taken
+  // out of its pipeline between a frame and the next paint).
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // The graph commands of a pipeline, in order.

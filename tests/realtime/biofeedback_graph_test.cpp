@@ -3,6 +3,7 @@
 // on the engine's live table and a recording draw sink.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "pipeline/pipeline.h"
 #include "platform/scripted_user_interface.h"
 #include "realtime/animation_commands.h"
+#include "realtime/biofeedback_bar.h"
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
@@ -208,6 +210,32 @@ TEST_F(BiofeedbackTest, ProcessingGraphsDrawAfterTheFrameAndKeepTheirGridPositio
   sink.Reset();
   engine.DrawOverlays(sink);
   EXPECT_EQ(sink.Count("begin"), 0);
+}
+
+// A graph of the processing pipeline taken out of it (the bar's Remove and Clear) between a frame
+// and the next paint: the paint draws no graph of it.
+TEST_F(BiofeedbackTest, AGraphTakenOutOfThePipelineIsNotDrawnByTheNextPaint) {
+  Angle({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  const std::string graph = std::string("Biofeedback_Graph\n") + kKnee + ";\n";
+  const std::function<void()> takeOut[] = {
+      [this] { RemoveProcesses(engine.processingPipeline, {0}); },
+      [this] { engine.processingPipeline.DeleteCommands(); },
+  };
+  for (size_t k = 0; k < std::size(takeOut); ++k) {
+    SCOPED_TRACE(k);
+    engine.processingPipeline.LoadScriptText(graph);
+    ASSERT_EQ(GraphCommandsOf(engine.processingPipeline).size(), 1u);
+    GraphCommandsOf(engine.processingPipeline)[0]->LoadGraphInfoFromParameters();
+    engine.NumberFrame(0.0);
+    engine.ApplyFrame(nullptr);
+    RecordingDrawSink sink;
+    engine.DrawOverlays(sink);
+    EXPECT_GT(GraphStrips(sink), 0);
+    takeOut[k]();
+    sink.Reset();
+    engine.DrawOverlays(sink);
+    EXPECT_EQ(GraphStrips(sink), 0);
+  }
 }
 
 TEST_F(BiofeedbackTest, WarningSoundPlaysOnceWhenTheValueCrossesAThreshold) {
