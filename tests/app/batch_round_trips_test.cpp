@@ -416,7 +416,8 @@ TEST_F(BatchRoundTripsTest, EveryWriterOfTheCommandTableIsPlaced) {
       {"Export_Signals_To_XML_Graph", "not read"}, {"Export_Metric_Table_To_ODT", "not read"},
       {"Export_Signals_To_ODT_Graph", "not read"}, {"Export_Graph", "not read"},
       {"Export_Signals_To_XML_Metric_Table", "not read"}, {"Export_Metric_Table", "not read"},
-      {"Print_Report", "not read"}, {"Covariance_Matrix", "not read"},
+      {"Print_Report", "not read"},
+      {"Covariance_Matrix", "a prior the Bayesian pose reads, no trial's values (read back in its command's tests)"},
   };
   RoundTripTrial spec;
   spec.markers = {"M"};
