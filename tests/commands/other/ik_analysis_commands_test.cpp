@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -56,6 +57,20 @@ class IKAnalysis : private IKAnalysisFactories, public PipelineTest {
     const bool read = kw::models::ParseBayesianPrior(written.str(), prior, refusal);
     EXPECT_TRUE(read) << refusal;
     return read;
+  }
+
+  // A per-file 101-point curve of the walking trial: value(j) at point j.
+  void AddCurve(const std::string& name, const std::string& folder, const std::function<float(int)>& value) {
+    auto* row = new CRow(walk->GetFileName(), name, folder, SignalTypes::P2D, 1);
+    row->componentsStored = row->componentsUsed = 2;
+    for (int j = 0; j <= 100; ++j) row->samples.insert(row->samples.end(), {static_cast<float>(j), value(j)});
+    table.AddSignal(row);
+  }
+  // Covariance_Matrix writing the prior at path without an error, read back.
+  bool WritePrior(const std::string& path, kw::models::BayesianPriorText& prior) {
+    RunText("Covariance_Matrix\n/OUTPUT_FILE=" + path + "\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    return ReadPrior(path, prior);
   }
 
   CDataTable table;
@@ -135,18 +150,12 @@ TEST_F(IKAnalysis, CovarianceCommandWritesTheFileOrSaysWhy) {
   // Per-file curves of the walking trial: value at 2 j + 1.
   for (const auto& [name, folder] : std::vector<std::pair<std::string, std::string>>{
            {"RTH_Rot1", "INVERSE_KINEMATICS"}, {"RTH_X_Rot2", "INVERSE_KINEMATICS"}, {"Knee", "INVERSE_KINEMATICS"},
-           {"RTH_T1_X", "IK_TARGET_RESIDUALS"}}) {
-    auto* row = new CRow(walk->GetFileName(), name, folder, SignalTypes::P2D, 1);
-    row->componentsStored = row->componentsUsed = 2;
-    for (int j = 0; j <= 100; ++j) row->samples.insert(row->samples.end(), {static_cast<float>(j), 0.1f * j});
-    table.AddSignal(row);
-  }
+           {"RTH_T1_X", "IK_TARGET_RESIDUALS"}})
+    AddCurve(name, folder, [](int j) { return 0.1f * static_cast<float>(j); });
   const std::string path = scratch.File("prior.txt");
-  RunText("Covariance_Matrix\n/OUTPUT_FILE=" + path + "\n;\n");
-  EXPECT_EQ(ErrorCount(), 0);
   // Each coordinate once ("RTH_X_Rot2" holds "Rot" and "_X"); "Knee" holds neither.
   kw::models::BayesianPriorText prior;
-  ASSERT_TRUE(ReadPrior(path, prior));
+  ASSERT_TRUE(WritePrior(path, prior));
   EXPECT_EQ(prior.variableNames, (std::vector<std::string>{"RTH_Rot1", "RTH_X_Rot2"}));
   EXPECT_EQ(prior.coordinateNames, std::vector<std::string>{"RTH_T1_X"});
 
@@ -173,18 +182,11 @@ TEST_F(IKAnalysis, CovarianceWritesEachNameAsOneWord) {
       {"RTH_Rot1", "INVERSE_KINEMATICS", "RTH_Rot1"},
       {"RTH Beugung_Rot2", "INVERSE_KINEMATICS", "RTH_Beugung_Rot2"},
   };
-  for (const auto& n : names) {
-    auto* row = new CRow(walk->GetFileName(), n.name, n.folder, SignalTypes::P2D, 1);
-    row->componentsStored = row->componentsUsed = 2;
-    for (int j = 0; j <= 100; ++j)
-      row->samples.insert(row->samples.end(), {static_cast<float>(j), j % 50 == 0 ? -999999.0f : 0.1f * j});
-    table.AddSignal(row);
-  }
+  for (const auto& n : names)
+    AddCurve(n.name, n.folder, [](int j) { return j % 50 == 0 ? -999999.0f : 0.1f * static_cast<float>(j); });
   const std::string path = scratch.File("prior.txt");
-  RunText("Covariance_Matrix\n/OUTPUT_FILE=" + path + "\n;\n");
-  EXPECT_EQ(ErrorCount(), 0);
   kw::models::BayesianPriorText prior;
-  ASSERT_TRUE(ReadPrior(path, prior));
+  ASSERT_TRUE(WritePrior(path, prior));
   std::vector<std::string> coordinates, variables;
   for (const auto& n : names) (n.folder == "INVERSE_KINEMATICS" ? variables : coordinates).push_back(n.word);
   // The table keeps its rows sorted by name: compare as sets.
