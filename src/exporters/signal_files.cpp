@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
+#include "core/blank_words.h"
 #include "core/tab_cells.h"
 #include "core/xml_writer.h"
 #include "pipeline/command_properties.h"
@@ -202,6 +203,7 @@ void WriteSignalText(std::string& out, CProcessingLog& log, const std::vector<CE
       if (c > 0) out += separator;
       const std::vector<float>& values = columns[c].values;
       if (j < values.size() && values[j] != kMissing) AppendExportValue(out, values[j], columns[c].precision);
+      else if (options.p2d) out += kw::core::kMissingWord;  // blanks alone would not keep the cell
     }
     out += '\n';
   }

@@ -42,6 +42,7 @@ std::vector<std::string> BuildSignalTextHeader(const std::vector<CExportColumn>&
                                                const std::string& path = {});
 // The whole table or P2D file appended to out. P2D columns of differing lengths are written as
 // they are, after a warning per differing column in the log; so is each name the header changed.
+// A missing value is an empty cell of the table and kMissingWord in P2D, whose blanks keep no cell.
 void WriteSignalText(std::string& out, CProcessingLog& log, const std::vector<CExportColumn>& columns,
                      const SignalTextOptions& options);
 // The XML document appended to out; every column is written once, inside the owner, type, folder

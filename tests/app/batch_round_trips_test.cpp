@@ -42,6 +42,7 @@ struct RoundTripTrial {
   std::vector<std::string> markers;
   std::vector<std::string> channels;
   std::function<float(size_t signal, int frame)> value;
+  std::function<bool(size_t marker, int frame)> missing;  // when given and true, the marker is not seen
 };
 
 // Writes the trial; with empty true, the same trial (rate, frames) with only the marker and the
@@ -69,7 +70,7 @@ void WriteRoundTripTrial(const fs::path& path, const RoundTripTrial& given, bool
       s[0] = spec.value(m, f);
       s[1] = s[0] + 0.25f;
       s[2] = s[0] + 0.5f;
-      s[3] = 0.5f;
+      s[3] = spec.missing && spec.missing(m, f) ? -1.0f : 0.5f;
       s[4] = 1.0f;
     }
   }
@@ -343,6 +344,58 @@ TEST_F(BatchRoundTripsTest, LongTrialsAndManySignalsComeBackWhole) {
   RunFormats(wide);
 }
 
+// Where blanks alone separate the cells (P2D), a missing value is a word of its own: markers unseen on
+// the first, a middle and the last frame, in the first, a middle and the last place of a line, and a
+// frame none is seen on, keep every value after them in its column; the file read back by the
+// program is written again as it was.
+TEST_F(BatchRoundTripsTest, AMissingValueKeepsItsPlaceWhereBlanksSeparateTheCells) {
+  RoundTripTrial spec;
+  spec.frames = 9;
+  spec.markers = {"A_First", "B_Middle", "C_Last"};  // in the order the export writes them
+  spec.value = [](size_t signal, int frame) { return 10.0f * static_cast<float>(signal) + static_cast<float>(frame); };
+  spec.missing = [](size_t m, int f) { return (m == 0 && f == 0) || (m == 1 && f == 4) || (m == 2 && f == 8) || f == 6; };
+  const fs::path trial = Folder() / "trial.c3d";
+  ASSERT_NO_FATAL_FAILURE(WriteRoundTripTrial(trial, spec));
+  size_t blankSeparated = 0;
+  for (const WrittenFormat& format : WrittenFormats(spec)) {
+    if (std::string(format.extension) != ".p2d") continue;
+    SCOPED_TRACE(format.name);
+    ++blankSeparated;
+    const fs::path one = Folder() / "one.p2d", two = Folder() / "two.p2d";
+    const std::string written = Run("trial.c3d", Replaced(format.write, "{OUT}", one.string()));
+    const std::string read = Run(
+        "trial.c3d", Replaced(Replaced(Replaced(Replaced(format.read, "{IN_FOLDER}", one.parent_path().string()),
+                                                "{IN_NAME}", one.filename().string()),
+                                       "{IN}", one.string()),
+                              "{OUT}", two.string()));
+    const std::vector<std::vector<std::string>> a = SplitRows(ReadAll(one.string()), ' '),
+                                                b = SplitRows(ReadAll(two.string()), ' ');
+    ASSERT_EQ(a.size(), 1u + static_cast<size_t>(spec.frames)) << Tail(written);
+    ASSERT_EQ(b.size(), a.size()) << Tail(read);
+    for (int f = 0; f < spec.frames; ++f) {
+      const std::vector<std::string>& line = a[static_cast<size_t>(f) + 1];
+      ASSERT_EQ(line.size(), 1u + 3u * spec.markers.size()) << "frame " << f;
+      for (size_t m = 0; m < spec.markers.size(); ++m) {
+        for (size_t axis = 0; axis < 3; ++axis) {
+          const std::string& cell = line[1 + 3 * m + axis];
+          if (spec.missing(m, f)) {
+            EXPECT_EQ(cell, "NODATA") << spec.markers[m] << " frame " << f;
+          } else {
+            // Within a float's rounding of the millimetres the trial holds.
+            EXPECT_NEAR(std::stod(cell), spec.value(m, f) + 0.25 * static_cast<double>(axis), 1e-5)
+                << spec.markers[m] << " frame " << f;
+          }
+        }
+      }
+      const std::vector<std::string>& again = b[static_cast<size_t>(f) + 1];
+      ASSERT_EQ(again.size(), line.size()) << "frame " << f;
+      EXPECT_EQ(std::vector<std::string>(again.begin() + 1, again.end()), std::vector<std::string>(line.begin() + 1, line.end()))
+          << "frame " << f << "\n" << Tail(read);
+    }
+  }
+  EXPECT_EQ(blankSeparated, 1u);
+}
+
 // The formats above are the command table's: each writer of the table is a row's writer, or its
 // files are C3D (read back by their own tests), or the program reads them as no trial's values and
 // names, or no reader of the program opens them.
@@ -363,7 +416,8 @@ TEST_F(BatchRoundTripsTest, EveryWriterOfTheCommandTableIsPlaced) {
       {"Export_Signals_To_XML_Graph", "not read"}, {"Export_Metric_Table_To_ODT", "not read"},
       {"Export_Signals_To_ODT_Graph", "not read"}, {"Export_Graph", "not read"},
       {"Export_Signals_To_XML_Metric_Table", "not read"}, {"Export_Metric_Table", "not read"},
-      {"Print_Report", "not read"}, {"Covariance_Matrix", "not read"},
+      {"Print_Report", "not read"},
+      {"Covariance_Matrix", "a prior the Bayesian pose reads, no trial's values (read back in its command's tests)"},
   };
   RoundTripTrial spec;
   spec.markers = {"M"};

@@ -95,7 +95,8 @@ TEST(SignalText, P2DLayouts) {
   CProcessingLog log;
   std::string out;
   kw::exporters::WriteSignalText(out, log, columns, options);
-  EXPECT_EQ(out, "2 4 0\n1 1.00 3.00 6.00\n2 2.00 4.00 \n3  5.00 \n");
+  // A value a column lacks is a word of its own: blanks alone would not keep its place.
+  EXPECT_EQ(out, "2 4 0\n1 1.00 3.00 6.00\n2 2.00 4.00 NODATA\n3 NODATA 5.00 NODATA\n");
   int warnings = 0;
   for (const auto& entry : log.entries) {
     if (entry.text == "Warning! This will be a bad P2D file because the number of rows is inconsistent") ++warnings;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/blank_words.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -205,7 +206,8 @@ bool CCommandCovarianceMatrix::CheckParameters(CCommandProperties& properties, C
   return RequiredParametersGiven(log, properties, *this);
 }
 
-bool CovariancePriorText(const std::vector<CovarianceFileCurves>& files, std::string& text, std::string& refusal) {
+bool CovariancePriorText(const std::vector<CovarianceFileCurves>& files, std::string& text, std::string& refusal,
+                         const std::string& path, std::vector<std::string>* warnings) {
   text.clear();
   if (files.empty()) return true;
   const CovarianceFileCurves& first = files.front();
@@ -218,9 +220,15 @@ bool CovariancePriorText(const std::vector<CovarianceFileCurves>& files, std::st
   }
   text = kw::models::BayesianPriorHeader(static_cast<int32_t>(first.ikNames.size()),
                                          static_cast<int32_t>(first.residualNames.size()));
-  for (const std::string& name : first.residualNames) text += name + "\t";
-  text += "\n";
-  for (const std::string& name : first.ikNames) text += name + "\t";
+  // The reader takes the names word by word: each is written as one.
+  std::vector<std::string> names = first.residualNames;
+  names.insert(names.end(), first.ikNames.begin(), first.ikNames.end());
+  names = kw::core::BlankWords(names, path, "signal name", warnings);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i == first.residualNames.size()) text += "\n";
+    text += names[i] + "\t";
+  }
+  if (first.ikNames.empty()) text += "\n";
   text += "\n";
   std::vector<std::vector<float>> deviations(files.size()), residuals(files.size());
   for (int c = 0; c < kCurvePoints; ++c) {
@@ -299,10 +307,12 @@ bool CCommandCovarianceMatrix::Execute(CProcessingLog& log, bool /*haltOnError*/
                   LOG_ERROR);
     return false;
   }
-  if (!CovariancePriorText(files, text, refusal)) {
+  std::vector<std::string> warnings;
+  if (!CovariancePriorText(files, text, refusal, path, &warnings)) {
     log.AddString("\tError! Covariance_Matrix: " + refusal + "; nothing was written.", LOG_ERROR);
     return false;
   }
+  for (const std::string& warning : warnings) log.AddString("\t" + warning, LOG_WARNING);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
   if (!written) {
     log.AddString("\tError! " + written.Describe(path), LOG_ERROR);

@@ -43,6 +43,8 @@ struct CovarianceFileCurves {
   std::vector<std::string> ikNames, residualNames;
   std::vector<std::vector<float>> ikCurves, ikModel, residualCurves;  // 101 points each
 };
-bool CovariancePriorText(const std::vector<CovarianceFileCurves>& files, std::string& text, std::string& refusal);
+// The prior's text; each name a word of it, a name so changed said in warnings (naming path).
+bool CovariancePriorText(const std::vector<CovarianceFileCurves>& files, std::string& text, std::string& refusal,
+                         const std::string& path = {}, std::vector<std::string>* warnings = nullptr);
 
 }  // namespace kw::commands

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/blank_words.h"
 #include "core/number_text.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
@@ -161,11 +162,13 @@ bool MapBayesianPrior(const BayesianPriorText& text, const LinkModelBase& model,
   prior.residualCoordinateNames = text.coordinateNames;
   prior.ikVariableNames = text.variableNames;
   prior.ikInverseCovariance = text.variableMatrices;
-  // Each model coordinate's places in the file (the first for a row; every one for a column).
+  // Each model coordinate's places in the file (the first for a row; every one for a column), by its
+  // name as the file's words hold it.
   std::vector<std::vector<size_t>> places(order.size());
   for (size_t r = 0; r < order.size(); ++r) {
+    const std::string word = kw::core::BlankWordOf(order[r]);
     for (size_t j = 0; j < text.coordinateNames.size(); ++j)
-      if (EqualNoCase(order[r], text.coordinateNames[j])) places[r].push_back(j);
+      if (EqualNoCase(word, text.coordinateNames[j])) places[r].push_back(j);
   }
   const size_t m = static_cast<size_t>(text.coordinateCount);
   prior.targetInverseCovariance.assign(text.coordinateMatrices.size(), std::vector<double>(static_cast<size_t>(k) * k, 0.0));

@@ -2,7 +2,9 @@
 // per-file curves: the residual signals, the prior text and its read-back, and what they refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +57,20 @@ class IKAnalysis : private IKAnalysisFactories, public PipelineTest {
     const bool read = kw::models::ParseBayesianPrior(written.str(), prior, refusal);
     EXPECT_TRUE(read) << refusal;
     return read;
+  }
+
+  // A per-file 101-point curve of the walking trial: value(j) at point j.
+  void AddCurve(const std::string& name, const std::string& folder, const std::function<float(int)>& value) {
+    auto* row = new CRow(walk->GetFileName(), name, folder, SignalTypes::P2D, 1);
+    row->componentsStored = row->componentsUsed = 2;
+    for (int j = 0; j <= 100; ++j) row->samples.insert(row->samples.end(), {static_cast<float>(j), value(j)});
+    table.AddSignal(row);
+  }
+  // Covariance_Matrix writing the prior at path without an error, read back.
+  bool WritePrior(const std::string& path, kw::models::BayesianPriorText& prior) {
+    RunText("Covariance_Matrix\n/OUTPUT_FILE=" + path + "\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    return ReadPrior(path, prior);
   }
 
   CDataTable table;
@@ -134,18 +150,12 @@ TEST_F(IKAnalysis, CovarianceCommandWritesTheFileOrSaysWhy) {
   // Per-file curves of the walking trial: value at 2 j + 1.
   for (const auto& [name, folder] : std::vector<std::pair<std::string, std::string>>{
            {"RTH_Rot1", "INVERSE_KINEMATICS"}, {"RTH_X_Rot2", "INVERSE_KINEMATICS"}, {"Knee", "INVERSE_KINEMATICS"},
-           {"RTH_T1_X", "IK_TARGET_RESIDUALS"}}) {
-    auto* row = new CRow(walk->GetFileName(), name, folder, SignalTypes::P2D, 1);
-    row->componentsStored = row->componentsUsed = 2;
-    for (int j = 0; j <= 100; ++j) row->samples.insert(row->samples.end(), {static_cast<float>(j), 0.1f * j});
-    table.AddSignal(row);
-  }
+           {"RTH_T1_X", "IK_TARGET_RESIDUALS"}})
+    AddCurve(name, folder, [](int j) { return 0.1f * static_cast<float>(j); });
   const std::string path = scratch.File("prior.txt");
-  RunText("Covariance_Matrix\n/OUTPUT_FILE=" + path + "\n;\n");
-  EXPECT_EQ(ErrorCount(), 0);
   // Each coordinate once ("RTH_X_Rot2" holds "Rot" and "_X"); "Knee" holds neither.
   kw::models::BayesianPriorText prior;
-  ASSERT_TRUE(ReadPrior(path, prior));
+  ASSERT_TRUE(WritePrior(path, prior));
   EXPECT_EQ(prior.variableNames, (std::vector<std::string>{"RTH_Rot1", "RTH_X_Rot2"}));
   EXPECT_EQ(prior.coordinateNames, std::vector<std::string>{"RTH_T1_X"});
 
@@ -155,6 +165,44 @@ TEST_F(IKAnalysis, CovarianceCommandWritesTheFileOrSaysWhy) {
   log = CProcessingLog();
   RunText("Covariance_Matrix\n/OUTPUT_FILE=" + scratch.File("missing/folder/prior.txt") + "\n;\n");
   EXPECT_EQ(ErrorCount(), 1);
+}
+
+// The prior is read word by word: names of blanks, a tab, blanks around them, UTF-8 letters, and
+// one that would become another's word are written as words, each so changed said with the file;
+// every name stays in its place, and the missing points (first, middle, last) leave the file whole.
+TEST_F(IKAnalysis, CovarianceWritesEachNameAsOneWord) {
+  const struct {
+    std::string name, folder, word;
+  } names[] = {
+      {"RTH_R Knee_X", "IK_TARGET_RESIDUALS", "RTH_R_Knee_X"},
+      {"RTH_A_B_X", "IK_TARGET_RESIDUALS", "RTH_A_B_X"},
+      {"RTH_Tab\tT_Y", "IK_TARGET_RESIDUALS", "RTH_Tab_T_Y"},
+      {" RTH_Gelenk Kn\xC3\xB6" "chel_Z ", "IK_TARGET_RESIDUALS", "RTH_Gelenk_Kn\xC3\xB6" "chel_Z"},  // the table trims
+      {"RTH_A B_X", "IK_TARGET_RESIDUALS", "RTH_A_B_X_2"},
+      {"RTH_Rot1", "INVERSE_KINEMATICS", "RTH_Rot1"},
+      {"RTH Beugung_Rot2", "INVERSE_KINEMATICS", "RTH_Beugung_Rot2"},
+  };
+  for (const auto& n : names)
+    AddCurve(n.name, n.folder, [](int j) { return j % 50 == 0 ? -999999.0f : 0.1f * static_cast<float>(j); });
+  const std::string path = scratch.File("prior.txt");
+  kw::models::BayesianPriorText prior;
+  ASSERT_TRUE(WritePrior(path, prior));
+  std::vector<std::string> coordinates, variables;
+  for (const auto& n : names) (n.folder == "INVERSE_KINEMATICS" ? variables : coordinates).push_back(n.word);
+  // The table keeps its rows sorted by name: compare as sets.
+  std::sort(coordinates.begin(), coordinates.end());
+  std::sort(variables.begin(), variables.end());
+  std::vector<std::string> readCoordinates = prior.coordinateNames, readVariables = prior.variableNames;
+  std::sort(readCoordinates.begin(), readCoordinates.end());
+  std::sort(readVariables.begin(), readVariables.end());
+  EXPECT_EQ(readCoordinates, coordinates);
+  EXPECT_EQ(readVariables, variables);
+  EXPECT_TRUE(Logged("\tWarning! " + path + ": the signal name \"RTH_Tab\\tT_Y\" holds a blank, a tab or a line end, "
+                     "which a word of the file cannot hold; it is written \"RTH_Tab_T_Y\""));
+  EXPECT_TRUE(Logged("\tWarning! " + path + ": the signal name \"RTH_A B_X\" holds a blank, a tab or a line end, "
+                     "which a word of the file cannot hold; it is written \"RTH_A_B_X_2\", as \"RTH_A_B_X\" is "
+                     "another name's"));
+  EXPECT_EQ(Lines(LOG_WARNING).size(), 5u);
 }
 
 // A solved trial whose curves no step made: Covariance_Matrix makes them from its solved frames

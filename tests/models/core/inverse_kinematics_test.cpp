@@ -320,6 +320,22 @@ TEST(IKPrior, ReadsTheWritersFileAndMapsItsVariables) {
   EXPECT_FALSE(kw::models::MapBayesianPrior(text, *model, 0, prior, refusal));
 }
 
+// A marker named with a blank ("T 1") is the word "RTH_T_1_X" in the prior Covariance_Matrix writes:
+// the model's coordinate finds it.
+TEST(IKPrior, AMarkerNamedWithABlankFindsItsWord) {
+  auto model = MakeChainModel(nullptr);
+  dynamic_cast<iktest::MarkerSegment&>(*model->FindSegment("RTH")).names[0] = "T 1";
+  std::vector<std::string> coordinates = ChainCoordinates(false);
+  for (std::string& name : coordinates)
+    if (name.rfind("RTH_T1_", 0) == 0) name.insert(5, "_");
+  kw::models::BayesianPriorText text;
+  std::string refusal;
+  ASSERT_TRUE(kw::models::ParseBayesianPrior(PriorText(coordinates, {"RTH_Rot1"}, 2.0), text, refusal)) << refusal;
+  kw::models::CBayesianIKPrior prior;
+  ASSERT_TRUE(kw::models::MapBayesianPrior(text, *model, 0, prior, refusal)) << refusal;
+  for (size_t r = 0; r < 27; ++r) EXPECT_EQ(prior.targetInverseCovariance[60][r * 27 + r], 2.0) << coordinates[r];
+}
+
 TEST(IKPrior, RefusesFilesItCannotTrust) {
   kw::models::BayesianPriorText text;
   std::string refusal;
