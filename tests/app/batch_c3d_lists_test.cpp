@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct ListTrial {
   int channels = 0;
   int emg = 0;
   bool locked = false;  // every record's name length negative, as a locking writer stores it
+  // The entry of this number (from 0) of the list of Label's prefix widePrefix is wideWidth wide.
+  std::string widePrefix;
+  int wideAt = -1;
+  int wideWidth = 0;
 
   struct Record {
     int id;
@@ -60,13 +65,20 @@ struct ListTrial {
     Param(id, name, 4, {}, data);
   }
   static std::string Part(const std::string& name, int part) { return part == 1 ? name : name + std::to_string(part); }
-  // Texts "<prefix><i>" (i from 1) of the width, in parts of 255.
+  // The label of item i (from 0): "<prefix><i + 1>", filled with x to wideWidth at wideAt.
+  std::string Label(const std::string& prefix, int i) const {
+    std::string t = prefix + std::to_string(i + 1);
+    if (i == wideAt && prefix == widePrefix) t.resize(static_cast<std::size_t>(wideWidth), 'x');
+    return t;
+  }
+  // Texts Label(prefix, i) of the width (wider where the wide one is), in parts of 255.
   void Texts(int id, const std::string& name, const std::string& prefix, int count, int width) {
+    if (prefix == widePrefix && wideAt >= 0 && wideAt < count) width = std::max(width, wideWidth);
     for (int first = 0, part = 1; first < count; first += 255, ++part) {
       const int n = std::min(255, count - first);
       std::string data;
       for (int i = first; i < first + n; ++i) {
-        std::string t = prefix + std::to_string(i + 1);
+        std::string t = Label(prefix, i);
         t.resize(static_cast<std::size_t>(width), ' ');
         data += t;
       }
@@ -252,6 +264,138 @@ TEST_F(BatchC3DListsTest, EveryListTheExportWritesComesBackWholeOrIsRefused) {
     EXPECT_EQ(ExportedColumn(table, middle), (std::vector<double>{(c.points / 2) / 1000.0}));
     EXPECT_EQ(ExportedColumn(table, last), (std::vector<double>{(c.points - 1) / 1000.0}));
   }
+}
+
+// The texts the program writes as lists of its own or of a trial, with counts at the edge of a part
+// (255, 256, 300) and one entry 127, 128 or 255 bytes wide standing first, in the middle or last: the
+// points' and channels' labels of a trial read, the file's tags (Assign_Tags_To_Files) and the
+// subjects' names (Modify_C3D_Subjects_Parameters, at most 255). Each list comes back whole and in
+// order in the decoder, in parts whose record a reader taking the "next" offset as a signed word
+// still follows (their data within 32505 bytes, room for a description of 255), and the program
+// reads every entry back: the file opened again and given one tag more is written with all of them.
+// One list a run has the wide entry, so that the others leave the section room for it.
+TEST_F(BatchC3DListsTest, EveryTextListTheProgramWritesComesBackWholeInRecordsAReaderFollows) {
+  const char* const lists[] = {"M", "A", "t", "s"};  // the prefixes of POINT, ANALOG, TAGS, SUBJECTS
+  const int counts[] = {255, 256, 300};
+  const int widths[] = {127, 128, 255};
+  for (int l = 0; l < 4; ++l)
+    for (int w = 0; w < 3; ++w) {
+      const int count = counts[(l + w) % 3];
+      const int at = (l + 2 * w) % 3;  // first, middle, last
+      ListTrial trial;
+      trial.points = count;
+      trial.channels = count;
+      trial.widePrefix = lists[l];
+      trial.wideWidth = widths[w];
+      trial.wideAt = at == 0 ? 0 : at == 1 ? count / 2 : count - 1;
+      // SUBJECTS:USED is at most 255: the last subject is the wide one there.
+      if (l == 3) trial.wideAt = std::min(trial.wideAt, 254);
+      SCOPED_TRACE(std::string(lists[l]) + ": " + std::to_string(count) + " entries, number " +
+                   std::to_string(trial.wideAt) + " of them " + std::to_string(widths[w]) + " wide");
+      Write("texts.c3d", trial.Bytes());
+      std::vector<std::string> tags, subjects, points, channels;
+      std::string tagList, subjectList;
+      for (int i = 0; i < count; ++i) {
+        points.push_back(trial.Label("M", i));
+        channels.push_back(trial.Label("A", i));
+        tags.push_back(trial.Label("t", i));
+        tagList += (i ? "+" : "") + tags.back();
+        if (i >= 255) continue;
+        subjects.push_back(trial.Label("s", i));
+        subjectList += (i ? "+" : "") + subjects.back();
+      }
+      fs::remove(Folder() / "written.c3d");
+      const std::string log = RunScript(
+          "texts.c3d", "Assign_Tags_To_Files\n/MOTION_FILE_NAMES=ALL_FILES\n/TAGS=" + tagList +
+                           "\n;\nSelect_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=" +
+                           std::to_string(subjects.size()) + "\n/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + subjectList +
+                           "\n;\nExport_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=written.c3d\n;\n");
+      EXPECT_FALSE(LineHolding(log, {"Warning!"})) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      EXPECT_FALSE(LineHolding(log, {"Error!"})) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      ASSERT_TRUE(fs::exists(Folder() / "written.c3d"));
+      // Opened again by the program, tagged once more and written.
+      fs::remove(Folder() / "again.c3d");
+      RunScript("written.c3d", "Assign_Tags_To_Files\n/MOTION_FILE_NAMES=ALL_FILES\n/TAGS=more\n;\n"
+                               "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=again.c3d\n;\n");
+      std::vector<std::string> moreTags = tags;
+      moreTags.push_back("more");
+      for (const char* file : {"written.c3d", "again.c3d"}) {
+        SCOPED_TRACE(file);
+        const std::string decoded = CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
+                                                  (Folder() / file).string() + "' 'POINT,ANALOG,KESTROVA,SUBJECTS'");
+        std::map<std::string, std::vector<std::string>> params;
+        for (const auto& p : DecoderLines(decoded, "param")) {
+          params[p[1]] = std::vector<std::string>(p.begin() + 4, p.end());
+          std::size_t bytes = p[2] == "4" ? 4 : p[2] == "2" ? 2 : 1;
+          std::stringstream dims(p[3]);
+          for (std::string d; std::getline(dims, d, ',');) bytes *= static_cast<std::size_t>(std::stoul(d));
+          EXPECT_LE(bytes, 32505u) << p[1] << " of dimensions " << p[3];
+        }
+        EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(points));
+        EXPECT_EQ(Sorted(Chain(params, "ANALOG:LABELS")), Sorted(channels));
+        EXPECT_EQ(Chain(params, "KESTROVA:TAGS"), std::string(file) == "written.c3d" ? tags : moreTags);
+        EXPECT_EQ(Chain(params, "SUBJECTS:NAMES"), subjects);
+      }
+    }
+}
+
+// A text past the 255 bytes a C3D text holds, given to the program's own lists (the commands that
+// write a single text refuse one): the export writes its first 255 bytes and the warning names the
+// parameter it was cut in.
+TEST_F(BatchC3DListsTest, ATextCutToFitNamesTheParameterItWasCutIn) {
+  const std::string text = "z" + std::string(299, 'w');
+  const std::string exported = "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=written.c3d\n;\n";
+  const struct {
+    std::string script;  // @: the text
+    const char* written;
+    const char* parameter;
+    const char* said;
+  } cases[] = {
+      {"Assign_Tags_To_Files\n/MOTION_FILE_NAMES=ALL_FILES\n/TAGS=first+@\n;\n" + exported, "written.c3d",
+       "KESTROVA:TAGS", "a text of KESTROVA:TAGS"},
+      {"Rename_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M1\n/NEW_SIGNAL_NAME=@\n;\n" + exported, "written.c3d",
+       "POINT:LABELS", "a text of POINT:LABELS"},
+      {"Event_Explicit\n/EVENT_NAME=@\n/FRAME=1\n;\n" + exported, "written.c3d", "EVENT:LABELS",
+       "a text of EVENT:LABELS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.parameter) + " in " + c.written);
+    ListTrial trial;
+    Write("cut.c3d", trial.Bytes());
+    std::string script = c.script;
+    script.replace(script.find('@'), 1, text);
+    fs::remove(Folder() / "written.c3d");
+    const std::string log = RunScript("cut.c3d", script);
+    const std::string written = (Folder() / c.written).string();
+    EXPECT_TRUE(LineHolding(log, {"Warning! ", written + ": " + c.said + " (\"" + text +
+                                                 "\") is longer than the 255 bytes a C3D text holds; its first 255 bytes are written."}))
+        << log;
+    const auto params = DecodedParameters(Folder() / c.written, "KESTROVA,POINT,EVENT");
+    const std::vector<std::string> texts = Chain(params, c.parameter);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text.substr(0, 255)), texts.end()) << c.parameter;
+  }
+}
+
+// A command that rewrites the file in place says what its section had no room for, as an export
+// does: 300 points of labels 255 wide and subjects' names as wide leave part of SUBJECTS:NAMES out.
+TEST_F(BatchC3DListsTest, ARewriteInPlaceSaysWhatTheSectionHadNoRoomFor) {
+  ListTrial trial;
+  trial.points = 300;
+  trial.widePrefix = "M";
+  trial.wideAt = 0;
+  trial.wideWidth = 255;
+  const std::string path = Write("full.c3d", trial.Bytes());
+  std::string names;
+  for (int i = 0; i < 255; ++i) names += (i ? "+" : "") + (i == 0 ? std::string(255, 's') : "s" + std::to_string(i + 1));
+  const std::string log = RunScript(
+      "full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=255\n"
+                  "/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+  EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for the "
+                                             "255 entries of SUBJECTS:NAMES"}))
+      << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  const auto params = DecodedParameters(path, "POINT,SUBJECTS");
+  EXPECT_LT(Chain(params, "SUBJECTS:NAMES").size(), 255u);  // the parts it had room for
+  EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")).size(), 300u);
 }
 
 // A trial of 2600 points (POINT:LABELS to LABELS11) whose last points have no valid frame, written

@@ -72,7 +72,7 @@ def main(path, shown=(), scaled=False):
         gid = struct.unpack_from("b", data, o + 1)[0]
         name = data[o + 2:o + 2 + abs(n)].decode("latin-1")
         nxt = o + 2 + abs(n)
-        offset = sword(data, nxt)
+        offset = word(data, nxt)  # an unsigned word: a record may reach 65535 bytes on
         if gid < 0:
             groups[-gid] = name
         else:
@@ -97,8 +97,8 @@ def main(path, shown=(), scaled=False):
         return None
 
     def parts(group, name):
-        # A list of more than 255 entries goes on in NAME2, NAME3 ...
-        for k in range(1, 300):
+        # A list of more than 255 entries (fewer, where they are wide) goes on in NAME2, NAME3 ...
+        for k in range(1, 1000):
             p = get(group, name if k == 1 else name + str(k))
             if p is None:
                 return

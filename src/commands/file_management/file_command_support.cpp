@@ -14,6 +14,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "workspace/c3d_export.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/folder_choice.h"
 #include "workspace/document/kestrova_doc.h"
@@ -200,6 +201,8 @@ bool SaveC3DChecked(C3DFile& file, const std::string& path, CProcessingLog& log)
     log.AddString("\t" + (reason.starts_with("Error!") ? reason : "Error! " + reason), LOG_ERROR);
     return false;
   }
+  // What the file could not hold is said as an export says it.
+  ReportC3DSaveWarnings(file, &log);
   return true;
 }
 

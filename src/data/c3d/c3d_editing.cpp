@@ -22,10 +22,11 @@ std::string TrimEditText(std::string t) {
   return t;
 }
 
-std::string Block(C3DParameterStore& store, std::span<const std::string> texts, std::size_t width) {
+std::string Block(C3DParameterStore& store, std::span<const std::string> texts, std::size_t width,
+                  const std::string& what) {
   std::string block;
   block.reserve(width * texts.size());
-  for (const std::string& text : texts) block += store.FittedText(text, width);
+  for (const std::string& text : texts) block += store.FittedText(text, width, what);
   return block;
 }
 
@@ -195,9 +196,9 @@ void C3DFile::GetCollectionDate(int& year, int& month, int& day) {
 
 void C3DFile::WriteTagsParameter() {
   if (m_FromWorkspaceLibrary) return;
-  DeleteParameter("TAGS", "KESTROVA");
+  DeleteChain("TAGS", "KESTROVA");
   if (m_Tags.empty()) return;
-  WriteTextListParameter("TAGS", "KESTROVA", m_Tags, 0, "Identification Tag");
+  WriteTextChain("TAGS", "KESTROVA", m_Tags, 0, "Identification Tag");
 }
 
 bool C3DFile::AddTag(const std::string& tag) {
@@ -227,21 +228,24 @@ void C3DFile::WriteByteListParameter(const std::vector<uint8_t>& bytes, const st
 void C3DFile::WriteStringArrayParameter(const std::vector<std::string>& texts, const std::string& group,
                                         const std::string& name, const std::string& description) {
   std::size_t w = 4;
-  for (const auto& t : texts) w = std::max(w, t.size());
-  WriteTextListParameter(name, group, texts, static_cast<int>(w), description.c_str());
+  for (const auto& t : texts) w = std::max(w, std::min<std::size_t>(t.size(), 255));
+  WriteTextChain(name.c_str(), group.c_str(), texts, static_cast<int>(w), description.c_str());
 }
 
 bool C3DFile::ReadStringArrayParameter(std::vector<std::string>& out, const std::string& group,
                                        const std::string& name) {
   out.clear();
-  const uint8_t* p = FindParameter(name, group);
-  if (!p || m_LastFound.type != -1) return p != nullptr;
-  const std::size_t w = m_LastFound.dimensions[0];
-  for (std::size_t i = 0; w && (i + 1) * w <= m_LastFound.valueCount; ++i) {
-    std::string t(reinterpret_cast<const char*>(p + i * w), w);
-    const auto nul = t.find('\0');
-    if (nul != std::string::npos) t.erase(nul);
-    out.push_back(t);
+  // Past a part's entries the list goes on in <name>2, <name>3 ...
+  for (int n = 1; n <= kMostChainParts; ++n) {
+    const uint8_t* p = FindParameter(ChainPartName(name, n), group);
+    if (!p || m_LastFound.type != -1) return n > 1 || p != nullptr;
+    const std::size_t w = m_LastFound.dimensions[0];
+    for (std::size_t i = 0; w && (i + 1) * w <= m_LastFound.valueCount; ++i) {
+      std::string t(reinterpret_cast<const char*>(p + i * w), w);
+      const auto nul = t.find('\0');
+      if (nul != std::string::npos) t.erase(nul);
+      out.push_back(t);
+    }
   }
   return true;
 }
@@ -377,7 +381,7 @@ void C3DFile::WritePointLabels(const std::vector<std::string>& labels) {
     for (const auto& l : list) w = std::max(w, l.size());
   w = std::min<std::size_t>(w, 255);
   m_PointLabelLength = static_cast<int32_t>(w);
-  WritePointLabelGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(*this, list, w));
+  WritePointLabelGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(*this, list, w, "a text of POINT:LABELS"));
 }
 
 // False when the section had no room for some part.
@@ -388,10 +392,12 @@ static bool WriteChain(C3DFile& f, const char* base, const char* description, in
   f.DeleteChain(base, "POINT");
   list.assign(1, "ORIGIN");
   const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
-  for (int k = 0; k * 255 < count; ++k) {
-    const int chunk = std::min(255, count - k * 255);
+  const int perPart = static_cast<int>(C3DFile::ChainPartEntries(w));
+  for (int k = 0; k * perPart < count; ++k) {
+    if (k >= C3DFile::kMostChainParts) return false;
+    const int chunk = std::min(perPart, count - k * perPart);
     const std::string name = C3DFile::ChainPartName(base, k + 1);
-    const std::size_t from = static_cast<std::size_t>(k) * 255 * w;
+    const std::size_t from = static_cast<std::size_t>(k) * static_cast<std::size_t>(perPart) * w;
     std::string part =
         from < block.size() ? block.substr(from, static_cast<std::size_t>(chunk) * w) : std::string();
     part.resize(static_cast<std::size_t>(chunk) * w, ' ');
@@ -414,7 +420,8 @@ void C3DFile::WritePointDescriptions(const std::vector<std::string>& description
   for (const auto& d : list) w = std::max(w, d.size());
   w = std::min<std::size_t>(w, 255);
   m_PointDescriptionLength = static_cast<int32_t>(w);
-  WritePointDescriptionGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(*this, list, w));
+  WritePointDescriptionGroups(static_cast<int>(w), static_cast<int>(list.size()),
+                              Block(*this, list, w, "a text of POINT:DESCRIPTIONS"));
 }
 
 void C3DFile::WritePointDescriptionGroups(int width, int count, const std::string& block) {
@@ -458,11 +465,8 @@ void C3DFile::ReadTypeGroups(std::vector<std::vector<std::string>>& out) {
 
 void C3DFile::ReadPointNameList(std::vector<std::string>& out, const std::string& name) {
   out.clear();
-  // Past 255 names the list goes on in <name>2, <name>3 ...
-  std::vector<std::string> rows, part;
+  std::vector<std::string> rows;
   if (!ReadStringArrayParameter(rows, "POINT", name)) return;
-  for (int n = 2; n <= kMostChainParts && ReadStringArrayParameter(part, "POINT", ChainPartName(name, n)); ++n)
-    rows.insert(rows.end(), part.begin(), part.end());
   const bool segments = CompareNoCase(name, "SEGMENTS") == 0;
   for (auto& r : rows) {
     const std::string t = TrimEditText(r);
@@ -493,17 +497,18 @@ void C3DFile::AddPointTypeNames(const std::string& type, const std::vector<std::
     std::vector<std::string> g(1, listName);
     g.resize(std::max<std::size_t>(entries, 1), typeName);
     groups.push_back(g);
-    width = std::max(width, listName.size());
+    width = std::min<std::size_t>(std::max(width, listName.size()), 255);
     std::string block;
     for (const auto& gr : groups) {
       std::vector<std::string> padded(gr);
       padded.resize(entries);
-      block += Block(*this, padded, width);
+      block += Block(*this, padded, width, "a text of POINT:TYPE_GROUPS");
     }
     while (DeleteParameter("TYPE_GROUPS", "POINT")) {
     }
     const int dims[3] = {static_cast<int>(width), static_cast<int>(entries), static_cast<int>(groups.size())};
-    WriteCharParameter("TYPE_GROUPS", "POINT", dims, block.data(), "", false);
+    NoteListRoom("POINT:TYPE_GROUPS", groups.size(),
+                 WriteCharParameter("TYPE_GROUPS", "POINT", dims, block.data(), "", false) != nullptr);
   }
   std::vector<std::string> merged;
   ReadPointNameList(merged, listName);

@@ -251,6 +251,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
                                const std::string& description, int16_t value);
   void WriteByteListParameter(const std::vector<uint8_t>& bytes, const std::string& group,
                               const std::string& name, const std::string& description);
+  // A text list in parts as WriteTextChain writes it, of its longest text (at least 4); read back,
+  // every part, by ReadStringArrayParameter.
   void WriteStringArrayParameter(const std::vector<std::string>& texts, const std::string& group,
                                  const std::string& name, const std::string& description);
   bool ReadStringArrayParameter(std::vector<std::string>& out, const std::string& group,
@@ -288,10 +290,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Lists of more than 255 entries (a C3D dimension is one byte) go on in a chain of parameters
   // NAME, NAME2, NAME3 ... (c3d_text_chains.cpp). The name of part n (from 1) of a chain:
   static std::string ChainPartName(const std::string& name, int part);
-  static constexpr int kMostChainParts = 300;  // 65535 entries need 258
-  // Writes the texts as NAME (the first 255), NAME2, NAME3 ..., each of the width (0: its
-  // longest), and deletes the parts of an earlier, longer chain. False when the section had no
-  // room for a part.
+  static constexpr int kMostChainParts = 600;  // 65535 entries of 255 bytes need 517
+  // The entries of entryBytes each that one part holds: at most 255, and few enough that the
+  // record's "next" offset stays within 32767 (readers take the word as signed).
+  static std::size_t ChainPartEntries(std::size_t entryBytes);
+  // Writes the texts as NAME, NAME2, NAME3 ... (ChainPartEntries a part), each of the width (0:
+  // the longest, at most 255), and deletes the parts of an earlier, longer chain. False when the
+  // section had no room for a part.
   bool WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
                       const char* description);
   // Deletes the parts of a chain (of texts or numbers) from that part on (1: all of it), up to the

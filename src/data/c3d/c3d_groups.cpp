@@ -410,7 +410,7 @@ void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& n
   w = std::min<std::size_t>(w, 255);
   std::string block;
   for (int i = 1; i <= rows; ++i) {
-    block += FittedText(m_PointLabels[i], w);
+    block += FittedText(m_PointLabels[i], w, "a text of POINT:LABELS");
   }
   m_PointLabelLength = static_cast<int32_t>(w);
   WritePointLabelGroups(static_cast<int>(w), rows, block);

@@ -368,7 +368,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   ReadForceStructureParameters();
   // 20. Tags
   std::vector<std::string> rows;
-  if (GetParameterStrings("TAGS", "KESTROVA", rows))
+  if (ReadTextChain("KESTROVA", "TAGS", nullptr, rows, nullptr))
     for (auto& r : rows) ZIdCapDataFile::AddTag(Trimmed(r));
   // 21. Events
   ReadEventGroup();

@@ -562,7 +562,12 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   if (id == 0) return nullptr;
 
   const std::string_view name = parameter.substr(0, 127);
-  const std::string_view desc = std::string_view(description ? description : "").substr(0, 255);
+  const std::string_view given = description ? description : "";
+  // A description past the byte of its length is cut where a letter begins, and said.
+  const std::string fitted = given.size() > 255 ? FittedText(given, 255, "the description of " + std::string(group) +
+                                                                          ":" + std::string(parameter))
+                                                : std::string();
+  const std::string_view desc = given.size() > 255 ? std::string_view(fitted) : given;
   const std::size_t offset = dims.size() + dataBytes + desc.size() + 5;
   if (offset > 0xFFFF) return nullptr;  // the offset word cannot reach past this record
   const std::size_t recordSize = name.size() + dims.size() + dataBytes + desc.size() + 7;
@@ -630,12 +635,15 @@ uint8_t* C3DParameterStore::WriteFloatScalar(std::string_view parameter, std::st
 
 uint8_t* C3DParameterStore::WriteTextParameter(std::string_view parameter, std::string_view group,
                                                const std::string& text, const char* description) {
-  const std::string stored = text.empty() ? std::string(" ") : text.substr(0, 255);
+  const std::string stored =
+      text.empty() ? std::string(" ")
+                   : FittedText(text, std::min<std::size_t>(text.size(), 255),
+                                "the text of " + std::string(group) + ":" + std::string(parameter));
   const int dims[1] = {static_cast<int>(stored.size())};
   return WriteCharParameter(parameter, group, dims, stored.data(), description, false);
 }
 
-std::string C3DParameterStore::FittedText(std::string_view text, std::size_t width) {
+std::string C3DParameterStore::FittedText(std::string_view text, std::size_t width, const std::string& what) {
   std::size_t kept = std::min(text.size(), width);
   if (kept < text.size()) {
     // A UTF-8 letter the cut would split goes whole: back to its lead byte, when the bytes before
@@ -651,8 +659,8 @@ std::string C3DParameterStore::FittedText(std::string_view text, std::size_t wid
       break;
     }
     const bool noted = std::any_of(m_TextCuts.begin(), m_TextCuts.end(),
-                                   [&](const auto& cut) { return cut.first == text; });
-    if (width >= 255 && !noted) m_TextCuts.emplace_back(std::string(text), kept);
+                                   [&](const TextCut& cut) { return cut.text == text && cut.what == what; });
+    if (width >= 255 && !noted) m_TextCuts.push_back({what, std::string(text), kept});
   }
   std::string fitted(text.substr(0, kept));
   fitted.resize(width, ' ');
@@ -665,11 +673,14 @@ uint8_t* C3DParameterStore::WriteTextListParameter(std::string_view parameter, s
   if (width <= 0)
     for (const auto& t : texts) width = std::max(width, static_cast<int>(t.size()));
   width = std::clamp(width, 1, 255);
-  const int count = std::min(static_cast<int>(texts.size()), 255);
+  // A dimension is one byte: a longer list goes in parts (C3DFile::WriteTextChain).
+  if (texts.size() > 255) return nullptr;
+  const int count = static_cast<int>(texts.size());
+  const std::string what = "a text of " + std::string(group) + ":" + std::string(parameter);
   std::string bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(count), ' ');
   for (int i = 0; i < count; ++i)
     bytes.replace(static_cast<std::size_t>(i) * width, static_cast<std::size_t>(width),
-                  FittedText(texts[i], static_cast<std::size_t>(width)));
+                  FittedText(texts[i], static_cast<std::size_t>(width), what));
   if (count == 0) {
     const int dims[2] = {width, 0};
     return WriteCharParameter(parameter, group, dims, nullptr, description, false);

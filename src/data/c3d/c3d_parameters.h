@@ -101,15 +101,24 @@ class C3DParameterStore {
                           const char* description);
   uint8_t* WriteFloatScalar(std::string_view parameter, std::string_view group, float value,
                             const char* description);
-  // A {length} character parameter holding the text (an empty text is stored as one blank).
+  // A {length} character parameter holding the text (an empty text is stored as one blank; past
+  // 255 bytes it is cut as FittedText cuts).
   uint8_t* WriteTextParameter(std::string_view parameter, std::string_view group, const std::string& text,
                               const char* description);
+  // A text cut to fit a record: what it was ("a text of POINT:LABELS", "the description of
+  // ANALOG:SCALE"), the text and the bytes kept of it.
+  struct TextCut {
+    std::string what;
+    std::string text;
+    std::size_t kept = 0;
+  };
   // The text in a record of width bytes, blank-padded, or cut where a UTF-8 letter begins. A text
-  // past the 255 bytes a record can hold is noted in TextCuts(), with the bytes it keeps.
-  std::string FittedText(std::string_view text, std::size_t width);
-  // The texts cut to fit since the notes were last cleared: each text and the bytes kept of it.
-  std::vector<std::pair<std::string, std::size_t>>& TextCuts() { return m_TextCuts; }
-  // A {width, count} character parameter; each text blank-padded or cut to width (width 0: the longest).
+  // past the 255 bytes a record can hold is noted in TextCuts() as what it is.
+  std::string FittedText(std::string_view text, std::size_t width, const std::string& what);
+  // The texts cut to fit since the notes were last cleared.
+  std::vector<TextCut>& TextCuts() { return m_TextCuts; }
+  // A {width, count} character parameter; each text blank-padded or cut to width (width 0: the
+  // longest). More than 255 texts are refused (null), never written as fewer.
   uint8_t* WriteTextListParameter(std::string_view parameter, std::string_view group,
                                   const std::vector<std::string>& texts, int width, const char* description);
 
@@ -147,7 +156,7 @@ class C3DParameterStore {
   int m_OutputProcessor = c3d::kIntel;
   int m_SectionDataStart = 0;
   C3DLastFoundParameter m_LastFound;
-  std::vector<std::pair<std::string, std::size_t>> m_TextCuts;
+  std::vector<TextCut> m_TextCuts;
 
  private:
   std::span<const uint8_t> Bytes() const { return m_ParameterSection; }

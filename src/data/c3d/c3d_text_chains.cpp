@@ -1,5 +1,5 @@
 // Lists of more than 255 entries kept as a chain of parameters, NAME, NAME2, NAME3, ... of at most
-// 255 entries each (a C3D dimension is one byte): the analog and EMG labels, descriptions and
+// 255 entries each (a C3D dimension is one byte), fewer where the entries are wide: the analog and EMG labels, descriptions and
 // units, their scales, offsets and baselines, the POINT type lists and the EVENT group's lists.
 // Each chain written notes whether the section had room for it whole (NoteListRoom), so that a
 // save says what it could not hold.
@@ -12,24 +12,36 @@
 namespace {
 
 constexpr int kMostParts = C3DFile::kMostChainParts;
-constexpr std::size_t kEntriesPerPart = 255;
+// A record's "next" offset counts its dimensions (2 bytes), data, description (up to 255) and 5
+// bytes more; read as a signed word it reaches 32767.
+constexpr std::size_t kMostPartData = 32767 - 5 - 2 - 255;
 
 std::string PartName(const char* name, int part) { return C3DFile::ChainPartName(name, part); }
 
-// Calls write(part name, first entry, entries) for each part of a list of count entries (an empty
-// list is one empty part) and answers the number of the part after the last; written is cleared
-// when a write answers false (the section had no room for the part).
+// Calls write(part name, first entry, entries) for each part of a list of count entries of
+// entryBytes each (an empty list is one empty part) and answers the number of the part after the
+// last; written is cleared when a write answers false (the section had no room for the part, or
+// the chain would need more parts than a reader looks for).
 template <typename Write>
-int ForEachPart(const char* name, std::size_t count, bool& written, Write write) {
+int ForEachPart(const char* name, std::size_t count, std::size_t entryBytes, bool& written, Write write) {
+  const std::size_t perPart = C3DFile::ChainPartEntries(entryBytes);
   int part = 1;
   written = true;
-  for (std::size_t first = 0; part == 1 || first < count; first += kEntriesPerPart, ++part)
-    if (!write(PartName(name, part), first, std::min(kEntriesPerPart, count - std::min(first, count))))
+  for (std::size_t first = 0; part == 1 || first < count; first += perPart, ++part) {
+    if (part > kMostParts) {
       written = false;
+      break;
+    }
+    if (!write(PartName(name, part), first, std::min(perPart, count - std::min(first, count)))) written = false;
+  }
   return part;
 }
 
 }  // namespace
+
+std::size_t C3DFile::ChainPartEntries(std::size_t entryBytes) {
+  return std::clamp<std::size_t>(kMostPartData / std::max<std::size_t>(entryBytes, 1), 1, 255);
+}
 
 std::string C3DFile::ChainPartName(const std::string& name, int part) {
   return part == 1 ? name : NumberedName(name, part);
@@ -57,9 +69,13 @@ bool C3DFile::ReadTextChain(const char* group, const char* name, const char* alt
 
 bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts,
                              int width, const char* description) {
+  if (width <= 0)
+    for (const auto& t : texts) width = std::max(width, static_cast<int>(std::min<std::size_t>(t.size(), 255)));
+  width = std::clamp(width, 1, 255);
   bool written = true;
   const int next = ForEachPart(
-      name, texts.size(), written, [&](const std::string& part, std::size_t first, std::size_t count) {
+      name, texts.size(), static_cast<std::size_t>(width), written,
+      [&](const std::string& part, std::size_t first, std::size_t count) {
         const auto from = texts.begin() + static_cast<std::ptrdiff_t>(first);
         return WriteTextListParameter(
                    part, group, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
@@ -86,7 +102,7 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
   perEntry = std::max(perEntry, 1);
   const std::size_t step = static_cast<std::size_t>(perEntry);
   bool written = true;
-  const int next = ForEachPart(name, values.size() / step, written,
+  const int next = ForEachPart(name, values.size() / step, step * 4, written,
                                [&](const std::string& part, std::size_t first, std::size_t count) {
                                  const int pairs[2] = {perEntry, static_cast<int>(count)};
                                  const int list[1] = {static_cast<int>(count)};
@@ -103,7 +119,7 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
 bool C3DFile::WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
                             const char* description) {
   bool written = true;
-  const int next = ForEachPart(name, values.size(), written,
+  const int next = ForEachPart(name, values.size(), 2, written,
                                [&](const std::string& part, std::size_t first, std::size_t count) {
                                  return WriteIntListParameter(part, group, static_cast<int>(count),
                                                               values.data() + first, description) != nullptr;
@@ -117,7 +133,7 @@ bool C3DFile::WriteByteChain(const char* name, const char* group, const std::vec
                              const char* description) {
   bool written = true;
   const int next = ForEachPart(
-      name, values.size(), written, [&](const std::string& part, std::size_t first, std::size_t count) {
+      name, values.size(), 1, written, [&](const std::string& part, std::size_t first, std::size_t count) {
         const int dims[1] = {static_cast<int>(count)};
         return WriteCharParameter(part, group, dims, reinterpret_cast<const char*>(values.data() + first),
                                   description, true) != nullptr;

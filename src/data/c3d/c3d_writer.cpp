@@ -798,11 +798,11 @@ void C3DFile::LimitParameterBlocks() {
 }
 
 void C3DFile::NoteLimitCut(const std::string& path) {
-  for (const auto& [text, kept] : m_TextCuts)
+  for (const TextCut& cut : m_TextCuts)
     m_SaveWarnings.push_back(FormatStdString(
-        "Warning! %s: the label \"%s\" is longer than the 255 bytes a C3D text holds; its first %zu bytes are "
+        "Warning! %s: %s (\"%s\") is longer than the 255 bytes a C3D text holds; its first %zu bytes are "
         "written.",
-        path.c_str(), text.c_str(), kept));
+        path.c_str(), cut.what.c_str(), cut.text.c_str(), cut.kept));
   m_TextCuts.clear();
   // Labels cut to 4 characters that come out the same: no reader can tell those signals apart.
   if (m_Save.fourCharacterLabels)
@@ -850,7 +850,7 @@ bool C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<i
     std::string label = GetTargetName(labelPositions[i]);  // empty outside the list
     TrimRightWhitespace(label);
     chosen.push_back(label);
-    block += FittedText(label, width);
+    block += FittedText(label, width, "a text of POINT:LABELS");
   }
   WritePointLabelGroups(static_cast<int>(width), static_cast<int>(chosen.size()), block);
   if (m_Save.sixteenBlocks) LimitParameterBlocks();
