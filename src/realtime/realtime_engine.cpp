@@ -30,6 +30,19 @@ constexpr float kNoValue = -999999.0f;
 constexpr int32_t kMaxChannelNumber = 512;
 constexpr int32_t kMaxBufferedFrames = 100000;
 
+// A flag set while it lives (or until End), also where what it guards throws.
+class ScopedFlag {
+ public:
+  explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ScopedFlag() { End(); }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+  void End() const { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
 bool ByName(const TargetDataV2& a, const TargetDataV2& b) { return std::strcmp(a.name, b.name) < 0; }
 
 std::array<float, 3> FromVector(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -102,9 +115,10 @@ std::string CRealTimeEngine::SourceStateText() const {
 void CRealTimeEngine::OnFramePending() {
   const kw::workspace::LiveLockGuard live;
   if (!frameApplied_ || steppingOnArrival_) return;
-  steppingOnArrival_ = true;
+  // Back to false also when the step throws (it ran out of memory), so that the next frames are applied.
+  const ScopedFlag stepping(steppingOnArrival_);
   const bool applied = StepFrame();
-  steppingOnArrival_ = false;
+  stepping.End();
   // A copy: the handler may replace itself.
   if (const std::function<void()> handler = frameApplied_; applied && handler) handler();
 }
@@ -646,9 +660,8 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
     TakeEventSnapshot();
     CProcessingLog log;
     log.minimumSeverity = 0;
-    pipelineRunning_ = true;
+    const ScopedFlag running(pipelineRunning_);
     processingPipeline.Run(nullptr, log, false, false);
-    pipelineRunning_ = false;
   }
 }
 
