@@ -583,6 +583,27 @@ TEST_F(BarTest, APluginsAnalogOnlyFrameGivenTwiceIsOneFrame) {
   }
 }
 
+// The same for a plug-in that sends markers, its frames unnumbered and timed in their records.
+TEST_F(BarTest, APluginsMarkerFrameGivenTwiceIsOneFrame) {
+  for (const auto& [rate, start] : {std::pair{1000.0, 5.0}, std::pair{100.0, 20000.0}}) {
+    SCOPED_TRACE(start);
+    Connect(rate, 1, false, ReplayControls::TimePlace::Records);
+    const int64_t stepped = engine.FramesStepped();
+    for (const int k : {0, 0, 1, 2, 2, 2, 3}) {
+      const auto t = static_cast<float>(start + k / rate);
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, t)}, {});
+    }
+    std::vector<float> values;
+    for (int fetch = 0; fetch < 7; ++fetch)
+      if (engine.StepFrame()) {
+        values.push_back(engine.CurrentTargets().records.at(0).x);
+        EXPECT_NEAR(engine.FrameTime(), start + values.back() / rate, 1e-6);
+      }
+    EXPECT_EQ(values, (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(engine.FramesStepped(), stepped + 4);
+  }
+}
+
 // A plug-in's signed 32-bit frame numbers going on past 2^31 - 1 to -2^31 (after 2.49 days at the
 // highest rate taken), and on through -1 to 0, are followed: the frames keep their numbers' times
 // and places, those timed by their numbers alone and those whose single-precision times the
