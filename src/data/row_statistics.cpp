@@ -128,8 +128,10 @@ int32_t PooledComponents(ConstRowList rows) {
   return components;
 }
 
+// A value beyond a float's range (a deviation can be) is stored as missing and counted in beyond,
+// when given.
 void ComputePooled(Pooled statistic, const std::string& startText, ConstRowList rows, CRow& result,
-                   const std::string& endText) {
+                   const std::string& endText, std::size_t* beyond = nullptr) {
   result.samples.clear();
   const int32_t components = PooledComponents(rows);
   result.componentsStored = result.componentsUsed = components;
@@ -170,8 +172,10 @@ void ComputePooled(Pooled statistic, const std::string& startText, ConstRowList 
     }
   }
   if (std::all_of(counts.begin(), counts.end(), [](int32_t n) { return n == 0; })) return;
+  std::size_t past = 0;
   for (size_t c = 0; c < values.size(); ++c)
-    result.samples.push_back(counts[c] > 0 ? static_cast<float>(values[c]) : kMissing);
+    result.samples.push_back(counts[c] > 0 ? kw::data::StoredFloat(values[c], past) : kMissing);
+  if (beyond != nullptr) *beyond += past;
 }
 
 enum class PerWindow { Rms, Sum, Integral };
@@ -318,6 +322,11 @@ void ComputeWindowMedian(const std::string& startText, ConstRowList rows, CRow& 
 void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& result,
                          const std::string& endText) {
   ComputePooled(Pooled::StdDev, startText, rows, result, endText);
+}
+
+void ComputeWindowStdDevCounted(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText,
+                         std::size_t* beyond) {
+  ComputePooled(Pooled::StdDev, startText, rows, result, endText, beyond);
 }
 
 void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result,

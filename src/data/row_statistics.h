@@ -48,6 +48,10 @@ void ComputeWindowMedian(const std::string& startText, ConstRowList rows, CRow& 
                          const std::string& endText);
 void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& result,
                          const std::string& endText);
+// The same, a deviation beyond a float's range stored as missing (kw::data::StoredFloat) and
+// counted in beyond, when given.
+void ComputeWindowStdDevCounted(const std::string& startText, ConstRowList rows, CRow& result, const std::string& endText,
+                         std::size_t* beyond);
 
 // One value per component and window, grouped by component, computed in double; exact, when
 // given, receives the values before they are stored as floats, in the same order. A value beyond a

@@ -171,6 +171,11 @@ inline NumberRule SignalComponents(const char* words = kComponentWords) { return
 inline NumberRule AnalogScales() { return RealNumber().List(); }
 inline NumberRule AnalogOffsets() { return WholeNumber().List().AtLeast(-32768).AtMost(32767); }
 
+// The points a signal's cycle is normalised to: from 2 to 100000, which no cycle needs more of and
+// which keeps what a command allocates for each instance bounded.
+inline constexpr double kMostNormalizedPoints = 100000;
+inline NumberRule NormalizedPoints() { return WholeNumber().AtLeast(2).AtMost(kMostNormalizedPoints); }
+
 // A parameter of an integer or real type code that holds no number (a word, a name).
 inline NumberRule NoNumber() {
   NumberRule rule;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -310,6 +311,21 @@ TEST_F(BatchNumberParametersTest, TheProgramRefusesMistypedNumbersAndSaysUnknown
       {"Modify_One_Force_Platform\n/FP_CHANNEL=1+2+3+4+5+999\n" + kGoodValues.at("Modify_One_Force_Platform"),
        "FP_CHANNEL", "1+2+3+4+5+999"},
       {"Set_Force_Platform_Threshold\n/THRESHOLD=1e39\n", "THRESHOLD", "1e39"},
+      // Counts past what a normalised cycle takes, which asked memory no machine has.
+      {"Export_Data_To_Ascii_File\n/NORMALIZE_POINTS=1e9\n/NORMALIZE_DATA=TRUE\n/FILE_NAME=big.txt\n" + knee,
+       "NORMALIZE_POINTS", "1e9"},
+      {"Global_Normalized_Signal_Mean\n/NORMALIZE_POINTS=1e9\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n"
+       "/EVENT_SEQUENCE=RHS+RHS\n/RESULT_NAME=BIG\n",
+       "NORMALIZE_POINTS", "1e9"},
+      {"Find_Representative_Signal\n/NORMALIZE_RESULT_POINTS=2e5\n", "NORMALIZE_RESULT_POINTS", "2e5"},
+      // Numbers of parameters that checked none.
+      {"Interactive_Graph_Signals\n/ZOOM_START_TIME=1,5\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n",
+       "ZOOM_START_TIME", "1,5"},
+      {"Interactive_Graph_Signals\n/ZOOM_END_TIME=1e400\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n",
+       "ZOOM_END_TIME", "1e400"},
+      {"Make_Line_Graph\n/P2D_BARGRAPH_POSITION=1,5\n/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n"
+       "/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n",
+       "P2D_BARGRAPH_POSITION", "1,5"},
   };
   std::string script = SampleScript(folder);
   for (const auto& c : cases) script += c.command + ";\n";
@@ -548,6 +564,53 @@ TEST_F(BatchNumberParametersTest, EveryNumberWithASignedExponentIsOneNumberWhere
   EXPECT_GT(lists, 60);
   EXPECT_GT(acted, cases / 2);
   EXPECT_EQ(failed, 0) << failed << " of " << cases << " cases cut a number at its exponent's sign:" << failures;
+}
+
+// Every text parameter of every command of the catalogue that declares no number rule (nor is a
+// switch), given a number with a signed exponent ("0.0725e+02", 7.25), with the command's good
+// values around it: no number is read from its text while the command runs. A parameter that reads
+// a number declares the rule that checks it, so that "1,5" or "1e400" is refused naming it rather
+// than read as 0, infinity or its leading digits.
+TEST_F(BatchNumberParametersTest, NoParameterWithoutANumberRuleIsReadAsANumber) {
+  std::string out;
+  fs::path scripts;
+  const std::unique_ptr<kw::app::BatchSession> session = GaitSession("undeclared", out, scripts);
+  ASSERT_NE(session, nullptr);
+  kw::app::BatchSession& run = *session;
+  const ObservedReads observed;
+  const std::string given = "0.0725e+02";
+  // Texts read by a rule of their own that takes more than numbers: an expression of the language,
+  // a font size with its unit ("12pt"), a rate refused in the rule's words.
+  const std::set<std::pair<std::string, std::string>> ownRule = {
+      {"Set_Pipeline_Parameter_From_Expression", "EXPRESSION"}, {"Resample_Data", "NEW_DATA_RATE"}};
+  int parameters = 0;
+  std::string failures;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (prototype->KeepsTextVerbatim()) continue;
+    const std::string name = prototype->ScriptName();
+    const auto good = kGoodValues.find(name);
+    for (const CCommandParameter& parameter : prototype->Parameters) {
+      if (parameter.TypeCode != PARAM_TEXT || parameter.Number.kind != NumberRule::Kind::kUndeclared ||
+          kw::pipeline::IsSwitchParameter(parameter) || ownRule.count({name, parameter.CanonicalName()}) > 0 ||
+          parameter.HasName("FONT_SIZE"))
+        continue;
+      ++parameters;
+      const std::string script = (scripts / "undeclared.kss").string();
+      std::ofstream(script, std::ios::binary | std::ios::trunc)
+          << name << "\n/" << parameter.CanonicalName() << "=" << given << "\n"
+          << (good != kGoodValues.end() ? good->second : std::string()) << ";\n";
+      out.clear();
+      NumberReads().clear();
+      run.RunScript(script);
+      for (const auto& [text, number] : NumberReads()) {
+        if (text.find("0.0725e") == std::string::npos) continue;
+        failures += "\n  " + name + " /" + parameter.CanonicalName() + ": \"" + text + "\" read as " + std::to_string(number);
+        break;
+      }
+    }
+  }
+  EXPECT_GT(parameters, 300);
+  EXPECT_EQ(failures, "") << "parameters read as numbers without a number rule:";
 }
 
 // The capture-file repairs given platform lists of another length than FP_TYPE's platforms need, as a

@@ -36,7 +36,7 @@ namespace {
 // value markerX gives frame f, counted from 1; Y and Z 0) and the analog channel A1 (sample s,
 // counted from 0, the value analog gives).
 void WriteTrial(const fs::path& path, int frames, int spf, const std::function<float(int)>& markerX,
-                const std::function<float(int)>& analog) {
+                const std::function<float(int)>& analog, float markerYZ = 0.0f) {
   CDataTable table;
   std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(path.string(), &table, 5);
   table.AddFileEntry(file->m_FileName);
@@ -49,7 +49,7 @@ void WriteTrial(const fs::path& path, int frames, int spf, const std::function<f
   for (int f = 0; f < frames; ++f) {
     float* s = &marker->samples[static_cast<size_t>(f) * 5];
     s[0] = markerX(f + 1);
-    s[1] = s[2] = 0.0f;
+    s[1] = s[2] = markerYZ;
     s[3] = 0.5f;
     s[4] = 1.0f;
   }
@@ -339,6 +339,44 @@ TEST_F(BatchSignalOutputsTest, AnExplicitEventThatMadeNoEventIsAnError) {
     EXPECT_NE(out.find("Error! FRAME holds \"" + frame + "\""), std::string::npos) << out;
   }
   Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=EOF\n;\n");
+}
+
+// A marker M of 50 frames (its X, Y and Z the values given) scaled by 1e38 into DERIVED M_c.
+std::string ScaledMarker() {
+  return "Multiply_Signals_By_Constant\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/CONSTANT=1e38\n/RESULT_SUFFIX=_c\n;\n";
+}
+const std::string kScaled = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=M_c\n";
+
+// A vector length at an event beyond a float's range is missing, with a Warning naming how many,
+// never infinite: M_c is (3e38, 3e38, 3e38) at every frame, whose length is 5.2e38.
+TEST_F(BatchSignalOutputsTest, AVectorLengthAtAnEventBeyondAFloatsRangeIsMissing) {
+  WriteTrial(
+      Folder() / "length.c3d", 50, 1, [](int) { return 3.0f; }, [](int) { return 0.0f; }, 3.0f);
+  const std::string out = Run("length.c3d", ScaledMarker() + Explicit("ON", 10) + Explicit("ON", 20) +
+                                                "Metric_Signal_Value_At_Event\n/RESULT_METRIC_NAME=LEN\n" + kScaled +
+                                                "/EVENT_NAME=ON\n/GENERATE_VECTOR_LENGTH_METRIC=TRUE\n"
+                                                "/RETAIN_NO_DATA_VALUES=TRUE\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
+                                                "Export_Data_To_Ascii_File\n/FILE_NAME=length.txt\n/SIGNAL_TYPES=METRIC\n"
+                                                "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=LEN\n;\n");
+  EXPECT_NE(out.find("Warning! 2 values of METRIC::PROCESSED::LEN lie beyond a float's range and are missing."),
+            std::string::npos)
+      << out;
+  const std::string text = ReadAll((Folder() / "length.txt").string());
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+}
+
+// A standard deviation beyond a float's range is missing, with a Warning, never infinite: M_c's X
+// goes between -3.4e38 and 3.4e38 frame by frame, whose deviation over 50 frames is 3.43e38.
+TEST_F(BatchSignalOutputsTest, AStandardDeviationBeyondAFloatsRangeIsMissing) {
+  WriteTrial(
+      Folder() / "spread.c3d", 50, 1, [](int f) { return f % 2 == 0 ? 3.4f : -3.4f; }, [](int) { return 0.0f; });
+  const std::string out = Run("spread.c3d", ScaledMarker() + Explicit("ON", 1) + Explicit("OFF", 50) +
+                                                "Metric_StdDev\n/RESULT_METRIC_NAME=SD\n" + kScaled +
+                                                "/SIGNAL_COMPONENTS=X\n/EVENT_SEQUENCE=ON+OFF\n"
+                                                "/EXCLUDE_EVENTS=\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  EXPECT_NE(out.find("Warning! 1 values of METRIC::PROCESSED::SD lie beyond a float's range and are missing."),
+            std::string::npos)
+      << out;
 }
 
 // A constant times a signal beyond a float's range leaves those values missing, with a Warning

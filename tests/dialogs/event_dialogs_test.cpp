@@ -24,6 +24,7 @@
 #include "data/row.h"
 #include "dialog_test_support.h"
 #include "pipeline/command_dialogs.h"
+#include "pipeline/parameter_numbers.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -155,6 +156,31 @@ TEST_F(EventDialogsTest, EventCommandDialogHidesWhatTheCommandLacks) {
   }
   EXPECT_EQ(EventCommandDialogValues::SplitComponents("+X"), (std::vector<std::string>{"", "X"}));
   EXPECT_EQ(EventCommandDialogValues::SplitComponents("X+"), std::vector<std::string>{"X"});
+}
+
+// The components the dialog's field takes are the ones the command reads after OK: a component
+// written with a signed exponent is the one number it is, wherever it stands in the list.
+TEST_F(EventDialogsTest, TheComponentsTheDialogTookAreTheOnesTheCommandReads) {
+  const struct {
+    const char* typed;
+    std::vector<int32_t> read;
+  } cases[] = {{"0.02e+02", {2}}, {"X+0.02e+02", {0, 2}}, {"0.01E+02+Y+Z", {1, 1, 2}}, {" 1 + Z ", {1, 2}},
+               {"X+0.2e+01+Y", {0, 2, 1}}};
+  for (const auto& c : cases) {
+    CCommandEventThreshold threshold;
+    threshold.SetValue("RESULT_NAME", "ON");
+    threshold.SetValue("THRESHOLD", "10");
+    threshold.RefreshScriptText();
+    WithDialog([&] { EXPECT_TRUE(threshold.EditParameters()); }, [&](QDialog& d) {
+      Control<QLineEdit>(d, "IDC_1747")->setText(c.typed);
+      Click(d, "IDC_1");
+      if (d.isVisible() && !ui.boxes.empty()) ADD_FAILURE() << ui.boxes.back().text;
+      if (d.isVisible()) Click(d, "IDC_2");
+    });
+    std::vector<int32_t> read;
+    for (const std::string& item : threshold.ListValue("SIGNAL_COMPONENTS")) read.push_back(kw::pipeline::ComponentOf(item));
+    EXPECT_EQ(read, c.read) << c.typed << " became " << threshold.GetValue("SIGNAL_COMPONENTS");
+  }
 }
 
 TEST_F(EventDialogsTest, CopyEventLabelNormalisesAndShowsPerCaller) {

@@ -211,7 +211,7 @@ CCommandGlobalNormalizedSignalMean::CCommandGlobalNormalizedSignalMean() {
   AddAliasedParameter({"RESULT_NAME", "RESULT_NAMES"}, "", PARAM_TEXT, false);
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "ORIGINAL", true);
   AddParameter("NORMALIZE_POINTS", PARAM_INT, "101", true);
-  DescribeNumber("NORMALIZE_POINTS", kw::pipeline::WholeNumber().AtLeast(2));
+  DescribeNumber("NORMALIZE_POINTS", kw::pipeline::NormalizedPoints());
   AddParameter("CREATE_STANDARD_DEVIATION", PARAM_SWITCH, "FALSE", true);
   AddParameter("CALCULATE_PER_FILE", PARAM_SWITCH, "FALSE", true);
 }

@@ -74,7 +74,7 @@ CCommandFindRepresentativeSignal::CCommandFindRepresentativeSignal() {
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
   AddParameter("NORMALIZE_RESULT_POINTS", PARAM_TEXT, "", true);
-  DescribeNumber("NORMALIZE_RESULT_POINTS", kw::pipeline::WholeNumber().AtLeast(2));
+  DescribeNumber("NORMALIZE_RESULT_POINTS", kw::pipeline::NormalizedPoints());
   AddAliasedParameter({"RESULT_NAME", "RESULT_NAMES"}, "", PARAM_TEXT, false);
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "ORIGINAL", true);
 }

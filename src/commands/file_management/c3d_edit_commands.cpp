@@ -316,6 +316,9 @@ CCommandModifySubjectParameters::CCommandModifySubjectParameters() {
                            "DISPLAY_SETS", "MODELS", "MODEL_PARAMS"}) {
     AddParameter(name, PARAM_TEXT, "", true);
   }
+  // The number of subjects, and two 16-bit words of the file.
+  DescribeNumber("USED", kw::pipeline::WholeNumber().AtLeast(0).AtMost(kMaxDimension));
+  DescribeNumbers({"IS_STATIC", "USES_PREFIXES"}, kw::pipeline::WholeNumber().AtLeast(-32768).AtMost(32767));
   AddParameter("OVERWRITE_C3D_FILE", PARAM_SWITCH, "FALSE", true);
 }
 
@@ -374,11 +377,6 @@ bool CCommandModifySubjectParameters::EditParameters() {
 
 bool CCommandModifySubjectParameters::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = RequiredParametersGiven(log, properties, *this);
-  const int used = properties.GetIntValue("USED");
-  if (used < 0 || used > kMaxDimension) {
-    log.AddString(FormatStdString("\tError! USED must lie between 0 and %d; it is %d.", kMaxDimension, used), LOG_ERROR);
-    ok = false;
-  }
   for (const char* name : {"NAMES", "LABEL_PREFIXES", "MARKER_SETS", "DISPLAY_SETS", "MODELS", "MODEL_PARAMS"}) {
     std::vector<std::string> texts;
     properties.GetListValue(name, texts);
@@ -401,8 +399,8 @@ bool CCommandModifySubjectParameters::CheckParameters(CCommandProperties& proper
 bool CCommandModifySubjectParameters::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   const int used = GetIntValue("USED");
-  const auto isStatic = static_cast<int16_t>(GetIntValue("IS_STATIC") & 0xFFFF);
-  const auto prefixes = static_cast<int16_t>(GetIntValue("USES_PREFIXES") & 0xFFFF);
+  const auto isStatic = static_cast<int16_t>(GetIntValue("IS_STATIC"));
+  const auto prefixes = static_cast<int16_t>(GetIntValue("USES_PREFIXES"));
   struct TextList {
     const char* name;
     const char* description;
@@ -590,6 +588,8 @@ CCommandModifyC3DManufacturer::CCommandModifyC3DManufacturer() {
   AddParameter("SOFTWARE", PARAM_TEXT, "", true);
   AddParameter("VERSION_LABEL", PARAM_TEXT, "", true);
   AddParameter("VERSION", PARAM_TEXT, "", true);
+  // Each version is one 16-bit word of the file.
+  DescribeNumber("VERSION", kw::pipeline::WholeNumber().List().AtLeast(0).AtMost(65535));
   AddParameter("OVERWRITE_C3D_FILE", PARAM_SWITCH, "FALSE", true);
 }
 
@@ -607,18 +607,6 @@ bool CCommandModifyC3DManufacturer::EditParameters() {
 
 bool CCommandModifyC3DManufacturer::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = RequiredParametersGiven(log, properties, *this);
-  std::vector<std::string> versions;
-  properties.GetListValue("VERSION", versions);
-  // Each version is read whole, as Execute reads it, and is one 16-bit word of the file.
-  for (const std::string& version : versions) {
-    const std::optional<int32_t> number = kw::core::TypedWholeNumber(version, 0);
-    if (!number || *number > 65535) {
-      log.AddString("\tError! VERSION must be whole numbers from 0 to 65535 joined with \"+\"; \"" + version +
-                        "\" is not one.",
-                    LOG_ERROR);
-      ok = false;
-    }
-  }
   for (const char* name : {"COMPANY", "SOFTWARE", "VERSION_LABEL"}) {
     if (properties.GetValue(name).size() > static_cast<size_t>(kMaxDimension)) {
       log.AddString(FormatStdString("\tError! %s is longer than %d characters.", name, kMaxDimension), LOG_ERROR);

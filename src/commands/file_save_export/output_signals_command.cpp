@@ -61,7 +61,7 @@ CCommandOutputSignals::CCommandOutputSignals() {
   AddParameter("NORMALIZE_DATA", PARAM_SWITCH, "FALSE", true);
   AddParameter("NORMALIZE_POINTS", PARAM_TEXT, "101", true);
   // Per signal or event range: the points of a normalised curve, the decimals of a value.
-  DescribeNumber("NORMALIZE_POINTS", kw::pipeline::WholeNumber().List().AtLeast(2));
+  DescribeNumber("NORMALIZE_POINTS", kw::pipeline::NormalizedPoints().List());
   DescribeNumber("SIGNAL_PRECISION", kw::pipeline::WholeNumber().List().AtLeast(0).AtMost(17));
   AddParameter("EXPORT_MEAN_AND_STD_DEV", PARAM_SWITCH, "FALSE", true);
   AddParameter("USE_P2D_FORMAT", PARAM_SWITCH, "FALSE", true);

@@ -2,6 +2,7 @@
 #include "commands/metric/metric_support.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
@@ -17,6 +18,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
@@ -493,11 +495,12 @@ bool CCommandConstructSignalFromDftCoefficients::Execute(CProcessingLog& log, bo
                     LOG_INFORMATION);
       continue;
     }
-    double number = 0;
+    // GLOBAL has no frames: only plain times, as the check took them.
+    const std::optional<double> startNumber = kw::pipeline::NumberOf(*this, "START_TIME");
+    const std::optional<double> endNumber = kw::pipeline::NumberOf(*this, "END_TIME");
     const float start = file ? file->TimeTextToTime(startText, 0.0f)
-                             : (ReadNumberText(startText, number) ? static_cast<float>(number) : kMissing);
-    const float end = file ? file->TimeTextToTime(endText, 0.0f)
-                           : (ReadNumberText(endText, number) ? static_cast<float>(number) : kMissing);
+                             : (startNumber ? static_cast<float>(*startNumber) : kMissing);
+    const float end = file ? file->TimeTextToTime(endText, 0.0f) : (endNumber ? static_cast<float>(*endNumber) : kMissing);
     if (start == kMissing || end == kMissing || !(end >= start)) {
       log.AddString("\tError! START_TIME and END_TIME give no time range for this file", LOG_ERROR);
       continue;

@@ -40,7 +40,7 @@ void ComputeWindowStatistic(WindowStatistic statistic, ConstRowList rows, const 
       ComputeWindowMedian(startText, rows, result, endText);
       break;
     case WindowStatistic::StdDev:
-      ComputeWindowStdDev(startText, rows, result, endText);
+      ComputeWindowStdDevCounted(startText, rows, result, endText, beyond);
       // Only a frame in which every component has a deviation counts.
       if (std::find(result.samples.begin(), result.samples.end(), kMissing) != result.samples.end())
         result.samples.clear();

@@ -67,6 +67,8 @@ CCommandMetricComputeTemporalDistance::CCommandMetricComputeTemporalDistance() {
   AddParameter("TREADMILL_SPEED_NAME", PARAM_TEXT, "", true);
   AddParameter("TREADMILL_DIRECTION", PARAM_REAL, "", true);
   DescribeNumber("EVENT_INSTANCE", kw::pipeline::WholeNumber().OrExpression());
+  // A speed, or an expression of each file (empty: the setting's speed).
+  DescribeNumber("TREADMILL_SPEED", kw::pipeline::RealNumber().OrExpression().EmptyAllowed());
   DescribeNumber("TREADMILL_DIRECTION", kw::pipeline::NoNumber());  // a direction: a vector or its expression
   AddParameter("TREADMILL_DIRECTION_X", PARAM_REAL, "", true);
   AddParameter("TREADMILL_DIRECTION_Y", PARAM_REAL, "", true);

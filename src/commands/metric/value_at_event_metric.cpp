@@ -142,6 +142,7 @@ bool CCommandMetricSignalValueAtEvent::Execute(CProcessingLog& log, bool) {
         continue;
       }
       metric->componentsStored = metric->componentsUsed = c;
+      size_t beyond = 0;
       for (float t : event->CopyComponentToArray(0)) {
         const int32_t f = signal->TimeToFrame(t) - 1;
         std::vector<float> values;
@@ -155,12 +156,13 @@ bool CCommandMetricSignalValueAtEvent::Execute(CProcessingLog& log, bool) {
         if (vectorLength) {
           double sum = 0.0;
           for (float v : values) sum += static_cast<double>(v) * v;
-          metric->samples.push_back(missing ? kMissing : static_cast<float>(std::sqrt(sum)));
+          metric->samples.push_back(missing ? kMissing : kw::commands::StoredFloat(std::sqrt(sum), beyond));
         } else {
           metric->samples.insert(metric->samples.end(), values.begin(), values.end());
         }
       }
       metric->history.push_back(step);
+      kw::commands::SayBeyondFloat(log, *metric, beyond);
     }
     if (metric && metric->samples.empty()) metric->DeleteFromTable(*g_pDataTable);
   }
@@ -472,7 +474,8 @@ void CCommandMetricSignalValueAtEvent::PrepareRealTime() {
     if (vectorLength) {
       double sum = 0.0;
       for (int32_t c = 0; c < used && c < stored; ++c) sum += static_cast<double>(values[c]) * values[c];
-      appended.push_back(static_cast<float>(std::sqrt(sum)));
+      size_t beyond = 0;  // a live length beyond a float's range is missing, not said each frame
+      appended.push_back(kw::commands::StoredFloat(std::sqrt(sum), beyond));
     } else {
       for (int32_t c = 0; c < used; ++c) appended.push_back(c < stored ? values[c] : kMissing);
     }

@@ -84,7 +84,7 @@ CCommandGraphExportBase::CCommandGraphExportBase(bool graphName) : graphName_(gr
   AddParameter("NORMALIZE_POINTS", PARAM_INT, "101", true);
   AddParameter("EXPORT_MEAN_AND_STD_DEV", PARAM_SWITCH, "FALSE", true);
   DescribeNumbers({"XSIGNAL_MIN", "XSIGNAL_MAX", "YSIGNAL_MIN", "YSIGNAL_MAX"}, kw::pipeline::RealNumber());
-  DescribeNumber("NORMALIZE_POINTS", kw::pipeline::WholeNumber().AtLeast(2));
+  DescribeNumber("NORMALIZE_POINTS", kw::pipeline::NormalizedPoints());
 }
 
 CCommandExportSignalsToODT::CCommandExportSignalsToODT() : CCommandGraphExportBase(true) {

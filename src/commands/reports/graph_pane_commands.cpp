@@ -1,20 +1,22 @@
 #include "commands/reports/graph_pane_commands.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/reports/graph_pane_seam.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/signal_types.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/parameter_evaluation.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace {
-
-constexpr float kPaneNoZoom = -999999.0f;
 
 kw::commands::reports::IGraphPaneSignals* PanesOrSay(CProcessingLog& log, const char* command) {
   kw::commands::reports::IGraphPaneSignals* panes = kw::commands::reports::GraphPaneSignals();
@@ -23,12 +25,20 @@ kw::commands::reports::IGraphPaneSignals* PanesOrSay(CProcessingLog& log, const 
   return panes;
 }
 
-// An empty text gives 0; a number or an expression of the GLOBAL entry its value, else -999999.
-float ZoomTime(const std::string& text) {
+constexpr float kPaneNoZoom = -999999.0f;
+
+// The zoom time a parameter gives: 0 for an empty text, its plain number as the check took it, else
+// its expression's number in the GLOBAL entry, or -999999 when the expression gives none a float
+// holds (the check has refused any other text).
+float ZoomTime(const CCommandBase& command, const char* name) {
+  const std::string text = kw::pipeline::Trimmed(command.GetValue(name));
   if (text.empty()) return 0.0f;
-  float value = kPaneNoZoom;
-  if (!kw::events::EvaluateNumberOrExpression(text, "GLOBAL", value)) value = kPaneNoZoom;
-  return value;
+  if (const std::optional<double> number = kw::pipeline::NumberOf(command, name))
+    return static_cast<float>(*number);  // the rule took it as a float's
+  double value = 0.0;
+  if (EvaluateNumberOrExpression(text, "GLOBAL", value) && kw::core::FitsPrecision(value, kw::core::NumberPrecision::kSingle))
+    return static_cast<float>(value);
+  return kPaneNoZoom;
 }
 
 }  // namespace
@@ -49,6 +59,9 @@ CCommandDataProGraphSignals::CCommandDataProGraphSignals() {
   AddParameter("ZOOM_END_TIME", PARAM_TEXT, "", true);
   AddParameter("REPLACE_CURRENT", PARAM_SWITCH, "FALSE", true);
   DescribeNumbers({"GRAPH_INDEX", "GRAPH_SUBINDEX"}, kw::pipeline::WholeNumber().AtLeast(0));
+  // Times in seconds, or expressions of the GLOBAL entry.
+  DescribeNumbers({"ZOOM_START_TIME", "ZOOM_END_TIME"},
+                  kw::pipeline::RealNumber().EvaluatedInFilesByCommand().EmptyAllowed());
 }
 
 bool CCommandDataProGraphSignals::CheckParameters(CCommandProperties& p, CProcessingLog& log) {
@@ -75,8 +88,8 @@ bool CCommandDataProGraphSignals::Execute(CProcessingLog& log, bool /*haltOnErro
   log.AddTextInt("\t\tGRAPH_INDEX=", graphIndex, LOG_SEPARATOR);
   log.AddTextInt("\t\tGRAPH_SUBINDEX=", subIndex, LOG_SEPARATOR);
   const std::vector<std::string> components = ListValue("SIGNAL_COMPONENTS");
-  const std::string zoomStartText = GetValue("ZOOM_START_TIME");
-  const std::string zoomEndText = GetValue("ZOOM_END_TIME");
+  const float zoomStart = ZoomTime(*this, "ZOOM_START_TIME");
+  const float zoomEnd = ZoomTime(*this, "ZOOM_END_TIME");
   const int32_t pane = graphIndex - 1;
   const int32_t place = subIndex - 1;
   for (size_t i = 0; i < signals.size(); ++i) {
@@ -90,8 +103,6 @@ bool CCommandDataProGraphSignals::Execute(CProcessingLog& log, bool /*haltOnErro
     // Every signal replaces the one before it at the place.
     if (replace) panes->RemovePaneSignals(pane, place);
     panes->RefreshTree();
-    const float zoomStart = ZoomTime(zoomStartText);
-    const float zoomEnd = ZoomTime(zoomEndText);
     if (!panes->GraphSignalInPane(signals.types[i], signals.names[i], signals.processed[i], signals.folders[i], component,
                                   pane, place, zoomStart, zoomEnd)) {
       log.AddString(FormatStdString("\tWarning! No such signal or maximum amount of graphed signals exceeded! (%s)",

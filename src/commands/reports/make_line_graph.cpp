@@ -1,6 +1,7 @@
 #include "commands/reports/make_line_graph.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "commands/reports/report_command_support.h"
 
@@ -13,6 +14,7 @@
 #include "data/text_fold.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/parameter_numbers.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/items/graph_request.h"
 #include "reports/items/graph_style_names.h"
@@ -59,9 +61,10 @@ int32_t ComponentFromText(const std::string& text, CProcessingLog& log) {
   return index < 0 ? 0 : index;
 }
 
-float NumberOr(const std::string& text, float fallback) {
-  double value = 0.0;
-  return ReadNumberText(text, value) ? static_cast<float>(value) : fallback;
+// The number the parameter's check took (a float's), or fallback for an empty text.
+float NumberOr(const CCommandBase& command, const char* name, float fallback) {
+  const std::optional<double> value = kw::pipeline::NumberOf(command, name);
+  return value ? static_cast<float>(*value) : fallback;
 }
 
 // A scaling. The command gives no limits: the data range and the normalised range (0 to 100) are
@@ -142,6 +145,7 @@ CCommandReportMakeLineGraph::CCommandReportMakeLineGraph() {
   AddParameter("P2D_BARGRAPH_WIDTH", PARAM_TEXT, "", true);
   DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
   DescribeNumber("P2D_BARGRAPH_WIDTH", kw::pipeline::RealNumber().Above(0));
+  DescribeNumber("P2D_BARGRAPH_POSITION", kw::pipeline::RealNumber());
 }
 
 bool CCommandReportMakeLineGraph::CheckParameters(CCommandProperties& p, CProcessingLog& log) {
@@ -283,8 +287,8 @@ void CCommandReportMakeLineGraph::FillGraphRequest(GraphRequest& r, CProcessingL
   r.useP2DStdDev = GetBoolValue("USE_P2D_STDDEV");
   r.stdDevComponent = EvaluateComponentParameter(GetValue("STDDEV_COMPONENT"), nullptr, log);
   r.useP2DBarGraph = GetBoolValue("USE_P2D_BARGRAPH");
-  r.barPosition = NumberOr(GetValue("P2D_BARGRAPH_POSITION"), 0.0f);
-  r.barWidth = NumberOr(GetValue("P2D_BARGRAPH_WIDTH"), 1.0f);
+  r.barPosition = NumberOr(*this, "P2D_BARGRAPH_POSITION", 0.0f);
+  r.barWidth = NumberOr(*this, "P2D_BARGRAPH_WIDTH", 1.0f);
 }
 
 ReportGraph2D* CCommandReportMakeLineGraph::InsertGraph(const GraphRequest& r, CProcessingLog& log) {

@@ -57,7 +57,10 @@ CCommandReportOptions::CCommandReportOptions() {
   AddParameter("PAGE_LAYOUT", PARAM_TEXT, "LANDSCAPE", true);
   AddParameter("PAPER_SIZE", PARAM_TEXT, kKeep, true);
   for (const LabParameter& lab : kLabParameters) AddParameter(lab.parameter, PARAM_TEXT, kKeep, true);
-  for (const char* margin : kMarginParameters) AddParameter(margin, PARAM_TEXT, kKeep, true);
+  for (const char* margin : kMarginParameters) {
+    AddParameter(margin, PARAM_TEXT, kKeep, true);
+    DescribeNumber(margin, kw::pipeline::RealNumber().OrWords(kKeep));  // inches, or "-" to keep the margin
+  }
   AddParameter("PAGE_NUMBER_POSITION", PARAM_TEXT, kKeep, true);
   AddParameter("PAGE_NUMBER_ALIGNMENT", PARAM_TEXT, kKeep, true);
   AddParameter("PAGE_TAG_LINE_2", PARAM_TEXT, kKeep, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
@@ -15,6 +16,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
@@ -28,9 +30,9 @@ bool InitialValues(const std::vector<std::string>& items, const std::string& fil
                    std::vector<float>& values) {
   values.clear();
   for (const std::string& item : items) {
-    double number = 0;
-    if (ReadNumberText(item, number)) {
-      values.push_back(static_cast<float>(number));
+    // A plain number is the one the check took (a float's); any other item is an expression.
+    if (const std::optional<double> number = kw::pipeline::PlainNumberOf(item)) {
+      values.push_back(static_cast<float>(*number));
       continue;
     }
     bool flag = true;

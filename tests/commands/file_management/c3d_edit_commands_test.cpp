@@ -181,7 +181,8 @@ class C3DEditCommands : public FileCommandsTest {
     pipeline.DeleteCommands();
     pipeline.LoadScriptText(text);
     if (pipeline.Commands.size() != 1) return false;
-    return pipeline.Commands[0]->Execute(log, false);
+    // As a run of the pipeline runs it: its numbers held to their rules first.
+    return pipeline.Commands[0]->Run(log, false, &pipeline);
   }
   static bool NoTemporaryBeside(const std::string& path) {
     const fs::path folder = fs::path(path).parent_path();
@@ -499,14 +500,16 @@ TEST_F(C3DEditCommands, C3DBytesNeverReplaceASourceOfAnotherFormat) {
 
 // The manufacturer's versions are read whole by the rule that checks them: a version that is no
 // whole number from 0 to 65535, first, among or last in the list, refuses the edit and leaves the
-// file as it was, where "1-2" passed the check and was written as 0 and 70000 as 4464.
+// file as it was, where "1-2" passed the check and was written as 0 and 70000 as 4464; a version
+// with a signed exponent is the one number it is ("0.01e+04" is 100), not cut at its sign.
 TEST_F(C3DEditCommands, ManufacturerVersionsAreReadWholeOrRefused) {
   if (!fs::exists(kWalking)) GTEST_SKIP() << "sample trial absent: " << kWalking;
   const struct {
     const char* versions;
     std::vector<int> written;  // empty: refused
   } cases[] = {{"1e1+2+ 7 ", {10, 2, 7}}, {"3e2+65535", {300, 65535}}, {"1-2+1+1", {}}, {"1+70000+1", {}},
-               {"1+1+1,5", {}},          {"1.5", {}},                 {"nan+1", {}},   {"1+1e", {}}};
+               {"1+1+1,5", {}},          {"1.5", {}},                 {"nan+1", {}},   {"1+1e", {}},
+               {"0.01e+04+1", {100, 1}}, {"2+0.65535E+05", {2, 65535}}, {"1+0.7e+05", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.versions);
     const std::string path = CopyAndOpenFile(kWalking, "walking.c3d");
@@ -515,7 +518,7 @@ TEST_F(C3DEditCommands, ManufacturerVersionsAreReadWholeOrRefused) {
                             "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
     if (c.written.empty()) {
       EXPECT_FALSE(ran);
-      EXPECT_TRUE(ErrorWith("VERSION must be whole numbers from 0 to 65535"));
+      EXPECT_TRUE(ErrorWith("VERSION holds \"" + std::string(c.versions) + "\""));
       EXPECT_EQ(ReadFileBytes(path), original);
     } else {
       EXPECT_TRUE(ran);

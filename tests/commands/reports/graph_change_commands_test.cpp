@@ -188,9 +188,18 @@ TEST_F(GraphChangeCommandsTest, PaneCommandsGoThroughTheSeam) {
   // A new pane at the end; an expression without a value gives the missing mark.
   panes.calls.clear();
   panes.refuse = true;
-  RunText("Interactive_Graph_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/ZOOM_START_TIME=abc+\n;\n");
+  RunText("Interactive_Graph_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"
+          "/ZOOM_START_TIME=METRIC::PROCESSED::NO_SUCH_TIME\n;\n");
   EXPECT_EQ(panes.calls, (std::vector<std::string>{"graph R_HEEL 0  0 at -1,-1 zoom -999999..0"}));
   EXPECT_TRUE(Logged("\tWarning! No such signal or maximum amount of graphed signals exceeded! (R_HEEL)"));
+  // A zoom time that is no number is refused naming it, and nothing is graphed.
+  panes.calls.clear();
+  for (const char* zoom :
+       {"/ZOOM_START_TIME=1,5\n", "/ZOOM_END_TIME=1e400\n", "/ZOOM_START_TIME=12abc\n", "/ZOOM_START_TIME=abc+\n"}) {
+    RunText("Interactive_Graph_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n" + std::string(zoom) + ";\n");
+    EXPECT_TRUE(ErrorWith(std::string(zoom).substr(1, std::string(zoom).find('=') - 1) + " holds")) << zoom;
+  }
+  EXPECT_TRUE(panes.calls.empty());
 
   panes.calls.clear();
   RunText("Interactive_Remove_Graph_Signals\n/SELECTED_INDEX=2\n;\nInteractive_Remove_Graph_Signals\n"
