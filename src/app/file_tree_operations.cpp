@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "core/out_of_memory.h"
+
 namespace fs = std::filesystem;
 
 namespace kw::app::filetree {
@@ -193,12 +195,14 @@ bool FolderWatcher::Start(const std::string& folder, bool includeFiles, std::fun
   // The first reading is taken here, so nothing that happens after Start is missed.
   auto names = ReadNames(folder_, includeFiles);
   if (!names) return false;
-  try {
-    worker_ = std::thread(&FolderWatcher::Run, this, folder_, includeFiles, std::move(*names), std::move(onChange));
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  // No thread to be had, or no memory for one: no watch. What the watch throws (no memory for
+  // the names it reads) ends it, as a folder that went away does.
+  return !kw::core::RunThreadBody([&] {
+    worker_ = std::thread(
+        [this, folder = folder_, includeFiles, names = std::move(*names), onChange = std::move(onChange)]() mutable {
+          (void)kw::core::RunThreadBody([&] { Run(folder, includeFiles, std::move(names), std::move(onChange)); });
+        });
+  });
 }
 
 void FolderWatcher::Stop() {

@@ -4,6 +4,7 @@
 // never end the program and with it every result not yet saved.
 #pragma once
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -38,5 +39,24 @@ bool RunActionWithinMemory(const std::string& action, Work&& work) {
   ShowOutOfMemory(action);
   return false;
 }
+
+// Runs the body of a thread the program started (any thread but the window's) to its end: whatever
+// escapes the body is caught here, at the thread's edge, and returned to be carried to the thread
+// that waits for it or owns the work, which throws it again or says it. (An exception escaping a
+// thread's function ends the program at once, with every result not yet saved.) Null when the
+// body ran through.
+template <class Body>
+std::exception_ptr RunThreadBody(Body&& body) noexcept {
+  try {
+    body();
+    return nullptr;
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
+// Why a kept exception stopped its work, for a message: "its work needs more memory than the
+// program could have" for work that ran out of memory, else what the exception says.
+std::string ThreadFaultReason(const std::exception_ptr& error);
 
 }  // namespace kw::core

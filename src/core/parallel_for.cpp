@@ -1,5 +1,7 @@
 #include "core/parallel_for.h"
 
+#include "core/out_of_memory.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -17,8 +20,10 @@ namespace kw::core {
 namespace {
 
 std::atomic<int> g_forcedThreads{0};
-// Helper-thread starts still allowed (negative: no limit).
+// Helper-thread starts still allowed (negative: no limit), and whether a start past them fails as
+// the allocator does rather than as the system does.
 std::atomic<int> g_threadStarts{-1};
+std::atomic<bool> g_startsFailAsTheAllocator{false};
 
 int AffinityCores() {
   cpu_set_t set;
@@ -72,31 +77,36 @@ void ParallelFor(size_t count, const std::function<void(size_t, size_t)>& task) 
   std::atomic<bool> failed{false};
   std::exception_ptr error;
   std::mutex errorLock;
+  // Each thread's body runs to its edge, where what a task threw is kept and the other threads
+  // take no further index.
   const auto work = [&](size_t thread) {
-    for (;;) {
-      if (failed.load(std::memory_order_relaxed)) return;
-      const size_t i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= count) return;
-      try {
+    std::exception_ptr thrown = RunThreadBody([&] {
+      for (;;) {
+        if (failed.load(std::memory_order_relaxed)) return;
+        const size_t i = next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= count) return;
         task(i, thread);
-      } catch (...) {
-        const std::lock_guard<std::mutex> hold(errorLock);
-        if (!error) error = std::current_exception();
-        failed.store(true, std::memory_order_relaxed);
       }
-    }
+    });
+    if (!thrown) return;
+    const std::lock_guard<std::mutex> hold(errorLock);
+    if (!error) error = std::move(thrown);
+    failed.store(true, std::memory_order_relaxed);
   };
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
   for (size_t t = 1; t < threads; ++t) {
-    try {
-      if (g_threadStarts.load(std::memory_order_relaxed) == 0)
+    // A start the system refuses (no thread, or no memory for the thread's state) is done without:
+    // the threads started so far, and this one, share the indices.
+    const std::exception_ptr refused = RunThreadBody([&] {
+      if (const int left = g_threadStarts.load(std::memory_order_relaxed); left == 0) {
+        if (g_startsFailAsTheAllocator.load(std::memory_order_relaxed)) throw std::bad_alloc();
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
       helpers.emplace_back(work, t);
       if (g_threadStarts.load(std::memory_order_relaxed) > 0) g_threadStarts.fetch_sub(1);
-    } catch (const std::system_error&) {
-      break;  // the threads started so far, and this one, share the indices
-    }
+    });
+    if (refused) break;
   }
   work(0);
   for (std::thread& helper : helpers) helper.join();
@@ -109,10 +119,15 @@ ScopedParallelThreads::ScopedParallelThreads(int threads) : previous_(g_forcedTh
 
 ScopedParallelThreads::~ScopedParallelThreads() { g_forcedThreads.store(previous_); }
 
-ScopedThreadStartLimit::ScopedThreadStartLimit(int starts) : previous_(g_threadStarts.load()) {
+ScopedThreadStartLimit::ScopedThreadStartLimit(int starts, Refusal refusal)
+    : previous_(g_threadStarts.load()), previousRefusal_(g_startsFailAsTheAllocator.load()) {
   g_threadStarts.store(std::max(0, starts));
+  g_startsFailAsTheAllocator.store(refusal == Refusal::NoMemory);
 }
 
-ScopedThreadStartLimit::~ScopedThreadStartLimit() { g_threadStarts.store(previous_); }
+ScopedThreadStartLimit::~ScopedThreadStartLimit() {
+  g_threadStarts.store(previous_);
+  g_startsFailAsTheAllocator.store(previousRefusal_);
+}
 
 }  // namespace kw::core

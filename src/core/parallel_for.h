@@ -17,9 +17,10 @@ int ParallelThreads();
 // Runs task(i) for every i in [0, count) and returns when all have run, on up to ParallelThreads()
 // threads taking the indices in turn. The tasks must not depend on one another's order: each writes
 // only what belongs to its own index. With one thread (or one index) they run here, in order. An
-// exception thrown by a task is thrown again here once every thread has stopped (the first one seen;
-// the indices not yet taken are left). A thread the system cannot start is done without: the loop
-// runs on the threads it has.
+// exception thrown by a task, on any thread, is thrown again here once every thread has stopped
+// (the first one seen; the indices not yet taken are left), so that the caller's guard says it. A
+// thread the system cannot start, or has no memory to start, is done without: the loop runs on the
+// threads it has.
 void ParallelFor(size_t count, const std::function<void(size_t)>& task);
 // The same, telling each task also which of the threads runs it (0 .. ParallelThreads() - 1; 0 is
 // the caller's), so that a thread may keep scratch of its own.
@@ -39,17 +40,20 @@ class ScopedParallelThreads {
 };
 
 // Lets at most `starts` helper threads start while it lives; a start past them fails as the system's
-// does when it has no thread to give, so that a test can see a loop finish on the threads it got.
-// Not for concurrent use.
+// does when it has no thread to give (std::system_error), or as the allocator does when it has no
+// memory for the thread's state (std::bad_alloc), so that a test can see a loop finish on the
+// threads it got. Not for concurrent use.
 class ScopedThreadStartLimit {
  public:
-  explicit ScopedThreadStartLimit(int starts);
+  enum class Refusal { NoThread, NoMemory };
+  explicit ScopedThreadStartLimit(int starts, Refusal refusal = Refusal::NoThread);
   ~ScopedThreadStartLimit();
   ScopedThreadStartLimit(const ScopedThreadStartLimit&) = delete;
   ScopedThreadStartLimit& operator=(const ScopedThreadStartLimit&) = delete;
 
  private:
   int previous_;
+  bool previousRefusal_;
 };
 
 }  // namespace kw::core

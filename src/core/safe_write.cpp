@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/out_of_memory.h"
 #include "core/paths.h"
 #include "platform/archive.h"
 #include "platform/files_read.h"
@@ -239,7 +240,18 @@ class StreamedHash final : public IWrittenBytesListener {
  public:
   explicit StreamedHash(const std::string& temporary)
       : path_(temporary), fd_(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC)) {  // not an input: hashed
-    if (fd_ >= 0) thread_ = std::thread([this] { Hash(); });
+    // Without a thread (none to be had, or no memory for it) nothing is hashed here: the caller
+    // reads the file back instead.
+    if (fd_ >= 0)
+      (void)RunThreadBody([this] {
+        thread_ = std::thread([this] {
+          // What the hashing throws (no memory for its buffer) leaves the hash broken, and the
+          // caller reads the file back.
+          if (!RunThreadBody([this] { Hash(); })) return;
+          const std::lock_guard lock(mutex_);
+          broken_ = true;
+        });
+      });
   }
   ~StreamedHash() {
     Stop();
@@ -795,17 +807,19 @@ PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::functi
   if (stamp || whileSyncing) {
     // The bytes are final: while the system writes them out, their hash is taken from the page
     // cache and the caller prepares what is committed with them.
-    std::thread syncing(syncNow);
+    // Without a thread for it (none to be had, or no memory for one) the sync is made here first.
+    std::thread syncing;
+    if (RunThreadBody([&] { syncing = std::thread(syncNow); })) syncNow();
     try {
       if (stamp) prepared.stamp_ = streamedStamp ? streamedStamp : StampFile(prepared.temporary_, true, true);
       if (whileSyncing) whileSyncing(prepared);
     } catch (...) {
       // The sync is waited for and its descriptor closed; the temporary goes with `prepared`.
-      syncing.join();
+      if (syncing.joinable()) syncing.join();
       ::close(sync);
       throw;
     }
-    syncing.join();
+    if (syncing.joinable()) syncing.join();
   } else {
     syncNow();
   }

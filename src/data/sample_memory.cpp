@@ -1,6 +1,7 @@
 #include "data/sample_memory.h"
 
 #include "core/float_copy.h"
+#include "core/out_of_memory.h"
 #include "core/parallel_for.h"
 
 #include <sys/mman.h>
@@ -144,11 +145,10 @@ SampleArraysMappedBeside::SampleArraysMappedBeside(std::size_t bytes) {
   block_ = taken.block;
   first_ = taken.first;
   mapped_ = taken.mapped;
-  try {
-    mapping_ = std::thread([first = first_, mapped = mapped_] { Populate(first, mapped, false); });
-  } catch (const std::system_error&) {
-    Populate(first_, mapped_, false);  // no thread to be had: mapped here
-  }
+  // No thread to be had, or no memory for one: mapped here.
+  if (kw::core::RunThreadBody(
+          [this] { mapping_ = std::thread([first = first_, mapped = mapped_] { Populate(first, mapped, false); }); }))
+    Populate(first_, mapped_, false);
 }
 
 void SampleArraysMappedBeside::Ready() {

@@ -30,6 +30,19 @@ constexpr float kNoValue = -999999.0f;
 constexpr int32_t kMaxChannelNumber = 512;
 constexpr int32_t kMaxBufferedFrames = 100000;
 
+// A flag set while it lives (or until End), also where what it guards throws.
+class ScopedFlag {
+ public:
+  explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ScopedFlag() { End(); }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+  void End() const { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
 bool ByName(const TargetDataV2& a, const TargetDataV2& b) { return std::strcmp(a.name, b.name) < 0; }
 
 std::array<float, 3> FromVector(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -102,9 +115,10 @@ std::string CRealTimeEngine::SourceStateText() const {
 void CRealTimeEngine::OnFramePending() {
   const kw::workspace::LiveLockGuard live;
   if (!frameApplied_ || steppingOnArrival_) return;
-  steppingOnArrival_ = true;
+  // Back to false also when the step throws (it ran out of memory), so that the next frames are applied.
+  const ScopedFlag stepping(steppingOnArrival_);
   const bool applied = StepFrame();
-  steppingOnArrival_ = false;
+  stepping.End();
   // A copy: the handler may replace itself.
   if (const std::function<void()> handler = frameApplied_; applied && handler) handler();
 }
@@ -197,6 +211,7 @@ bool CRealTimeEngine::AcquireFrame() {
     // fetch with them is a frame.
     const bool given = !records.empty() || info.frameNumber != -1 || (info.timestamp >= 0.0f && std::isfinite(info.timestamp));
     if (given) {
+      if (RepeatsMarkerFrame(records, info)) return false;
       pluginGivesMarkerFrames_ = true;
       currentTargets.records = std::move(records);
       exports.FetchAnalogFrame(currentAnalogs.records);
@@ -266,6 +281,40 @@ bool CRealTimeEngine::RepeatsAnalogFrame(const std::vector<AnalogDataV2>& analog
         std::strncmp(analogs[k].name, last[k].name, sizeof analogs[k].name) != 0)
       return false;
   return true;
+}
+
+bool CRealTimeEngine::RepeatsMarkerFrame(const std::vector<TargetDataV2>& records, const KestrovaFrameInfo& info) {
+  const auto bits = [](float value) {
+    uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return static_cast<uint64_t>(word);
+  };
+  // The print of every record: its name's hash, its flag and time, its position and residual.
+  thread_local std::vector<std::array<uint64_t, 4>> print;
+  print.clear();
+  float recordTime = -1.0f;
+  for (const TargetDataV2& record : records) {
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t k = 0; k < sizeof record.name && record.name[k] != '\0'; ++k)
+      hash = (hash ^ static_cast<unsigned char>(record.name[k])) * 1099511628211ull;
+    print.push_back({hash, (static_cast<uint64_t>(record.valid) << 32) | bits(record.timestamp),
+                     (bits(record.x) << 32) | bits(record.y), (bits(record.z) << 32) | bits(record.residual)});
+    if (recordTime < 0.0f && record.timestamp >= 0.0f) recordTime = record.timestamp;
+  }
+  const bool same = print == lastMarkerPrint_ && info.frameNumber == lastMarkerNumber_ &&
+                    bits(info.timestamp) == bits(lastMarkerTime_);
+  if (lastMarkerNumber_ != -2 && info.frameNumber != lastMarkerNumber_) markerNumbersAdvanced_ = true;
+  lastMarkerPrint_.swap(print);
+  lastMarkerNumber_ = info.frameNumber;
+  lastMarkerTime_ = info.timestamp;
+  if (!same) return false;
+  // A number repeated tells a repeat once the numbers have advanced (numbers that never do number
+  // no frame); without a number, a time, where single precision tells a quarter of a frame.
+  if (info.frameNumber != -1) return markerNumbersAdvanced_;
+  const float t = recordTime >= 0.0f ? recordTime : info.timestamp;
+  if (!(t >= 0.0f) || !std::isfinite(t)) return false;
+  const double resolution = static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity()) - t);
+  return resolution * FrameRate() <= 0.25;
 }
 
 double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arrival) {
@@ -646,9 +695,8 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
     TakeEventSnapshot();
     CProcessingLog log;
     log.minimumSeverity = 0;
-    pipelineRunning_ = true;
+    const ScopedFlag running(pipelineRunning_);
     processingPipeline.Run(nullptr, log, false, false);
-    pipelineRunning_ = false;
   }
 }
 
@@ -689,6 +737,10 @@ void CRealTimeEngine::Reset() {
   pluginCounter_ = -1;
   pluginPlace_ = -1;
   pluginGivesMarkerFrames_ = false;
+  lastMarkerPrint_.clear();
+  lastMarkerNumber_ = -2;
+  lastMarkerTime_ = -2.0f;
+  markerNumbersAdvanced_ = false;
   untimedPluginWarned_ = false;
   pluginNumberOrigin_ = -1;
   frameNumber = 0;

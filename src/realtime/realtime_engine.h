@@ -26,6 +26,7 @@
 #include "workspace/real_time_signals.h"
 
 class LinkModelBase;
+struct KestrovaFrameInfo;
 
 namespace kw::plugins {
 class CPluginHost;
@@ -131,8 +132,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The live records.
   TargetFrameV2 currentTargets;
   AnalogFrameV2 currentAnalogs;
-  // The frame counted (1 for the first frame after a reset) and the measured rate; the frame's time
-  // and number in the stream (the recent frames count from the live origin).
+  // The frames applied since the engine was made (a reset does not start the count again: the live
+  // searches' steps go on counting across sources) and the measured rate; the frame's time and
+  // number in the stream (the recent frames count from the live origin).
   int64_t frameSequence = 0;
   float measuredRate = 0.0f;
   double frameTime = -1.0;
@@ -306,6 +308,17 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // Whether a fetch of analog samples alone gives the analog-only frame before again: the same
   // records at the same time, where single precision tells the frames' times apart.
   bool RepeatsAnalogFrame(const std::vector<AnalogDataV2>& analogs) const;
+  // Whether a fetch of marker records gives the marker frame before again: the same records (as
+  // the plug-in gave them) with the same frame information, and either its number once the
+  // connection's numbers have advanced, or, without a number, a time that single precision tells a
+  // quarter of a frame apart from the next. The records' print is kept for the next fetch.
+  bool RepeatsMarkerFrame(const std::vector<TargetDataV2>& records, const KestrovaFrameInfo& info);
+  // The marker frame the plug-in gave last: each record's values and a hash of its name, and its
+  // frame information (no frame: empty, and a number and time of -2).
+  std::vector<std::array<uint64_t, 4>> lastMarkerPrint_;
+  int32_t lastMarkerNumber_ = -2;
+  float lastMarkerTime_ = -2.0f;
+  bool markerNumbersAdvanced_ = false;
   // The connection's plug-in gave a marker record, a number or a time: a fetch without them is no
   // frame. Before, a fetch of analog samples alone is one.
   bool pluginGivesMarkerFrames_ = false;

@@ -46,6 +46,10 @@ class IStreamTransportEvents {
   // The frame socket's count of datagrams it had no room for (since it opened) rose to socketDrops
   // with no datagram after them yet (as when a burst ends); where datagrams arrive.
   virtual void OnDatagramsLost(int64_t /*socketDrops*/) {}
+  // The handling of a datagram (its PrepareDatagram or OnDatagram) stopped for the reason (as
+  // kw::core::ThreadFaultReason gives it), where datagrams arrive: the datagram was dropped, and
+  // the stream goes on.
+  virtual void OnDatagramFailed(const std::string& /*reason*/) {}
   // The server closed the connection, or it failed; the transport has closed it.
   virtual void OnTcpClosed() = 0;
   // The timer started with StartTimer ran out.

@@ -311,6 +311,8 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   missingAfter_ = missingBefore_ = -1;
   missingSaidAt_ = -1.0;
   foreignSaid_ = notFiniteSaid_ = notTakenSaid_ = outOfSequenceSaid_ = numbersNothingSaid_ = false;
+  failed_ = 0;
+  failureSaid_ = false;
   senderKnown_ = false;
   senderRank_ = 0;
   senderSeconds_ = -1.0;
@@ -719,6 +721,16 @@ void CStreamingClient::OnDatagramsLost(int64_t socketDrops) {
   DatagramOrigin origin;
   origin.socketDrops = socketDrops;
   CountLosses(origin, SecondsSinceConnect());
+}
+
+void CStreamingClient::OnDatagramFailed(const std::string& reason) {
+  // What the datagram's handling had made of it is not taken.
+  prepared_.serial = 0;
+  if (!connected_.load()) return;
+  ++failed_;
+  if (failureSaid_) return;
+  failureSaid_ = true;
+  Warn(FormatStdString(kDatagramFailedText, reason.c_str()));
 }
 
 void CStreamingClient::PrepareDatagram(const char* data, size_t size, const DatagramOrigin& origin) {

@@ -195,6 +195,8 @@ class CStreamingClient : public IStreamTransportEvents {
   // arrival: the live scene is not shown): not applied, their places left missing; the first of
   // each such stretch is said.
   int64_t FramesNotTaken() const { return notTaken_.load(); }
+  // Datagrams since the last Connect whose handling stopped before it was done (OnDatagramFailed).
+  int64_t DatagramsFailed() const { return failed_.load(); }
   // What the counts above say, for the server window's state line: empty when all are 0.
   std::string CountsText() const;
   // A pending frame's targets into the records: true when a frame was pending (the records then
@@ -264,6 +266,9 @@ class CStreamingClient : public IStreamTransportEvents {
   // data lock is taken for it: OnDatagram then takes what was read.
   void PrepareDatagram(const char* data, size_t size, const DatagramOrigin& origin) override;
   void OnDatagramsLost(int64_t socketDrops) override;
+  // A datagram whose handling stopped (it ran out of memory, or threw): counted, the first of a
+  // connection said; the stream goes on.
+  void OnDatagramFailed(const std::string& reason) override;
   void OnTcpClosed() override;
   void OnTimer() override;
   void OnWatchTimer() override;
@@ -318,7 +323,8 @@ class CStreamingClient : public IStreamTransportEvents {
   std::atomic<int64_t> lastFrameAt_{0};
   std::array<std::atomic<int64_t>, kFrameFaultCount> refused_{};
   std::array<bool, kFrameFaultCount> refusalSaid_{};
-  std::atomic<int64_t> foreign_{0}, notFinite_{0}, lost_{0}, notTaken_{0}, outOfSequence_{0}, missing_{0};
+  std::atomic<int64_t> foreign_{0}, notFinite_{0}, lost_{0}, notTaken_{0}, outOfSequence_{0}, missing_{0}, failed_{0};
+  bool failureSaid_ = false;
   // The missing frames not yet said, the numbers they lie between, and when the last were said
   // (seconds since Connect; -1: never).
   int64_t missingUnsaid_ = 0, missingAfter_ = -1, missingBefore_ = -1;
@@ -446,6 +452,11 @@ inline constexpr const char* kNumbersNumberNothingText =
 inline constexpr const char* kNotFollowedText =
     "Warning! The stream is not followed while the live scene is not shown (outside real-time mode): its frames "
     "are dropped, and counted, until it is shown again.";
+// The first datagram of a connection whose handling stopped ("%s": why, as
+// kw::core::ThreadFaultReason gives it).
+inline constexpr const char* kDatagramFailedText =
+    "Error! A frame datagram of the streaming server could not be handled: %s. It was dropped, as every such "
+    "datagram is, and counted; the stream goes on.";
 // The first marker of a connection made missing for a position that is no finite number.
 inline constexpr const char* kNotFiniteText =
     "Warning! The streaming server sent a marker position that is no finite number (nan or inf): the marker is "

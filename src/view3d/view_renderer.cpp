@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "core/out_of_memory.h"
+
 namespace kw::view3d {
 
 ViewSurface::ViewSurface(const QSurfaceFormat& format) {
@@ -89,11 +91,15 @@ void ViewRenderer::Execute(Job& job) {
   if (job.picture) {
     QElapsedTimer timer;
     timer.start();
-    if (context_->makeCurrent(surface_)) {
-      sink_.BeginFrame(job.width, job.height);
-      job.picture->Replay(sink_, ids_);
-      context_->swapBuffers(surface_);
-    }
+    // A picture whose drawing throws (no memory for its buffers) is not shown: the thread goes on
+    // with the next.
+    (void)kw::core::RunThreadBody([&] {
+      if (context_->makeCurrent(surface_)) {
+        sink_.BeginFrame(job.width, job.height);
+        job.picture->Replay(sink_, ids_);
+        context_->swapBuffers(surface_);
+      }
+    });
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     drawingMsTotal_.store(drawingMsTotal_.load() + ms);
     drawingMsLongest_.store(std::max(drawingMsLongest_.load(), ms));
@@ -107,7 +113,10 @@ void ViewRenderer::Execute(Job& job) {
         Qt::QueuedConnection);
     return;
   }
-  if (context_->makeCurrent(offscreen_.get())) job.task(sink_, ids_);
+  const std::exception_ptr error = kw::core::RunThreadBody([&] {
+    if (context_->makeCurrent(offscreen_.get())) job.task(sink_, ids_);
+  });
+  if (error && job.error != nullptr) *job.error = error;
   if (job.done != nullptr) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -139,19 +148,22 @@ void ViewRenderer::Run(const std::function<void(GlDrawSink&, ReplayIds&)>& task)
   if (!valid_) return;
   Job job;
   job.task = task;
+  std::exception_ptr error;
+  job.error = &error;
   if (thread_ == nullptr) {
     Execute(job);
-    return;
+  } else {
+    bool done = false;
+    job.done = &done;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&done] { return done; });
   }
-  bool done = false;
-  job.done = &done;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(job));
-  }
-  wake_.notify_one();
-  std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [&done] { return done; });
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace kw::view3d

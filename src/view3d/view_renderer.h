@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,7 +65,8 @@ class ViewRenderer {
   int32_t PicturesPending() const { return pending_.load(); }
   std::function<void()> pictureShown;
   // Runs job with the context current on the offscreen surface (after the pictures before it);
-  // returns when it is done.
+  // returns when it is done, throwing what the job threw (it ran out of memory) on the caller. A
+  // picture whose drawing throws is not shown; the pictures after it are.
   void Run(const std::function<void(GlDrawSink&, ReplayIds&)>& job);
 
   // Pictures shown, and the time from the start of their drawing to their swap.
@@ -78,6 +80,8 @@ class ViewRenderer {
     int32_t width = 0, height = 0;
     std::function<void(GlDrawSink&, ReplayIds&)> task;
     bool* done = nullptr;
+    // What the task threw, for Run to throw again on its caller.
+    std::exception_ptr* error = nullptr;
   };
   void Loop();
   void Execute(Job& job);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,12 +59,16 @@ TEST(ParallelFor, ATasksExceptionIsThrownToTheCaller) {
   EXPECT_EQ(running.load(), 0);
 }
 
-// Threads the system cannot start are done without: every index still runs once, on the threads
-// that did start.
+// Threads the system cannot start (no thread to give, or no memory for the thread's state) are done
+// without: every index still runs once, on the threads that did start.
 TEST(ParallelFor, ALoopRunsOnTheThreadsTheSystemCouldStart) {
+  using Refusal = kw::core::ScopedThreadStartLimit::Refusal;
   const kw::core::ScopedParallelThreads forced(4);
-  for (const int starts : {0, 1, 2}) {
-    const kw::core::ScopedThreadStartLimit limit(starts);
+  for (const auto& [starts, refusal] : {std::pair{0, Refusal::NoThread}, std::pair{1, Refusal::NoThread},
+                                        std::pair{2, Refusal::NoThread}, std::pair{1, Refusal::NoMemory},
+                                        std::pair{0, Refusal::NoMemory}, std::pair{2, Refusal::NoMemory}}) {
+    SCOPED_TRACE(refusal == Refusal::NoMemory ? "no memory" : "no thread");
+    const kw::core::ScopedThreadStartLimit limit(starts, refusal);
     std::vector<std::atomic<int>> runs(500);
     std::atomic<size_t> highestThread{0};
     kw::core::ParallelFor(runs.size(), [&](size_t i, size_t thread) {

@@ -75,6 +75,7 @@ class BarTest : public ::testing::Test {
     replay.SetFirstNumber(firstNumber);
     replay.SetFrameInfo(numbered, place);
   }
+  void ExpectAFrameGivenTwiceIsOneFrame(bool markers);
   std::unique_ptr<kw::plugins::CPluginHost> host;
   ReplayControls replay;
   std::unique_ptr<CCommandCatalogue> catalogue;
@@ -559,28 +560,54 @@ TEST_F(BarTest, APluginsAnalogOnlyFramesAreFrames) {
   }
 }
 
-// A plug-in that sends analog records only and gives the frame it gave last again (the same
-// records at the same time, as one does while no new frame came): the repeat is no new frame; the
-// frames keep their values and times, hours on too.
-TEST_F(BarTest, APluginsAnalogOnlyFrameGivenTwiceIsOneFrame) {
+// A plug-in that gives the frame it gave last again (the same records at the same time, as one does
+// while no new frame came), its frames unnumbered and timed in their records: the repeat is no new
+// frame; the frames keep their values and times, hours on too. Frames k: 0, 0, 1, 2, 2, 2, 3, each
+// one analog record or one marker of value k.
+void BarTest::ExpectAFrameGivenTwiceIsOneFrame(bool markers) {
   for (const auto& [rate, start] : {std::pair{1000.0, 5.0}, std::pair{100.0, 20000.0}}) {
     SCOPED_TRACE(start);
     Connect(rate, 1, false, ReplayControls::TimePlace::Records);
     const int64_t stepped = engine.FramesStepped();
-    // Frames 0, 0, 1, 2, 2, 2, 3.
     for (const int k : {0, 0, 1, 2, 2, 2, 3}) {
       const auto t = static_cast<float>(start + k / rate);
-      replay.AddFrame({}, {testing::PluginAnalog("F1", static_cast<float>(k), t)});
+      if (markers) replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, t)}, {});
+      else replay.AddFrame({}, {testing::PluginAnalog("F1", static_cast<float>(k), t)});
     }
     std::vector<float> values;
     for (int fetch = 0; fetch < 7; ++fetch)
       if (engine.StepFrame()) {
-        values.push_back(engine.CurrentAnalogs().records.at(0).value);
+        values.push_back(markers ? engine.CurrentTargets().records.at(0).x
+                                 : engine.CurrentAnalogs().records.at(0).value);
         EXPECT_NEAR(engine.FrameTime(), start + values.back() / rate, 1e-6);
       }
     EXPECT_EQ(values, (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));
     EXPECT_EQ(engine.FramesStepped(), stepped + 4);
   }
+}
+
+TEST_F(BarTest, APluginsAnalogOnlyFrameGivenTwiceIsOneFrame) { ExpectAFrameGivenTwiceIsOneFrame(false); }
+
+TEST_F(BarTest, APluginsMarkerFrameGivenTwiceIsOneFrame) { ExpectAFrameGivenTwiceIsOneFrame(true); }
+
+// The same for numbered marker frames without times: a number given again with the same records,
+// once the numbers have advanced, is no new frame (numbers that never advance are the recorder's
+// above, each fetch a frame).
+TEST_F(BarTest, APluginsNumberedMarkerFrameGivenTwiceIsOneFrame) {
+  constexpr double kRate = 100.0;
+  Connect(kRate, 1, true, ReplayControls::TimePlace::Nowhere);
+  const std::vector<int32_t> numbers = {1, 2, 2, 3, 3, 3, 4};
+  replay.SetNumbers(numbers);
+  for (const int32_t n : numbers) replay.AddFrame({PluginTarget("M", static_cast<float>(n), 0, 0, 0, 0.0f)}, {});
+  const int64_t stepped = engine.FramesStepped();
+  std::vector<float> values;
+  for (size_t fetch = 0; fetch < numbers.size(); ++fetch)
+    if (engine.StepFrame()) {
+      values.push_back(engine.CurrentTargets().records.at(0).x);
+      EXPECT_NEAR(engine.FrameTime(), (values.back() - 1.0) / kRate, 1e-6);
+    }
+  EXPECT_EQ(values, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
+  EXPECT_EQ(engine.FramesStepped(), stepped + 4);
 }
 
 // A plug-in's signed 32-bit frame numbers going on past 2^31 - 1 to -2^31 (after 2.49 days at the

@@ -45,6 +45,10 @@ class ReplayControls {
   void SetRate(float rate) const { Call<void (*)(float)>("TestReplaySetRate")(rate); }
   // The number of the first frame (1 unless set; Clear sets it back).
   void SetFirstNumber(int32_t number) const { Call<void (*)(int32_t)>("TestReplaySetFirstNumber")(number); }
+  // The numbers of the first frames (Clear forgets them).
+  void SetNumbers(const std::vector<int32_t>& numbers) const {
+    Call<void (*)(const int32_t*, int32_t)>("TestReplaySetNumbers")(numbers.data(), static_cast<int32_t>(numbers.size()));
+  }
   // Whether the frames are numbered, and where their times go (Clear sets both back).
   enum class TimePlace : int32_t { Records, FrameInformation, Nowhere };
   void SetFrameInfo(bool numbered, TimePlace place) const {

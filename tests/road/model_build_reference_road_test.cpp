@@ -231,6 +231,14 @@ TEST_F(ModelBuildReference, TheShippedLowerBodyTemplateOnOneThreadAndOnFour) {
   }
 }
 
+// A build on four threads whose later thread starts find no memory for the thread (the allocator
+// refuses it) runs on the threads it got, and gives the reference bit for bit.
+TEST_F(ModelBuildReference, ABuildWhoseThreadsFindNoMemoryToStartGivesTheReference) {
+  const kw::core::ScopedParallelThreads forced(4);
+  const kw::core::ScopedThreadStartLimit limit(1, kw::core::ScopedThreadStartLimit::Refusal::NoMemory);
+  ExpectReference("lower_body_build.txt", BuildAndDescribe(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh"));
+}
+
 // A model of a thousand segments or more says how far its build and its poses are, on the log
 // the build and the poses are given (a command's own log when a command runs them).
 TEST_F(ModelBuildReference, AModelOfAThousandSegmentsLogsItsProgress) {

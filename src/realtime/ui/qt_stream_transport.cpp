@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/out_of_memory.h"
 #include "realtime/stream_protocol.h"
 #include "workspace/live_lock.h"
 
@@ -147,6 +148,11 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
 
 struct FrameSocketThread::State {
   Reader reader;
+  Fault fault;
+  // Taken here, on the caller's thread, so that the thread's own work allocates nothing before it reads.
+  std::vector<char> buffer = std::vector<char>(kDatagramRoom);
+  // The thread ended by what its own work threw: no request waits for it.
+  bool ended = false;
   int wake = -1;
   std::mutex mutex;
   std::condition_variable done;
@@ -161,8 +167,9 @@ struct FrameSocketThread::State {
   std::thread thread;
 };
 
-FrameSocketThread::FrameSocketThread(Reader reader) : state_(std::make_unique<State>()) {
+FrameSocketThread::FrameSocketThread(Reader reader, Fault fault) : state_(std::make_unique<State>()) {
   state_->reader = std::move(reader);
+  state_->fault = std::move(fault);
   state_->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   state_->thread = std::thread([this] { Run(); });
 }
@@ -219,13 +226,22 @@ void FrameSocketThread::Close() {
   // opening then drops).
   const kw::workspace::LiveLockRelease release;
   std::unique_lock<std::mutex> lock(state_->mutex);
-  state_->done.wait(lock, [&] { return state_->served >= request || state_->quit; });
+  state_->done.wait(lock, [&] { return state_->served >= request || state_->quit || state_->ended; });
 }
 
 void FrameSocketThread::Run() {
+  // What a datagram's handling throws is caught where it is handed on (Read); what the thread's own
+  // work throws ends the thread here, its socket closed, rather than the program.
+  if (!kw::core::RunThreadBody([this] { Read(); })) return;
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->ended = true;
+  state_->done.notify_all();
+}
+
+void FrameSocketThread::Read() {
   pthread_setname_np(pthread_self(), "kw-frames");
   state_->priority = RaiseFrameThread();
-  std::vector<char> buffer(kDatagramRoom);
+  std::vector<char>& buffer = state_->buffer;
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t)) + CMSG_SPACE(sizeof(timespec)) + 64];
   int socket = -1;
   uint64_t opening = 0;
@@ -294,7 +310,7 @@ void FrameSocketThread::Run() {
               told = drops;
               FrameArrival lost;
               lost.drops = drops;
-              state_->reader(nullptr, 0, opening, lost);
+              Hand(nullptr, 0, opening, lost);
             }
           }
         }
@@ -326,12 +342,18 @@ void FrameSocketThread::Run() {
       arrival.drops = countsDrops ? drops : -1;
       arrival.serial = ++serial;
       if (countsDrops) told = drops;
-      state_->reader(buffer.data(), static_cast<size_t>(got), opening, arrival);
+      Hand(buffer.data(), static_cast<size_t>(got), opening, arrival);
     }
   }
   if (socket >= 0) close(socket);
   const std::lock_guard<std::mutex> lock(state_->mutex);
   state_->done.notify_all();
+}
+
+void FrameSocketThread::Hand(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival) {
+  const std::exception_ptr error = kw::core::RunThreadBody([&] { state_->reader(data, size, opening, arrival); });
+  // The datagram is dropped; the fault is told (what telling it throws is let go: the thread reads on).
+  if (error && state_->fault) (void)kw::core::RunThreadBody([&] { state_->fault(opening, error); });
 }
 
 namespace {
@@ -462,7 +484,8 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
     frames_ = std::make_unique<FrameSocketThread>(
         [this](const char* data, size_t size, uint64_t opening, const FrameArrival& arrival) {
           OnDatagram(data, size, opening, arrival);
-        });
+        },
+        [this](uint64_t opening, const std::exception_ptr& error) { OnDatagramFault(opening, error); });
   uint64_t opening = 0;
   {
     const kw::workspace::LiveLockGuard live;
@@ -635,6 +658,13 @@ void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t openi
     origin.fromServerHost = hostSenderOnServer_;
   }
   events_->OnDatagram(data, size, origin);
+}
+
+void QtStreamTransport::OnDatagramFault(uint64_t opening, const std::exception_ptr& error) {
+  const std::string reason = kw::core::ThreadFaultReason(error);
+  const kw::workspace::LiveLockGuard live;
+  if (!udpOpen_ || opening != opening_ || events_ == nullptr) return;
+  events_->OnDatagramFailed(reason);
 }
 
 void QtStreamTransport::OnTcpReadable() {

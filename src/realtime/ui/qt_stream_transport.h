@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,9 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   void OnTcpGone();
   // A datagram read by the frame thread from the socket of that opening.
   void OnDatagram(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival);
+  // What the handling of a datagram of that opening threw, on the frame thread: told to the events
+  // (IStreamTransportEvents::OnDatagramFailed) under the live data lock.
+  void OnDatagramFault(uint64_t opening, const std::exception_ptr& error);
   // Whether the address is one of this computer's (a loopback one, or one of its interfaces').
   bool OnThisComputer(const FrameArrival& address) const;
   // Runs the action on the transport's thread (at once when called there).
@@ -120,13 +124,15 @@ class QtStreamTransport : public QObject, public IStreamTransport {
 };
 
 // The frame socket and its thread: a datagram socket bound on the caller's thread, read on the
-// thread, every datagram handed to the reader with the opening it came from. Closing waits until
-// the thread has let go of the socket (with the live data lock given up meanwhile), so that the
-// port can be bound again at once.
+// thread, every datagram handed to the reader with the opening it came from. What the reader
+// throws for a datagram is caught at the thread's edge and handed to the fault handler (the
+// datagram is dropped, the thread reads on). Closing waits until the thread has let go of the
+// socket (with the live data lock given up meanwhile), so that the port can be bound again at once.
 class FrameSocketThread {
  public:
   using Reader = std::function<void(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival)>;
-  explicit FrameSocketThread(Reader reader);
+  using Fault = std::function<void(uint64_t opening, const std::exception_ptr& error)>;
+  explicit FrameSocketThread(Reader reader, Fault fault = nullptr);
   ~FrameSocketThread();
   FrameSocketThread(const FrameSocketThread&) = delete;
   FrameSocketThread& operator=(const FrameSocketThread&) = delete;
@@ -148,6 +154,9 @@ class FrameSocketThread {
  private:
   struct State;
   void Run();
+  void Read();
+  // Hands a datagram to the reader; what it throws goes to the fault handler.
+  void Hand(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival);
   std::unique_ptr<State> state_;
 };
 

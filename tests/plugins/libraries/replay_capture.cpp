@@ -17,6 +17,8 @@ size_t g_next = 0;
 // The number of the first frame (the numbers go on from it); whether the frames are numbered.
 int32_t g_firstNumber = 1;
 bool g_numbered = true;
+// The numbers of the first frames, where a test gives them (the frames after go on from the first).
+std::vector<int32_t> g_numbers;
 // Where a frame's time goes: 0 its records (as loaded), 1 its frame information only (from its
 // first record's), 2 nowhere.
 int32_t g_timePlace = 0;
@@ -72,6 +74,7 @@ int32_t KestrovaPluginDataCaptureGetFrameV2(KestrovaTargetFrameV2* frame, Kestro
   frame->count = static_cast<int32_t>(written);
   // A signed 32-bit counter: past 2^31 - 1 it goes on from -2^31.
   if (g_numbered) info->frameNumber = static_cast<int32_t>(static_cast<uint32_t>(g_firstNumber) + static_cast<uint32_t>(g_next));
+  if (g_numbered && g_next < g_numbers.size()) info->frameNumber = g_numbers[g_next];
   g_lastAnalogs = next.analogs;
   if (g_timePlace == 1 && written > 0) info->timestamp = frame->records[0].timestamp;
   if (g_timePlace != 0) {
@@ -104,6 +107,7 @@ void TestReplayClear(void) {
   g_next = 0;
   g_firstNumber = 1;
   g_numbered = true;
+  g_numbers.clear();
   g_timePlace = 0;
   g_lastAnalogs.clear();
   g_platforms.clear();
@@ -125,6 +129,7 @@ void TestReplaySetPlatforms(const KestrovaForceItemParameters* platforms, int32_
 void TestReplaySetConversion(float toMeters) { g_conversion = toMeters; }
 void TestReplaySetRate(float rate) { g_rate = rate; }
 void TestReplaySetFirstNumber(int32_t number) { g_firstNumber = number; }
+void TestReplaySetNumbers(const int32_t* numbers, int32_t count) { g_numbers.assign(numbers, numbers + count); }
 void TestReplaySetFrameInfo(int32_t numbered, int32_t timePlace) {
   g_numbered = numbered != 0;
   g_timePlace = timePlace;

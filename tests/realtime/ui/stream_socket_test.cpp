@@ -13,8 +13,11 @@
 #include <unistd.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "event_pump.h"
+#include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
 #include "realtime/ui/qt_stream_transport.h"
@@ -145,6 +148,59 @@ TEST_F(StreamSocketTest, HostileServersEndAsMendedAndTheNextConnectWorks) {
   }
   client.stallTimeoutMs = CStreamingClient::kDefaultStallTimeoutMs;
   ExpectAWorkingConnection();
+}
+
+// A frame whose handling on the frame socket's thread throws (out of memory, as the allocator
+// throws, or a fault of another kind) is dropped and said once a connection, with its reason;
+// the frames after it are applied, and the program goes on.
+TEST_F(StreamSocketTest, AFrameWhoseHandlingThrowsIsDroppedSaidAndTheStreamGoesOn) {
+  struct Case {
+    std::function<void()> fail;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw std::bad_alloc(); }, "its work needs more memory than the program could have"},
+      {[] { throw std::runtime_error("the frame's document is no lab document"); }, "the frame's document is no lab document"},
+  };
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    client.notifications.clear();
+    engine.Reset();
+    LoopbackStreamServer server;
+    ASSERT_TRUE(server.Listening());
+    ASSERT_TRUE(ConnectTo(server));
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
+    // The picture of frames 2 and 4 (after they were applied, as the live scene draws it) throws.
+    std::vector<int64_t> shown;
+    const int64_t before = engine.FramesStepped();
+    engine.SetFrameAppliedHandler([&] {
+      const int64_t frame = engine.FramesStepped() - before;
+      if (frame == 2 || frame == 4) c.fail();
+      shown.push_back(frame);
+    });
+    TargetDataV2 target;
+    target.SetName("RASIS");
+    target.residual = 0.0f;
+    for (int32_t frame = 1; frame <= 5; ++frame) {
+      target.x = static_cast<float>(frame);
+      ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), frame)));
+      ASSERT_TRUE(PumpUntil([&] { return engine.FramesStepped() - before >= frame; }, 60000)) << frame;
+    }
+    engine.SetFrameAppliedHandler(nullptr);
+    EXPECT_EQ(shown, (std::vector<int64_t>{1, 3, 5}));
+    EXPECT_EQ(engine.CurrentTargets().records.at(0).x, 5.0f);
+    EXPECT_EQ(client.DatagramsFailed(), 2);
+    EXPECT_EQ(client.notifications,
+              std::vector<std::string>{"Error! A frame datagram of the streaming server could not be handled: " +
+                                       c.reason + ". It was dropped, as every such datagram is, and counted; the stream goes on."});
+    EXPECT_EQ(engine.StatusText(), client.notifications.back());
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_TRUE(StillAnswers());
+    client.Disconnect();
+  }
+  engine.SetClient(nullptr);
 }
 
 // The control messages as servers may send them, through the program's sockets: each is handled
