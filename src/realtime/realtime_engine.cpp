@@ -646,6 +646,7 @@ const TargetFrameV2& CRealTimeEngine::DelayedTargets() const { return targetHist
 const AnalogFrameV2& CRealTimeEngine::DelayedAnalogs() const { return analogHistory_[0]; }
 
 void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
+  ForgetDeletedRowCursors();
   CountFrameRate();
   ShiftDelayedRecords();
   capture.Keep(currentTargets.records, capturePlace_, FrameRate());
@@ -853,6 +854,19 @@ void CRealTimeEngine::AppendRealTimeSample(CRow& row, float value) {
   }
   shift(1, value);
   ++cursor.written;
+}
+
+void CRealTimeEngine::ForgetDeletedRowCursors() {
+  if (cursors_.empty()) return;
+  tableRows_.clear();
+  for (const auto& entry : table_.FileEntries)
+    if (entry != nullptr)
+      for (const auto& slot : entry->TypeSlots)
+        for (const auto& row : slot) tableRows_.push_back(row.get());
+  std::sort(tableRows_.begin(), tableRows_.end());
+  std::erase_if(cursors_, [this](const auto& cursor) {
+    return !std::binary_search(tableRows_.begin(), tableRows_.end(), cursor.first);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -154,6 +154,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   int32_t BufferedFrameCount() const override;
   int64_t FramesStepped() const override { return frameSequence; }
   void AppendRealTimeSample(CRow& row, float value) override;
+  // The rows whose window the engine follows (each row of the table written to since the last frame
+  // at most).
+  size_t RowCursorsKept() const { return cursors_.size(); }
   float FrameRate() const override;
   std::array<int32_t, 5> RecentFrameNumbers() const override { return recentNumbers_; }
   std::array<double, 5> RecentFrameTimes() const override { return recentTimes_; }
@@ -258,6 +261,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
     int32_t written = 0;
   };
   std::map<const CRow*, RowCursor> cursors_;
+  // The cursors of rows the table no longer holds go (their memory may hold a new row).
+  void ForgetDeletedRowCursors();
+  std::vector<const CRow*> tableRows_;
   // The frame-rate count.
   int64_t rateSecond_ = -1;
   int32_t rateFrames_ = 0;
