@@ -3,9 +3,14 @@
 // baseline, the expressions' live frame and the reset a new source brings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "data/row.h"
+#include "data/signal_types.h"
 #include "fake_transport.h"
 #include "force/force_platform_frame.h"
 #include "realtime/realtime_engine.h"
@@ -182,6 +187,97 @@ TEST_F(EngineTest, RealTimeRowsKeepAWindowOfFramesAndMissSkippedOnes) {
   EXPECT_EQ(row.samples, (std::vector<float>{5, 6, 7, 8}));
   engine.graphSettings.framesToGraph = 0;
   EXPECT_EQ(engine.BufferedFrameCount(), 1);
+}
+
+// The stream's rate changing mid-stream (faster, slower) is taken within two seconds, and the
+// frames after it are spaced at the new rate; a sender that held its frames back and sends them
+// faster than the stream runs until it has caught up, and a sender whose frames come in bursts,
+// leave the rate. Each case: the server's frames numbered on, arriving (in seconds after the
+// connection) when arrival(k) says.
+TEST_F(EngineTest, AChangeOfTheStreamsRateIsTakenWithinSecondsAndTimesTheFramesAfterIt) {
+  struct Case {
+    const char* name;
+    std::function<double(int)> arrival;
+    double rateBefore;  // the rate at the start
+    double rateAfter;   // the rate at the end
+    int changedAt;     // the frame the rate changed at (-1: none)
+  };
+  const Case cases[] = {
+      {"100 then 250 frames a second", [](int k) { return k < 300 ? k / 100.0 : 3.0 + (k - 300) / 250.0; }, 100.0, 250.0, 300},
+      {"250 then 100 frames a second", [](int k) { return k < 750 ? k / 250.0 : 3.0 + (k - 750) / 100.0; }, 250.0, 100.0, 750},
+      {"held back 0.8 s, then caught up at twice the pace",
+       [](int k) { return std::max(k / 100.0, k < 300 ? 0.0 : 3.8 + (k - 300) / 200.0); }, 100.0, 100.0, -1},
+      {"bursts of 20 frames", [](int k) { return (k / 20 + 1) * 0.2 - 0.001 * (19 - k % 20); }, 100.0, 100.0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.Reset();
+    engine.reportedLines.clear();
+    engine.cameraFrameRate = static_cast<float>(c.rateBefore);
+    number = 0;
+    Connect();
+    const double connected = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    DatagramOrigin origin;
+    double changedTime = -1.0, before = -1.0;
+    int taken = -1;
+    for (int k = 0; k < 1500 && taken < 0; ++k) {
+      origin.arrivalSeconds = connected + c.arrival(k);
+      transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({Target("M", 1, 0, 0)}), ++number), origin);
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      if (k == c.changedAt) changedTime = c.arrival(k);
+      // The frames after the rate was taken are spaced at it.
+      if (c.changedAt >= 0 && k > c.changedAt && engine.cameraFrameRate == static_cast<float>(c.rateAfter)) {
+        EXPECT_LE(c.arrival(k) - changedTime, 2.0) << k;
+        taken = k;
+      }
+      before = engine.FrameTime();
+    }
+    if (c.changedAt >= 0) {
+      ASSERT_GE(taken, 0) << "the new rate was never taken";
+      for (int k = taken + 1; k < taken + 50; ++k) {
+        origin.arrivalSeconds = connected + c.arrival(k);
+        transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({Target("M", 1, 0, 0)}), ++number), origin);
+        ASSERT_TRUE(engine.StepFrame()) << k;
+        EXPECT_NEAR(engine.FrameTime() - before, 1.0 / c.rateAfter, 1e-9) << k;
+        before = engine.FrameTime();
+      }
+    }
+    EXPECT_EQ(engine.cameraFrameRate, static_cast<float>(c.rateAfter));
+    EXPECT_NEAR(client.StreamFrameRate(), c.rateAfter, 1e-9);
+    // No rate between the two was taken on the way.
+    const auto warned = std::count_if(engine.reportedLines.begin(), engine.reportedLines.end(), [](const std::string& line) {
+      return line.find("camera frame rate") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.changedAt >= 0 ? 1 : 0);
+    client.Disconnect();
+  }
+}
+
+// A live table whose rows are deleted and made again all day (a pipeline that makes each frame's
+// result row anew): the engine follows the rows the table holds, not every row it ever wrote, and
+// a new row starts its own window.
+TEST_F(EngineTest, RowsDeletedFromTheLiveTableLeaveNoCursorBehind) {
+  engine.graphSettings.framesToGraph = 3;
+  Connect();
+  CRow* kept = new CRow(kRealTimeFileName, "KEPT", "", SignalTypes::LINK_MODEL_BASED, 1);
+  kept->componentsStored = 1;
+  ASSERT_TRUE(engine.Table().AddSignal(kept));
+  size_t most = 0;
+  for (int k = 1; k <= 2000; ++k) {
+    Stream({Target("M", static_cast<float>(k), 0, 0)});
+    ASSERT_TRUE(engine.StepFrame()) << k;
+    engine.Table().DeleteSignal("R" + std::to_string(k - 1), SignalTypes::LINK_MODEL_BASED, kRealTimeFileName, true, "");
+    auto* row = new CRow(kRealTimeFileName, "R" + std::to_string(k), "", SignalTypes::LINK_MODEL_BASED, 1);
+    row->componentsStored = 1;
+    ASSERT_TRUE(engine.Table().AddSignal(row));
+    engine.AppendRealTimeSample(*row, static_cast<float>(k));
+    EXPECT_EQ(row->samples, (std::vector<float>{-999999, -999999, static_cast<float>(k)})) << k;
+    if (k % 2 == 0) engine.AppendRealTimeSample(*kept, static_cast<float>(k));
+    most = std::max(most, engine.RowCursorsKept());
+  }
+  EXPECT_LE(most, 3u);
+  // The row written every other frame still misses the frames it skipped.
+  EXPECT_EQ(kept->samples, (std::vector<float>{1998, -999999, 2000}));
 }
 
 TEST_F(EngineTest, ZeroBaselineAveragesTheFramesToAverage) {

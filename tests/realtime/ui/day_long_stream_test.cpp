@@ -198,6 +198,7 @@ std::map<std::string, size_t> KeptSizes(CRealTimeEngine& engine, const CStreamin
   sizes["reported lines"] = engine.reportedLines.size();
   sizes["notifications"] = client.notifications.size();
   sizes["captured frames"] = engine.capture.FrameCount();
+  sizes["row cursors"] = engine.RowCursorsKept();
   for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(engine.processingPipeline))
     sizes["graph values"] += graph->Graph.history.size();
   return sizes;
