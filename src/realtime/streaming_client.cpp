@@ -32,14 +32,15 @@ int32_t StallTimeoutMsFromSettings() {
 
 void StreamRateEstimate::Reset() { *this = StreamRateEstimate(); }
 
+void StreamRateEstimate::MeasureAnew() {
+  measure_ = Measure();
+  recent_ = Measure();
+}
+
 void StreamRateEstimate::Restart() {
-  const bool ignore = ignoreNumbers_;
-  const int64_t seen = lastSeenNumber_;
-  const int32_t repeats = repeats_;
-  Reset();
-  ignoreNumbers_ = ignore;
-  lastSeenNumber_ = seen;
-  repeats_ = repeats;
+  measure_ = Measure();
+  recent_ = Measure();
+  rate_ = 0.0;
 }
 
 void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
@@ -53,75 +54,93 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
   }
   if (ignoreNumbers_) serverFrame = -1;
   const bool numbered = serverFrame >= 0;
+  const Measure& m = measure_;
   // Frames that come together come in their order.
-  if (frames_ > 0) arrivalSeconds = std::max(arrivalSeconds, lastTime_);
+  if (m.frames > 0) arrivalSeconds = std::max(arrivalSeconds, m.lastTime);
   // A server that numbers again from the start, a change of numbering or a second without frames
   // start the measure anew.
-  if (frames_ > 0 && (numbered != numbered_ || (numbered && serverFrame <= lastNumber_) ||
-                      arrivalSeconds - lastTime_ > 1.0)) {
+  if (m.frames > 0 && (numbered != m.numbered || (numbered && serverFrame <= m.lastNumber) ||
+                       arrivalSeconds - m.lastTime > 1.0)) {
     Restart();
-  } else if (frames_ > 0 && arrivalSeconds - firstTime_ > kMeasureSeconds) {
+  } else if (m.frames > 0 && arrivalSeconds - m.firstTime > kMeasureSeconds) {
     // A measure as long as this starts anew, the rate it gave standing meanwhile.
-    const double rate = Rate();
-    Restart();
-    carried_ = rate;
+    measure_ = Measure();
   }
-  if (frames_ == 0) {
-    numbered_ = numbered;
-    firstNumber_ = numbered ? serverFrame : 0;
-    firstTime_ = arrivalSeconds;
+  if (recent_.frames > 0 && (recent_.frames > measure_.frames || arrivalSeconds - recent_.firstTime > kRecentSeconds))
+    recent_ = Measure();
+  measure_.Add(arrivalSeconds, serverFrame, numbered);
+  recent_.Add(arrivalSeconds, serverFrame, numbered);
+  const double n = numbered ? static_cast<double>(serverFrame) : static_cast<double>(counted_++);
+  const double recent = recent_.Rate(), measured = measure_.Rate();
+  const auto agree = [](double a, double b) { return std::fabs(a - b) <= kRateChanges * std::max(a, b); };
+  if (measured > 0.0 && recent > 0.0 && agree(recent, measured)) {
+    // The rate the recent frames keep too, and a corner of the lower edge it lies on.
+    rate_ = measured;
+    const auto& [cornerN, cornerT] = measure_.hull[measure_.hull.size() / 4];
+    edgeNumber_ = cornerN + (numbered ? static_cast<double>(measure_.firstNumber) : n - static_cast<double>(measure_.frames - 1));
+    edgeTime_ = cornerT + measure_.firstTime;
+  } else if (recent > 0.0 && rate_ > 0.0 && !agree(recent, rate_) &&
+             (recent < rate_ || arrivalSeconds < edgeTime_ + (n - edgeNumber_ - kEarlyPeriods) / rate_)) {
+    // A rate the recent frames keep that is not the one in use: the stream's rate changed when it is
+    // slower (the frames come later and later) or when the frames come earlier than the rate in use
+    // allows (frames held back and sent faster than the stream's rate come late, never early).
+    measure_ = recent_;
+    rate_ = recent;
   }
-  const double n = numbered ? static_cast<double>(serverFrame - firstNumber_) : static_cast<double>(frames_);
-  const double t = arrivalSeconds - firstTime_;
+}
+
+void StreamRateEstimate::Measure::Add(double arrivalSeconds, int64_t serverFrame, bool isNumbered) {
+  if (frames == 0) {
+    numbered = isNumbered;
+    firstNumber = isNumbered ? serverFrame : 0;
+    firstTime = arrivalSeconds;
+  }
+  const double n = isNumbered ? static_cast<double>(serverFrame - firstNumber) : static_cast<double>(frames);
+  const double t = arrivalSeconds - firstTime;
   // The lower hull, the points coming in the order of n: the last point goes while it lies on or
   // above the line from the one before it to the new one.
-  while (hull_.size() >= 2) {
-    const auto& [n1, t1] = hull_[hull_.size() - 2];
-    const auto& [n2, t2] = hull_.back();
+  while (hull.size() >= 2) {
+    const auto& [n1, t1] = hull[hull.size() - 2];
+    const auto& [n2, t2] = hull.back();
     if ((n2 - n1) * (t - t1) - (t2 - t1) * (n - n1) > 0.0) break;
-    hull_.pop_back();
+    hull.pop_back();
   }
-  hull_.emplace_back(n, t);
-  ++frames_;
-  lastNumber_ = numbered ? serverFrame : frames_ - 1;
-  lastTime_ = arrivalSeconds;
+  hull.emplace_back(n, t);
+  ++frames;
+  lastNumber = isNumbered ? serverFrame : frames - 1;
+  lastTime = arrivalSeconds;
 }
 
-double StreamRateEstimate::Rate() const {
-  const double rate = Measured();
-  return rate > 0.0 ? rate : carried_;
-}
-
-double StreamRateEstimate::Measured() const {
-  if (frames_ < 10 || lastTime_ - firstTime_ < 0.5 || hull_.size() < 2) return 0.0;
+double StreamRateEstimate::Measure::Rate() const {
+  if (frames < 10 || lastTime - firstTime < 0.5 || hull.size() < 2) return 0.0;
   // The hull's corners nearest a quarter and three quarters of the numbers (the corners lie in
   // the order of the numbers).
-  const double span = hull_.back().first;
+  const double span = hull.back().first;
   const auto nearest = [this](double n) {
-    const auto after = std::lower_bound(hull_.begin(), hull_.end(), n,
+    const auto after = std::lower_bound(hull.begin(), hull.end(), n,
                                         [](const std::pair<double, double>& corner, double m) { return corner.first < m; });
-    size_t best = static_cast<size_t>(after - hull_.begin());
-    if (best == hull_.size() || (best > 0 && std::fabs(hull_[best - 1].first - n) <= std::fabs(hull_[best].first - n)))
+    size_t best = static_cast<size_t>(after - hull.begin());
+    if (best == hull.size() || (best > 0 && std::fabs(hull[best - 1].first - n) <= std::fabs(hull[best].first - n)))
       --best;
     return best;
   };
   size_t a = nearest(0.25 * span), b = nearest(0.75 * span);
   if (a == b) {
-    if (b + 1 < hull_.size()) ++b;
+    if (b + 1 < hull.size()) ++b;
     else if (a > 0) --a;
   }
-  const double frames = hull_[b].first - hull_[a].first;
-  const double seconds = hull_[b].second - hull_[a].second;
+  const double frames = hull[b].first - hull[a].first;
+  const double seconds = hull[b].second - hull[a].second;
   if (!(frames > 0.0 && seconds > 0.0)) return 0.0;
   const double rate = frames / seconds;
   if (!(rate > 0.0 && rate < 10000.0)) return 0.0;
   // Frames held back and sent at once when the measure began lie on the lower edge too, which is
   // then flatter in its first part: the edge's two quarters of the middle half must agree.
   const auto at = [this](double n) {
-    const auto after = std::lower_bound(hull_.begin(), hull_.end(), n,
+    const auto after = std::lower_bound(hull.begin(), hull.end(), n,
                                         [](const std::pair<double, double>& corner, double m) { return corner.first < m; });
-    if (after == hull_.begin()) return after->second;
-    if (after == hull_.end()) return hull_.back().second;
+    if (after == hull.begin()) return after->second;
+    if (after == hull.end()) return hull.back().second;
     const auto& [n1, t1] = *(after - 1);
     const auto& [n2, t2] = *after;
     return t1 + (t2 - t1) * (n - n1) / (n2 - n1);
@@ -153,6 +172,12 @@ int64_t StreamNumbering::MostSteps(double gap, double rate, int64_t lost) const 
   lost = std::max<int64_t>(lost, 0);
   if (!(rate > 0.0) || gap < 0.0) return kStepsWithoutRate + lost;
   const double most = 2.0 * gap * rate + static_cast<double>(lost + kStepSlack);
+  return most < 1e15 ? static_cast<int64_t>(std::floor(most)) : int64_t{1000000000000000};
+}
+
+int64_t StreamNumbering::MostSkipped(double rate, int64_t lost) const {
+  lost = std::max<int64_t>(lost, 0);
+  const double most = (rate > 0.0 ? rate : kRateWithoutRate) * kLongestSkipSeconds + static_cast<double>(lost + kStepSlack);
   return most < 1e15 ? static_cast<int64_t>(std::floor(most)) : int64_t{1000000000000000};
 }
 
@@ -215,6 +240,20 @@ StreamNumbering::Verdict StreamNumbering::Take(int64_t number, double seconds, d
   }
   runLast_ = number;
   runSeconds_ = seconds;
+  // A run ahead of the newest is a stretch the server skipped (one that caught up after a busy
+  // while sends its current frame at once): the numbering goes on over it, the run's frames before
+  // this one dropped, the numbers between missing.
+  // (A counter's wrap is no such stretch: a server that starts anew may look like one.)
+  if (run_ >= kSkipFrames && runFirst_ > newest_ && number > runFirst_) {
+    const int64_t skip = number - newest_;
+    if (runFirst_ - newest_ <= MostSkipped(rate, lost)) {
+      const int32_t dropped = run_ - 1;
+      take(skip);
+      verdict.kind = Kind::Skips;
+      verdict.skipped = std::max<int64_t>(skip - 1 - dropped, 0);
+      return verdict;
+    }
+  }
   if (run_ >= kNewNumberingFrames) {
     // The run's frames before this one were dropped: their places stay missing.
     take(1 + FrameNumberAdvance(runFirst_, number));
@@ -648,8 +687,12 @@ bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t&
   const int64_t skipped = verdict.skipped - (lost_.load() - lostAtNewest_) - unnumberedSinceNewest_;
   lostAtNewest_ = lost_.load();
   unnumberedSinceNewest_ = 0;
-  // A frame without a place, or the first of a numbering, breaks the count of places.
-  if (verdict.kind != StreamNumbering::Kind::Follows || verdict.before < 0 || verdict.place < 0) numberingUnbroken_ = false;
+  // A frame without a place, or the first of a numbering, breaks the count of places; a stretch
+  // skipped does not, but the frames before it came late.
+  if ((verdict.kind != StreamNumbering::Kind::Follows && verdict.kind != StreamNumbering::Kind::Skips) ||
+      verdict.before < 0 || verdict.place < 0)
+    numberingUnbroken_ = false;
+  if (verdict.kind == StreamNumbering::Kind::Skips) rate_.MeasureAnew();
   if (verdict.kind == StreamNumbering::Kind::StartsAgain) {
     Warn(FormatStdString(kNumberingStartedAgainText, static_cast<long long>(number),
                          static_cast<long long>(verdict.before)));

@@ -45,29 +45,48 @@ class StreamRateEstimate {
  public:
   static constexpr double kMeasureSeconds = 30.0;
   static constexpr double kQuartersAgree = 0.01;
+  // A recent measure starts anew each kRecentSeconds; once known, a rate that differs from the
+  // stream's by more than kRateChanges is the stream's new rate: the measure goes on from it.
+  static constexpr double kRecentSeconds = 1.0;
+  static constexpr double kRateChanges = 0.02;
+  // Frame periods earlier than the rate in use allows that tell a faster stream.
+  static constexpr double kEarlyPeriods = 3.0;
   void Reset();
   void Frame(double arrivalSeconds, int64_t serverFrame);
+  // The frames before no longer tell the stream's pace (the server skipped a stretch to catch up:
+  // they came late): the measure starts anew, the rate in use standing.
+  void MeasureAnew();
   // Frames per second; 0 while unknown.
-  double Rate() const;
+  double Rate() const { return rate_; }
   // The points the measure keeps (its lower hull).
-  size_t PointsKept() const { return hull_.size(); }
+  size_t PointsKept() const { return measure_.hull.size() + recent_.hull.size(); }
 
  private:
+  // The points (n, t) of a stretch of frames, counted from its first frame.
+  struct Measure {
+    int64_t frames = 0;
+    bool numbered = false;
+    int64_t firstNumber = 0, lastNumber = 0;
+    double firstTime = 0.0, lastTime = 0.0;
+    // The lower hull of (n, t), in the order of n.
+    std::vector<std::pair<double, double>> hull;
+    void Add(double arrivalSeconds, int64_t serverFrame, bool isNumbered);
+    // The rate the lower edge gives; 0 while it is not known.
+    double Rate() const;
+  };
   // Starts the measure anew (the numbers still ignored when they were).
   void Restart();
   bool ignoreNumbers_ = false;
   int64_t lastSeenNumber_ = -1;
   int32_t repeats_ = 0;
-  int64_t frames_ = 0;
-  bool numbered_ = false;
-  int64_t firstNumber_ = 0, lastNumber_ = 0;
-  double firstTime_ = 0.0, lastTime_ = 0.0;
-  // The lower hull of (n, t), counted from the first frame, in the order of n.
-  std::vector<std::pair<double, double>> hull_;
-  // The rate of the measure before, while this one is not known (0: none).
-  double carried_ = 0.0;
-  // The rate known last.
-  double Measured() const;
+  Measure measure_, recent_;
+  // The rate in use (0: none): the measure's where the recent frames keep it too, standing while
+  // they do not (a measure started anew, frames held back), else the recent frames' where the
+  // stream's rate changed. The frames counted (the numbers of frames without one), and a point
+  // (number, arrival) on the lower edge of the rate in use.
+  double rate_ = 0.0;
+  int64_t counted_ = 0;
+  double edgeNumber_ = 0.0, edgeTime_ = 0.0;
 };
 
 // The server's frame numbering as the stream follows it: a frame follows it when its number
@@ -75,8 +94,9 @@ class StreamRateEstimate {
 // counter that wraps past 2^16, 2^31 or 2^32 goes on). A frame that does not (its number repeats
 // the newest, goes back, or jumps further on than the time that passed and the frames lost allow)
 // is not the stream's next frame, neither live nor in a capture: it is dropped. Frames that do not
-// follow the numbering but follow one another, kNewNumberingFrames in a row, are a numbering
-// started again (a server that starts anew): the stream follows it from the last of them. A
+// follow the numbering but follow one another ahead of it, kSkipFrames in a row, are a stretch
+// the server skipped (kSkipFrames); else, kNewNumberingFrames in a row, a numbering started again
+// (a server that starts anew): the stream follows it from the last of them. A
 // number below 0 that a signed 32-bit counter writes past 2^31 - 1 is its 32 bits, taken where they
 // would be taken (else refused as a number below 0). A
 // number that comes three times in a row numbers no frame: from then on the frames are taken as
@@ -90,6 +110,7 @@ class StreamNumbering {
     GoesBack,       // dropped: its number lies before the newest's
     Strays,         // dropped: further on than the time since the newest allows
     StartsAgain,    // taken: the frames before it started a new numbering
+    Skips,          // taken: the frames before it went on ahead of the numbering (a stretch skipped)
     NumbersNothing, // taken: the same number three times in a row; the numbers are not followed any more
   };
   struct Verdict {
@@ -99,9 +120,17 @@ class StreamNumbering {
     int64_t before = -1;
     int64_t place = -1;
     int64_t skipped = 0;
-    bool Taken() const { return kind == Kind::Follows || kind == Kind::StartsAgain || kind == Kind::NumbersNothing; }
+    bool Taken() const {
+      return kind == Kind::Follows || kind == Kind::StartsAgain || kind == Kind::Skips || kind == Kind::NumbersNothing;
+    }
   };
   static constexpr int32_t kNewNumberingFrames = 3;
+  // Frames that follow one another ahead of the numbering, kSkipFrames in a row, and no further on
+  // than kLongestSkipSeconds of frames (at the rate, else at kRateWithoutRate), are a stretch the
+  // server skipped: the numbering goes on from the last of them, the numbers between missing.
+  static constexpr int32_t kSkipFrames = 2;
+  static constexpr double kLongestSkipSeconds = 60.0;
+  static constexpr double kRateWithoutRate = 1000.0;
   // Steps of the numbers taken at any time, and beyond the time's share once the rate is known.
   static constexpr int64_t kStepsWithoutRate = 250;
   static constexpr int64_t kStepSlack = 16;
@@ -123,6 +152,8 @@ class StreamNumbering {
   // since: twice the frames of the time and the slack once the rate is known, else
   // kStepsWithoutRate; a counter's wrap counts on as far.
   int64_t MostSteps(double gap, double rate, int64_t lost) const;
+  // The most steps a skip may take, lost frames lost since the newest.
+  int64_t MostSkipped(double rate, int64_t lost) const;
   bool ignored_ = false;
   int64_t newest_ = -1;
   double newestSeconds_ = -1.0;

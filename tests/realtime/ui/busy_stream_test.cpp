@@ -136,6 +136,41 @@ TEST(BusyStream, FramesTheStreamSkippedAreCountedAndSaid) {
   EXPECT_TRUE(stream.Said("Warning! 1 frame the streaming server numbered between frame 1 and frame 3 never came"));
 }
 
+// A server that falls behind and, to catch up, sends its current frame at once, skipping a stretch
+// of numbers (100 at 500 frames a second, 4,000 at 250) at the next datagram's pace: the stretch is
+// missing, the stream goes on over it (only the frame that told the skip is dropped), nothing says
+// its numbers started again, and the frames' times count on by their numbers.
+TEST(BusyStream, AStretchTheServerSkippedToCatchUpIsMissingNotANewNumbering) {
+  struct Case {
+    double rate;
+    int64_t skipped;
+  };
+  for (const Case& c : {Case{500.0, 100}, Case{250.0, 4000}}) {
+    SCOPED_TRACE(c.skipped);
+    constexpr size_t kFrames = 600;
+    constexpr size_t kSkipAt = 300;
+    LiveStream stream(c.rate);
+    double first = -1.0, last = -1.0;
+    stream.onFrame = [&] {
+      if (first < 0.0) first = stream.engine.FrameTime();
+      last = stream.engine.FrameTime();
+    };
+    ASSERT_TRUE(stream.Connect());
+    const auto numberOf = [&c](size_t k) { return static_cast<int64_t>(k) + 1 + (k >= kSkipAt ? c.skipped : 0); };
+    stream.Replay([&](size_t k) { return BuildFrameDatagram(MarkerDocument(numberOf(k)), numberOf(k)); }, kFrames, c.rate,
+                  static_cast<int64_t>(kFrames) - 1);
+    stream.End();
+    EXPECT_FALSE(stream.Said("started again"));
+    const kw::workspace::LiveLockGuard live;
+    ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
+    EXPECT_EQ(stream.applied.load(), static_cast<int64_t>(kFrames) - 1);
+    EXPECT_EQ(stream.client.FramesMissing(), c.skipped);
+    EXPECT_EQ(stream.client.FramesOutOfSequence(), 1);
+    EXPECT_NEAR(last - first, static_cast<double>(numberOf(kFrames - 1) - 1) / c.rate, 1e-9)
+        << stream.client.StreamFrameRate() << " " << stream.engine.cameraFrameRate;
+  }
+}
+
 // The server window connects again (the engine reset, then the client connected) to a server that
 // streams the same rise: the live rows hold the new connection's frames and its one event, none
 // of the connection before.
