@@ -322,6 +322,30 @@ TEST(StreamRateEstimate, ALongStreamKeepsItsMeasureBounded) {
   EXPECT_NEAR(estimate.Rate(), 1.0 / (1e-3 + 2e-12 * kFrames), 1.0);
 }
 
+// A whole day of a 200 frames/s stream, its frames late by up to 3 ms and every 10,000th lost on
+// the way: each frame's place is its number's, the rate stays the stream's all day, and what the
+// measure keeps stays bounded.
+TEST(StreamRateEstimate, ADayOfFramesKeepsItsPlacesItsRateAndABoundedMeasure) {
+  constexpr double kRate = 200.0;
+  constexpr int64_t kFrames = static_cast<int64_t>(24 * 3600 * kRate);
+  StreamRateEstimate estimate;
+  StreamNumbering numbering;
+  size_t most = 0;
+  int64_t misplaced = 0, offRate = 0;
+  for (int64_t k = 0; k < kFrames; ++k) {
+    if (k % 10000 == 9999) continue;
+    const double seconds = static_cast<double>(k) / kRate + 0.001 * static_cast<double>((k * 7) % 4);
+    const StreamNumbering::Verdict verdict = numbering.Take(k + 1, seconds, estimate.Rate());
+    if (verdict.place != k + 1) ++misplaced;
+    estimate.Frame(seconds, verdict.place);
+    if (k >= 200 && estimate.Rate() != kRate) ++offRate;
+    if (k % 1000 == 0) most = std::max(most, estimate.PointsKept());
+  }
+  EXPECT_EQ(misplaced, 0);
+  EXPECT_EQ(offRate, 0);
+  EXPECT_LE(most, 2000u);
+}
+
 TEST_F(StreamingClientTest, ConnectFailuresLeaveTheClientIdle) {
   EXPECT_FALSE(client.Connect("", kServerPipelineScript));
   EXPECT_FALSE(client.Connect("127.0.0.1", ""));
