@@ -40,13 +40,16 @@ namespace kw::realtime {
 // lower edge too, and makes it flatter there, for as long as the sender takes to catch up. Frame numbers that go back, or a second without frames, start it anew; a number
 // that comes three times in a row numbers no frame, and the frames are counted from then on. A
 // measure that spans kMeasureSeconds starts anew too (a long stream keeps a bounded measure, which
-// follows a rate that drifts), the rate measured so far standing until the new one is known.
+// follows a rate that drifts), the rate measured so far standing until the new one is known. A
+// genuine change of the stream's rate is taken within a second or two (kRecentSeconds).
 class StreamRateEstimate {
  public:
   static constexpr double kMeasureSeconds = 30.0;
   static constexpr double kQuartersAgree = 0.01;
-  // A recent measure starts anew each kRecentSeconds; once known, a rate that differs from the
-  // stream's by more than kRateChanges is the stream's new rate: the measure goes on from it.
+  // A recent measure starts anew each kRecentSeconds. Once known, a rate it gives that differs
+  // from the one in use by more than kRateChanges is the stream's new rate when it is slower, or
+  // when its frames come kEarlyPeriods earlier than the rate in use allows (frames held back and
+  // sent faster come late, never early): the measure goes on from the recent one.
   static constexpr double kRecentSeconds = 1.0;
   static constexpr double kRateChanges = 0.02;
   // Frame periods earlier than the rate in use allows that tell a faster stream.
@@ -58,7 +61,7 @@ class StreamRateEstimate {
   void MeasureAnew();
   // Frames per second; 0 while unknown.
   double Rate() const { return rate_; }
-  // The points the measure keeps (its lower hull).
+  // The points the measures keep (their lower hulls).
   size_t PointsKept() const { return measure_.hull.size() + recent_.hull.size(); }
 
  private:
