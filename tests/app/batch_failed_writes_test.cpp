@@ -125,6 +125,54 @@ TEST_F(BatchFailedWritesTest, AWriterWithNothingToWriteKeepsTheOldFile) {
   }
 }
 
+// A trial of another lab's name, exported to Acclaim files, whose skeleton is named after it by
+// the one word after ":name": a name of separators that are no blank comes back from that line as
+// it was; a name with a blank in it or at its end, which the line cannot hold as one word, is
+// refused with an Error! line naming the file and the name, and neither file is written.
+TEST_F(BatchFailedWritesTest, ATrialNameTheSkeletonLineCannotHoldIsRefused) {
+  const std::string model = Replaced(SampleScript(fs::path(KESTROVA_SAMPLES)), "*Walking_Hybrid_2.c3d", "ALL_FILES");
+  const struct {
+    const char* trial;
+    const char* refused;  // what the refusal says of the name, as it shows it; null: written
+  } cases[] = {
+      {"Walk,Hybrid;2#'x'.c3d", nullptr},
+      {"Walk Hybrid.c3d", "\"Walk Hybrid\" holds a blank"},
+      {"Walk\tHybrid.c3d", "\"Walk\\tHybrid\" holds a tab"},
+      {"WalkHybrid .c3d", "\"WalkHybrid \" holds a blank"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trial);
+    const fs::path run = folder / ("named_" + std::to_string(++k));
+    fs::create_directories(run);
+    const fs::path trial = run / c.trial;
+    fs::copy_file(folder / "Walking_Hybrid_2.c3d", trial);
+    fs::copy_file(folder / "Standing_Hybrid_2.c3d", run / "Standing_Hybrid_2.c3d");
+    fs::copy_file(folder / "lower_body.mdh", run / "lower_body.mdh");
+    const std::string stem = trial.stem().string();
+    const fs::path asf = run / (stem + ".asf"), amc = run / (stem + ".amc");
+    const std::string script = Write("named.kss", model + "Export_Acclaim_File\n/C3D_FILE_NAME=ALL_FILES\n/DESTINATION_FOLDER=" +
+                                                      run.string() + "\n;\n");
+    std::string out;
+    const int status = Batch("'" + Escaped(trial.string()) + "' -s '" + script + "' --batch", out, run.string());
+    if (c.refused != nullptr) {
+      EXPECT_EQ(status, kw::app::kBatchLoggedErrors) << out;
+      EXPECT_TRUE(LineHolding(out, {"Error!", asf.string() + " was not written", c.refused}))
+          << out;
+      EXPECT_FALSE(fs::exists(asf));
+      EXPECT_FALSE(fs::exists(amc));
+      continue;
+    }
+    EXPECT_EQ(status, 0) << out;
+    // The skeleton's name: the one word after ":name".
+    std::istringstream lines(ReadAll(asf.string()));
+    std::string name;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind(":name", 0) == 0) std::istringstream(line.substr(5)) >> name;
+    EXPECT_EQ(name, stem) << out;
+  }
+}
+
 // File_Save_As of a workspace that holds nothing does not replace a workspace saved before.
 TEST_F(BatchFailedWritesTest, AnEmptyWorkspaceIsNotSavedOverOne) {
   const std::string workspace = (folder / "study.kwo").string();
