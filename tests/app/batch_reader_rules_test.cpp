@@ -2119,6 +2119,7 @@ const std::map<std::string, std::string>& WithoutHeaderNumbers() {
       {"text:Trigno text", "a title line, then rows"},
       {"text:signal text", "its header lines are names"},
       {"command:Import_Data_From_Ascii_File", "its header lines are names"},
+      {"command:Call_EXE", "its header lines are names (the text Import_Data_From_Ascii_File reads)"},
       {"route:GCD", "its header lines are names"},
       {"text:tracker text", "lines of values alone"},
       {"route:Aurora data", "lines of values alone"},
