@@ -12,9 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_names.h"
 #include "exporters/tool_text.h"
 
 namespace kw::exporters {
+
+// The skeleton's name, one word after ":name" (blanks end it, and its readers trim the line).
+inline constexpr kw::core::TextNameForm kAcclaimNameForm{"an Acclaim skeleton's :name line", " \t", true, true};
 
 // One model segment as the Acclaim files read it.
 struct AcclaimSegment {

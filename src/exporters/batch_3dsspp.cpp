@@ -48,22 +48,12 @@ std::array<float, kBatchJointSlots> BatchJointSlots(const std::function<float(co
   return slots;
 }
 
-namespace {
-
-std::string BatchField(std::string text) {
-  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '"'; }),
-             text.end());
-  return text;
-}
-
-}  // namespace
-
 std::string Write3dssppBatchText(const BatchPosture& p) {
   ToolText out(true);
   out.Line("3DSSPPBATCHFILE #");
   out.Line("COM Batch File Created by Kestrova #");
-  out.Line(std::string("DES ") + (p.metric ? "1" : "0") + " \"" + p.motionFile + "\" \"" + BatchField(p.analyst) +
-           "\" \"" + BatchField(p.comments) + "\" #");
+  out.Line(std::string("DES ") + (p.metric ? "1" : "0") + " \"" + p.motionFile + "\" \"" + p.analyst +
+           "\" \"" + p.comments + "\" #");
   const bool massKnown = p.mass > 0.0f, heightKnown = p.height > 0.0f;
   if (!massKnown && !heightKnown) {
     out.Line("COM WARNING Metrics for Mass and Height did not exist. Using defaults. #");

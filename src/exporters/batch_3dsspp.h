@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_names.h"
 #include "exporters/tool_text.h"
 
 namespace kw::exporters {
@@ -40,8 +41,12 @@ struct BatchPosture {
 inline constexpr float kBatchDefaultMass = 50.0f;
 inline constexpr float kBatchDefaultHeight = 136.0f;
 
-// The batch file's lines. Analyst and comments lose CR, LF and double quotes, so that they stay
-// one quoted field of one line. A mass or height not known is named in a comment line before the
+// The motion file, analyst and comments are each one field of the DES line between double quotes:
+// a quote or a line end in one cannot be written (blanks at its ends are kept by the quotes).
+inline constexpr kw::core::TextNameForm k3dssppFieldForm{"a quoted field of a 3DSSPP batch file", "\"", false, false};
+
+// The batch file's lines; the motion file, analyst and comments as they are (each checked with
+// k3dssppFieldForm by the writer's caller). A mass or height not known is named in a comment line before the
 // anthropometry line, which takes its default.
 std::string Write3dssppBatchText(const BatchPosture& posture);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/c3d/c3d_export_options.h"
+#include "core/text_names.h"
 #include "exporters/tool_text.h"
 
 namespace kw::exporters {
@@ -106,6 +107,8 @@ std::vector<SignalIdentity> PolygonItemRows(const std::vector<std::string>& item
 struct PolygonQuantityLists {
   std::vector<std::string> angles, angularVelocities, forces, moments, powers, landmarks;
 };
+// A name of the marker set stands alone on its line, which its reader trims.
+inline constexpr kw::core::TextNameForm kPolygonMarkerSetNameForm{"a line of a Polygon marker set", "", true, true};
 // The marker-set file (line ends "\r\n").
 std::string WritePolygonMarkerSet(const PolygonQuantityLists& lists, const std::vector<CStringTriple>& segments);
 // The C3D file of a Polygon export names its marker set's contents in KESTROVA:MARKER_SET_STAMP

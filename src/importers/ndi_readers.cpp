@@ -130,12 +130,11 @@ std::vector<std::string> DudozazerCompanionFiles(const std::string& markerPath, 
   std::vector<std::string> found;
   for (const char kind : {'V', 'O'}) {
     for (int k = 1; k <= 9; ++k) {
-      std::vector<std::string> matches;
-      const kw::core::CompanionFile companion = kw::core::CompanionOf(
-          markerPath, (path.parent_path() / (std::string(1, kind) + std::to_string(k) + rest)).string());
+      kw::core::CompanionFile companion;
+      std::vector<std::string> matches = kw::pipeline::ListCompanionMatches(
+          markerPath, (path.parent_path() / (std::string(1, kind) + std::to_string(k) + rest)).string(), &companion);
       if (notes != nullptr && !companion.stale.empty())
         notes->push_back(kw::core::StaleCompanionNote(markerPath, companion, "analog file"));
-      kw::pipeline::ListMatchingFiles(companion.path, matches);
       std::erase_if(matches, [](const std::string& m) {
         std::error_code code;
         return !std::filesystem::is_regular_file(m, code);

@@ -312,7 +312,7 @@ const CommandTableRow kCommandTable[] = {
     {"Other", "Set_Use_Processed_Targets", false, false},
     {"Other", "Set_Default_Folders", false, false},
     {"Other", "Call_Script", false, false},
-    {"Other", "Call_EXE", false, false, "OUTPUT_FILE"},
+    {"Other", "Call_EXE", false, false, "OUTPUT_FILE", "INPUT_FILE"},
     {"Other", "Set_View_Processing_Results", false, false},
     {"Other", "Highlight_Golf_Features", false, false},
 };

@@ -5,6 +5,7 @@
 
 #include "core/paths.h"
 #include "core/processing_log.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "pipeline/command_properties.h"
 #include "platform/file_access.h"
@@ -191,6 +192,37 @@ void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& pat
   }
   std::sort(found.begin(), found.end());
   paths = found;
+}
+
+std::vector<std::string> ListCompanionMatches(const std::string& named, const std::string& name,
+                                              kw::core::CompanionFile* companion,
+                                              const std::function<std::string(const std::string&)>& patternOf) {
+  kw::core::CompanionFile place = kw::core::CompanionOf(named, name);
+  place.stale.clear();
+  const std::string pattern = patternOf ? patternOf(name) : name;
+  if (patternOf) place.path = patternOf(place.path);
+  std::vector<std::string> found;
+  ListMatchingFiles(place.path, found);
+  if (place.path != pattern) {
+    // A match beside the link is left unless it is one of the files found (a link to one of them).
+    std::vector<std::string> beside;
+    ListMatchingFiles(pattern, beside);
+    for (const std::string& entry : beside) {
+      const bool taken = std::any_of(found.begin(), found.end(), [&](const std::string& match) {
+        std::error_code error;
+        return fs::equivalent(fs::path(NativePath(entry)), fs::path(NativePath(match)), error) && !error;
+      });
+      if (!taken) {
+        place.stale = entry;
+        break;
+      }
+    }
+  }
+  if (companion != nullptr) {
+    if (!found.empty()) place.path = found.front();
+    *companion = std::move(place);
+  }
+  return found;
 }
 
 void ListMatchingFolders(std::string path, std::vector<std::string>& folders) {

@@ -2,10 +2,15 @@
 // turned into the names of open files, and files and folders on disk listed for a path pattern.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class CProcessingLog;
+
+namespace kw::core {
+struct CompanionFile;
+}
 class CWorkspaceFileList;
 
 namespace kw::pipeline {
@@ -23,6 +28,17 @@ void MergeUniqueFileNames(std::vector<std::string>& destination, const std::vect
 // Entries of the folder of pattern whose names match its last part ('*' and '?' wildcards),
 // in name order. Folders are listed too; "." and ".." never are.
 void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& paths);
+// The files matching a companion of named: a name made from named's (the last part may hold '*'
+// and '?': "*.enf" files beside a trial), or, with patternOf, the pattern it makes of that name (a
+// V1 file of any ending). The name is placed where kw::core::CompanionOf places it, so that through
+// a symbolic link the files are those beside the file the link names, as a literal companion is.
+// When given, companion gets that place (path: the first match, or the placed pattern when none
+// matches) and the first match beside the link that is none of the files found (stale, for
+// kw::core::StaleCompanionNote). Every reader that finds a file by a pattern made from another
+// file's name finds it so.
+std::vector<std::string> ListCompanionMatches(const std::string& named, const std::string& name,
+                                              kw::core::CompanionFile* companion = nullptr,
+                                              const std::function<std::string(const std::string&)>& patternOf = {});
 // Why a pattern without wildcards names no file a reader can read although something of its name
 // is there (a directory, a FIFO, a file without read permission), as a phrase after "it"; empty
 // for a pattern with wildcards, a readable file, and a name that is not there.

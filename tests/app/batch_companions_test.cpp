@@ -6,6 +6,7 @@
 // the one read instead.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,6 +73,11 @@ struct CompanionSet {
   std::string main, companion, older;
   std::string reads;
   std::string channel, olderChannel;
+  // The companion as a warning names it when none is there (empty: companionName).
+  std::string missingName;
+  // The command asks for its file in a dialog, its start the file it found: in a batch run an
+  // unanswered prompt, which is then the run's one Error! line.
+  bool asks = false;
 };
 
 std::string Named(const std::string& pattern, const std::string& stem) {
@@ -93,6 +99,12 @@ class BatchCompanionsTest : public MadeTrialsBatchTest {
     EXPECT_EQ(Batch("t.trc -s save.kss --batch", out, making.string()), 0) << out;
     const fs::path seeds = fs::path(KESTROVA_FUZZ_SEEDS) / "importers_ndi";
     const std::string analog = ReadAll((seeds / "v1_analog.dat").string());
+    // The seed's three records of four channels at 200 Hz, again until they fill the 24 samples of
+    // the trial's 12 frames at 100 Hz.
+    std::string frames = analog.substr(0, 256);
+    for (int r = 0; r < 8; ++r) frames += analog.substr(256, 3 * 16);
+    const int32_t records = 2 * kFrames;
+    std::memcpy(frames.data() + 5, &records, sizeof records);
     return {
         {"a TRC file and its ANC file", "{S}.trc", "{S}.anc", TrcText(), AncText("A1", "A2"), AncText("OLD1", "OLD2"), "",
          "A1", "OLD1"},
@@ -102,6 +114,9 @@ class BatchCompanionsTest : public MadeTrialsBatchTest {
          QuenvarText("EMG"), QuenvarText("OLD"), "Import_Analog_Quenvar_Signals\n;\n", "EMG", "OLD"},
         {"an NDI marker file and its V1 analog file", "c#{S}.dat", "V1#{S}.dat", ReadAll((seeds / "dudozazer.dat").string()),
          analog, analog, "", "V1A01", ""},
+        // The import finds its file by a pattern: the trial's name with V1 before its '#', any ending.
+        {"a trial and the V1 file the NDI import finds by its name", "c#{S}.c3d", "V1#{S}.dat",
+         ReadAll((making / "t.c3d").string()), frames, frames, "Import_Analog_NDI_Signals\n;\n", "A01", "", "V1#{S}.*", true},
     };
   }
 };
@@ -163,11 +178,18 @@ TEST_F(BatchCompanionsTest, AFileOpenedThroughALinkTakesTheCompanionBesideTheFil
           if (line.find(older.string()) != std::string::npos) EXPECT_NE(line.find(" was not read: "), std::string::npos) << line;
         if (state == Beside::onlyOlder) {
           EXPECT_FALSE(has(set.channel)) << out;
-          EXPECT_TRUE(LineHolding(out, {"Warning!", older.string() + " was not read", companion.string() + " beside it (there is none)"}))
+          const fs::path missing = set.missingName.empty() ? companion : share / Named(set.missingName, stem);
+          EXPECT_TRUE(LineHolding(out, {"Warning!", older.string() + " was not read", missing.string() + " beside it (there is none)"}))
               << out;
           continue;
         }
-        EXPECT_EQ(status, 0) << out;
+        if (set.asks) {
+          std::istringstream said(out);
+          for (std::string line; std::getline(said, line);)
+            if (line.find("Error!") != std::string::npos) EXPECT_NE(line.find("needs an answer"), std::string::npos) << line;
+        } else {
+          EXPECT_EQ(status, 0) << out;
+        }
         EXPECT_TRUE(has(set.channel)) << out;
         if (state == Beside::older)
           EXPECT_TRUE(LineHolding(out, {"Warning!", older.string() + " was not read", "the file the link " + link.string(),

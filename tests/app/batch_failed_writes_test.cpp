@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/batch_run.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
 #include "batch_fixture.h"
 #include "kestrova_test_paths.h"
 
@@ -122,6 +124,108 @@ TEST_F(BatchFailedWritesTest, AWriterWithNothingToWriteKeepsTheOldFile) {
     EXPECT_FALSE(LineHolding(out, {"Exported File", file.string()})) << out;
     EXPECT_FALSE(LineHolding(out, {"existed and was replaced"})) << out;
     EXPECT_TRUE(ReadAll(file.string()) == old) << "the old " << c.file << " was replaced";
+  }
+}
+
+// A trial of another lab's name, exported to Acclaim files, whose skeleton is named after it by
+// the one word after ":name": a name of separators that are no blank comes back from that line as
+// it was; a name with a blank in it or at its end, which the line cannot hold as one word, is
+// refused with an Error! line naming the file and the name, and neither file is written.
+TEST_F(BatchFailedWritesTest, ATrialNameTheSkeletonLineCannotHoldIsRefused) {
+  const std::string model = Replaced(SampleScript(fs::path(KESTROVA_SAMPLES)), "*Walking_Hybrid_2.c3d", "ALL_FILES");
+  const struct {
+    const char* trial;
+    const char* refused;  // what the refusal says of the name, as it shows it; null: written
+  } cases[] = {
+      {"Walk,Hybrid;2#'x'.c3d", nullptr},
+      {"Walk Hybrid.c3d", "\"Walk Hybrid\" holds a blank"},
+      {"Walk\tHybrid.c3d", "\"Walk\\tHybrid\" holds a tab"},
+      {"WalkHybrid .c3d", "\"WalkHybrid \" holds a blank"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trial);
+    const fs::path run = folder / ("named_" + std::to_string(++k));
+    fs::create_directories(run);
+    const fs::path trial = run / c.trial;
+    fs::copy_file(folder / "Walking_Hybrid_2.c3d", trial);
+    fs::copy_file(folder / "Standing_Hybrid_2.c3d", run / "Standing_Hybrid_2.c3d");
+    fs::copy_file(folder / "lower_body.mdh", run / "lower_body.mdh");
+    const std::string stem = trial.stem().string();
+    const fs::path asf = run / (stem + ".asf"), amc = run / (stem + ".amc");
+    const std::string script = Write("named.kss", model + "Export_Acclaim_File\n/C3D_FILE_NAME=ALL_FILES\n/DESTINATION_FOLDER=" +
+                                                      run.string() + "\n;\n");
+    std::string out;
+    const int status = Batch("'" + Escaped(trial.string()) + "' -s '" + script + "' --batch", out, run.string());
+    if (c.refused != nullptr) {
+      EXPECT_EQ(status, kw::app::kBatchLoggedErrors) << out;
+      EXPECT_TRUE(LineHolding(out, {"Error!", asf.string() + " was not written", c.refused}))
+          << out;
+      EXPECT_FALSE(fs::exists(asf));
+      EXPECT_FALSE(fs::exists(amc));
+      continue;
+    }
+    EXPECT_EQ(status, 0) << out;
+    // The skeleton's name: the one word after ":name".
+    std::istringstream lines(ReadAll(asf.string()));
+    std::string name;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind(":name", 0) == 0) std::istringstream(line.substr(5)) >> name;
+    EXPECT_EQ(name, stem) << out;
+  }
+}
+
+// A trial from another lab whose POINT:ANGLES names a quantity, exported for Polygon with its
+// model: the marker set lists the name on a line of its own, and a name of separators comes back
+// from that line as it was; one holding a line end, which would make two lines of it, is refused
+// with an Error! line naming the marker set and the name, and neither it nor the C3D file is written.
+TEST_F(BatchFailedWritesTest, AQuantityNameTheMarkerSetCannotHoldIsRefused) {
+  const std::string model = SampleScript(fs::path(KESTROVA_SAMPLES));
+  const struct {
+    const char* angle;
+    const char* refused;  // the name as the refusal shows it; null: written
+  } cases[] = {
+      {"RKnee,Angles=[x];#", nullptr},
+      {"RKnee\rAngles", "\"RKnee\\rAngles\" holds a line end"},
+      {"RKnee\nAngles", "\"RKnee\\nAngles\" holds a line end"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    const fs::path run = folder / ("angles_" + std::to_string(++k));
+    fs::create_directories(run);
+    {
+      CDataTable table;
+      C3DFile trial((folder / "Walking_Hybrid_2.c3d").string(), &table);
+      trial.WriteStringArrayParameter({c.angle}, "POINT", "ANGLES", "Angles");
+      ASSERT_TRUE(trial.SaveC3D((run / "Walking_Hybrid_2.c3d").string()));
+    }
+    fs::copy_file(folder / "Standing_Hybrid_2.c3d", run / "Standing_Hybrid_2.c3d");
+    fs::copy_file(folder / "lower_body.mdh", run / "lower_body.mdh");
+    const fs::path c3d = run / "polygon.c3d", markerSet = run / "polygon.mkr";
+    const std::string script = Write("angles.kss", model + "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n"
+                                                           "/NEW_FILE_NAME=" + c3d.string() + "\n;\n");
+    std::string out;
+    const int status = Batch("'" + (run / "Walking_Hybrid_2.c3d").string() + "' -s '" + script + "' --batch", out,
+                             run.string());
+    if (c.refused != nullptr) {
+      EXPECT_EQ(status, kw::app::kBatchLoggedErrors) << out;
+      EXPECT_TRUE(LineHolding(out, {"Error!", markerSet.string() + " was not written", c.refused})) << out;
+      EXPECT_FALSE(fs::exists(markerSet));
+      EXPECT_FALSE(fs::exists(c3d));
+      continue;
+    }
+    EXPECT_EQ(status, 0) << out;
+    // The lines of the marker set's [Angles] section, up to the next section.
+    std::istringstream lines(ReadAll(markerSet.string()));
+    std::vector<std::string> angles;
+    bool inAngles = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line.front() == '[') inAngles = line == "[Angles]";
+      else if (inAngles && !line.empty()) angles.push_back(line);
+    }
+    EXPECT_EQ(angles, std::vector<std::string>{c.angle}) << out;
   }
 }
 

@@ -860,6 +860,16 @@ std::vector<ReaderCase> Cases() {
   cases.push_back({"command:Import_Data_From_Ascii_File", "", signalText(true), std::nullopt});
   cases.back().table.notApplicable[Variant::duplicateNames] =
       "two columns of one signal are that signal's (its export writes each signal once)";
+  // The same text as the outside program of Call_EXE leaves it for the command to read back.
+  {
+    Table t = signalText(true);
+    t.import = [](const std::string& data) {
+      return "Call_EXE\n/EXE_FILE_NAME=true\n/INPUT_FILE=" + data + "\n;\n";
+    };
+    cases.push_back({"command:Call_EXE", "", t, std::nullopt});
+    cases.back().table.notApplicable[Variant::duplicateNames] =
+        "two columns of one signal are that signal's (its export writes each signal once)";
+  }
   // Plantar pressures: three sensors an insole, a static row, then the dynamic rows.
   auto parotec = [](const char* extension) {
     Table t;
@@ -1704,6 +1714,116 @@ const std::map<std::string, std::string>& WithoutRowsOfCells() {
 // a row past it and its last row: every other value is read as the plain file reads it, the cell's
 // value is missing and said in a warning naming the file and line. A text reader of the
 // registries without a table must say why its files hold no rows of cells.
+// Every parameter whose name says it names a file, of every command outside File Open/Import (all
+// of whose commands are readers): the file the command writes or reads of another program (the
+// table's output and input, which the rules above are held to), or one of these, with the reason
+// it is neither. A parameter added later that names a file read must be declared, or said here.
+TEST_F(BatchReaderRulesTest, EveryParameterThatNamesAFileIsDeclaredOrSaidToBeNoReadFile) {
+  const char* const openFile = "names a file of the workspace, read as the program's own when it was opened";
+  const char* const aSwitch = "a switch";
+  const char* const own = "names a file of the program's own (a script, a pattern or prior it wrote)";
+  const std::map<std::string, const char*> notRead = {
+      {"Add_Functional_Joint_Landmark MOTION_FILE", openFile},
+      {"Assign_Model_File MOTION_FILE_NAMES", openFile},
+      {"Assign_Tags_To_Files MOTION_FILE_NAMES", openFile},
+      {"Associate_Digitizing_Landmarks_With_Files FILE_NAME", openFile},
+      {"Associate_Functional_Joints_With_Files FILE_NAME", openFile},
+      {"Compute_Muscle_Length MOTION_FILE_NAMES", openFile},
+      {"Export_3D_Animation_To_Image FILE_NAME", openFile},
+      {"Export_3D_Animation_To_Video FILE_NAME", openFile},
+      {"Export_C3DFile OLD_FILE_NAME", openFile},
+      {"Export_FBX_File C3D_FILE_NAME", openFile},
+      {"Export_HTR_File C3D_FILE_NAME", openFile},
+      {"File_Close FILE_NAME", openFile},
+      {"Export_Acclaim_File C3D_FILE_NAME", openFile},
+      {"Export_Polygon_C3DFile OLD_FILE_NAME", openFile},
+      {"Joint_Rotations_From_ZIR_IMU C3D_FILE", openFile},
+      {"Metric_Cross_Product METRIC1_FILE", openFile},
+      {"Metric_Cross_Product METRIC2_FILE", openFile},
+      {"Metric_Dot_Product METRIC1_FILE", openFile},
+      {"Metric_Dot_Product METRIC2_FILE", openFile},
+      {"Open_Peak_C3DFile CAL_FILE_NAME", "a C3D file, opened as the program's trials are"},
+      {"Set_Default_Folders MOTION_FILE", "names a folder setting"},
+      {"Joint_Rotations_From_ZIR_IMU FLOOR_FILE", "read by the reader of its MOTION_FILE, the table's input"},
+      {"Joint_Rotations_From_ZIR_IMU SUBJECT_CAL_FILE", "read by the reader of its MOTION_FILE, the table's input"},
+      {"Set_Segment_Properties MODEL_FILE", "a geometry file, read by the geometry readers, each with its fuzz target"},
+      {"Set_Segment_Properties MATERIAL_FILE", "a geometry file, read by the geometry readers, each with its fuzz target"},
+      {"Animated_Surface OBJ_FILENAME", "a geometry file, read by the geometry readers, each with its fuzz target"},
+      {"Animated_Surface COL_FILENAME", "a geometry file, read by the geometry readers, each with its fuzz target"},
+      {"File_Rename EXISTING_FILE_NAME", openFile},
+      {"File_Rename NEW_FILE_NAME", "the new name of an open file"},
+      {"Fix_Hulbos_C3DFile OLD_FILE_NAME", openFile},
+      {"Make_Line_Graph FILES_TO_GRAPH", openFile},
+      {"Remove_Tags MOTION_FILE_NAMES", openFile},
+      {"Rename_Signals FILE_NAME", openFile},
+      {"Select_Active_File FILE_NAME", openFile},
+      {"Set_Animate_Multiple_Files FILE_NAME", openFile},
+      {"Set_Pipeline_Parameter_To_Folder_Path PARAMETER_VALUE_MOTION_FILE", openFile},
+      {"Update_Force_Corners MOTION_FILE_NAMES", openFile},
+      {"Export_3D_Animation_To_Image APPEND_FRAME_TO_FILENAME", aSwitch},
+      {"Modify_Force_Platform_Parameters MODIFY_CAL_FILE", aSwitch},
+      {"Modify_One_Force_Platform MODIFY_CAL_FILE", aSwitch},
+      {"Export_Data_To_Ascii_File USE_SHORT_FILENAME", aSwitch},
+      {"Modify_Analog_Parameters UPDATE_C3D_FILE", aSwitch},
+      {"Modify_Force_Platform_Parameters UPDATE_C3D_FILE", aSwitch},
+      {"Modify_One_Force_Platform UPDATE_C3D_FILE", aSwitch},
+      {"Modify_Force_Structure_Parameters UPDATE_C3D_FILE", aSwitch},
+      {"Update_Force_Corners UPDATE_C3D_FILE", aSwitch},
+      {"Call_Script SCRIPT_FILE_NAME", own},
+      {"Event_Save_TPR_Signal PATTERN_FILE", own},
+      {"Event_TPR_File FILE_NAME", own},
+      {"Event_TPR_Signal PATTERN_FILE", own},
+      {"Load_RT_Graph_Pipeline FILE_NAME", own},
+      {"Load_RT_Pipeline FILE_NAME", own},
+      {"Set_Model_Pose_Algorithm PRIOR_FILE", own},
+      {"Call_EXE EXE_FILE_NAME", "the program it runs"},
+      {"Call_MFile MFILE_NAME", "the script the outside program runs"},
+      {"Set_Pipeline_Parameter_To_List_Of_Files FILE_MASK", "a mask of the names listed; no file is read"},
+      {"HYBRID_SEGMENT OBJFILE", "a geometry file, read by the geometry readers, each with its fuzz target"},
+      {"HYBRID_SEGMENT COLFILE", "a geometry file, read by the geometry readers, each with its fuzz target"},
+      {"Make_Image_Item IMAGE_FILE", "an image, shown by the window's image reader"},
+      {"Biofeedback_Graph WARN_SOUND_FILE_WHEN_LESS_THAN", "a sound, played"},
+      {"Biofeedback_Graph WARN_SOUND_FILE_WHEN_GREATER_THAN", "a sound, played"},
+      // Readers of another program's file not yet declared: their cases above are still to be
+      // written (the Matlab exchange needs the outside program; the .mp and .ndo files a model and
+      // platform corners).
+      {"Call_MFile INPUT_FILE", "reads another program's file: not yet declared"},
+      {"Get_Vicon_Model_Metric MP_FILE_NAME", "reads another program's file: not yet declared"},
+      {"Locate_Force_Platform_Corners NDO_FILENAME", "reads another program's file: not yet declared"},
+  };
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  std::map<std::string, const kw::pipeline::CommandTableRow*> rows;
+  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i) {
+    const std::string names = kw::pipeline::kCommandTable[i].names;
+    rows[names.substr(0, names.find('|'))] = &kw::pipeline::kCommandTable[i];
+  }
+  const auto declared = [](const char* column, const std::string& parameter) {
+    return column != nullptr && parameter == column;
+  };
+  std::set<std::string> seen;
+  std::string undeclared;
+  for (const auto& prototype : catalogue.Prototypes) {
+    if (prototype->GetCategory() == "File Open/Import") continue;
+    const auto row = rows.find(prototype->ScriptName());
+    for (const CCommandParameter& parameter : prototype->Parameters) {
+      const std::string name = parameter.CanonicalName();
+      if (name.find("FILE") == std::string::npos || parameter.TypeCode == PARAM_SWITCH) continue;
+      if (row != rows.end() && (declared(row->second->output, name) || declared(row->second->input, name))) continue;
+      // A name of the open files or models (CALIBRATION_FILE and its aliases) is the workspace's.
+      if (parameter.HasName("CALIBRATION_FILE")) continue;
+      const std::string key = prototype->ScriptName() + " " + name;
+      seen.insert(key);
+      if (!notRead.count(key)) undeclared += "\n  " + key;
+    }
+  }
+  EXPECT_TRUE(undeclared.empty()) << "parameters that name a file, neither declared in the command table nor said here:"
+                                  << undeclared;
+  for (const auto& [key, why] : notRead) EXPECT_TRUE(seen.count(key)) << key << " is said here but no command has it";
+}
+
 TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands) {
   const std::vector<ReaderCase> cases = Cases();
   std::string unplaced;
@@ -1999,6 +2119,7 @@ const std::map<std::string, std::string>& WithoutHeaderNumbers() {
       {"text:Trigno text", "a title line, then rows"},
       {"text:signal text", "its header lines are names"},
       {"command:Import_Data_From_Ascii_File", "its header lines are names"},
+      {"command:Call_EXE", "its header lines are names (the text Import_Data_From_Ascii_File reads)"},
       {"route:GCD", "its header lines are names"},
       {"text:tracker text", "lines of values alone"},
       {"route:Aurora data", "lines of values alone"},

@@ -38,11 +38,11 @@ std::vector<std::string> FindTrialInfoFiles(const std::string& c3dPath, std::str
   const std::string stem = WithoutExtension(c3dPath);
   std::vector<std::string> found;
   for (const char* ending : {".enf", "*.enf"}) {
-    const kw::core::CompanionFile companion = kw::core::CompanionOf(c3dPath, stem + ending);
+    pattern = kw::core::CompanionOf(c3dPath, stem + ending).path;
+    kw::core::CompanionFile companion;
+    found = kw::pipeline::ListCompanionMatches(c3dPath, stem + ending, &companion);
     if (stale != nullptr && stale->empty() && !companion.stale.empty())
       *stale = kw::core::StaleCompanionNote(c3dPath, companion, "trial information file");
-    pattern = companion.path;
-    kw::pipeline::ListMatchingFiles(pattern, found);
     if (!found.empty()) return found;
   }
   return found;

@@ -5,6 +5,7 @@
 // the log, so nothing waits for a user in a run.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "commands/file_open_import/vendor_import_commands.h"
 #include "commands/file_open_import/vendor_import_support.h"
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -166,11 +168,20 @@ std::string NdiLabel(const std::string& prefix, int k) {
   return prefix + (k < 10 ? "A0" : "A") + std::to_string(k);
 }
 
-// The file for a trial: the one given, or the first match of the trial's name with V1 before its
-// last '#', then the one chosen in the dialog.
-std::string NdiInputPath(const C3DFile& trial, const std::string& given, std::string& prefix) {
+// The position of the last '#' of the path's file name; npos when it has none.
+size_t LastHashInName(const std::string& path) {
+  const size_t hash = path.rfind('#');
+  const size_t slash = path.find_last_of("\\/");
+  return hash != std::string::npos && (slash == std::string::npos || hash > slash) ? hash : std::string::npos;
+}
+
+// The file for a trial: the one given, or the first file matching the trial's name with V1 in place
+// of the character before its last '#' (beside the file a link names, kw::pipeline::ListCompanionMatches),
+// then the one chosen in the dialog. A match beside the link that was left is said in log.
+std::string NdiInputPath(const C3DFile& trial, const std::string& given, std::string& prefix, CProcessingLog& log) {
   std::string pattern;
   prefix.clear();
+  std::vector<std::string> matches;
   if (!given.empty()) {
     const size_t hash = given.rfind('#');
     const size_t slash = given.find_last_of("\\/");
@@ -180,17 +191,28 @@ std::string NdiInputPath(const C3DFile& trial, const std::string& given, std::st
       MakeUpperLocale(prefix);
     }
     pattern = given;
+    matches = kw::files::ExpandDiskFilePatterns({pattern});
   } else {
     const std::string& name = trial.GetFileName();
-    const size_t hash = name.rfind('#');
-    if (hash != std::string::npos && hash > 0) {
-      const size_t dot = name.rfind('.');
-      const std::string tail = name.substr(hash, dot != std::string::npos && dot > hash ? dot - hash : std::string::npos);
-      pattern = name.substr(0, hash - 1) + "V1" + tail + ".*";
+    const size_t hash = LastHashInName(name);
+    if (hash != std::string::npos && hash > 0 && name[hash - 1] != '/' && name[hash - 1] != '\\') {
+      // The V1 file's name with the trial's ending, placed as a companion, then of any ending.
+      const auto anyEnding = [](const std::string& v1) {
+        const size_t at = LastHashInName(v1);
+        const size_t dot = v1.rfind('.');
+        return (dot != std::string::npos && at != std::string::npos && dot > at ? v1.substr(0, dot) : v1) + ".*";
+      };
+      const std::string v1 = name.substr(0, hash - 1) + "V1" + name.substr(hash);
+      kw::core::CompanionFile companion;
+      matches = kw::pipeline::ListCompanionMatches(name, v1, &companion, anyEnding);
+      std::erase_if(matches, [](const std::string& match) {
+        std::error_code error;
+        return !std::filesystem::is_regular_file(NativePath(match), error);
+      });
+      if (!companion.stale.empty())
+        log.AddString("\tWarning! " + kw::core::StaleCompanionNote(name, companion, "V1 file"), LOG_WARNING);
     }
   }
-  const std::vector<std::string> matches =
-      pattern.empty() ? std::vector<std::string>() : kw::files::ExpandDiskFilePatterns({pattern});
   std::string path = matches.empty() ? std::string() : matches.front();
   if (given.empty()) {
     const std::vector<std::string> chosen = kw::pipeline::PipelineInteraction().ChooseOpenFiles(
@@ -208,7 +230,7 @@ bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool 
   if (const std::string why = kw::pipeline::WhyNamedFileUnreadable(Trimmed(given)); !why.empty())
     return RefuseUnreadable(log, mark, "", Trimmed(given), "it " + why);
   std::string prefix;
-  const std::string path = NdiInputPath(trial, given, prefix);
+  const std::string path = NdiInputPath(trial, given, prefix, log);
   log.AddString("... Importing file: " + path, LOG_INFORMATION);
   log.AddString("... Into file:      " + trial.GetFileName(), LOG_INFORMATION);
   log.AddString("", LOG_INFORMATION);

@@ -201,6 +201,21 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
   std::string markerSetPath, markerSetBytes;
 
   if (model != nullptr) {
+    // The marker set names each quantity on a line of its own: a name it cannot hold as written
+    // refuses the export before anything is made.
+    {
+      const std::string markerSet = WithoutExtension(NativePath(options.destination)) + ".mkr";
+      std::vector<const std::string*> named;
+      for (const auto* list : {&lists.angles, &lists.angularVelocities, &lists.forces, &lists.moments, &lists.powers})
+        for (const std::string& name : *list) named.push_back(&name);
+      for (const SignalIdentity& item : options.items) named.push_back(&item.item);
+      for (const std::string* name : named)
+        if (const std::string refusal = kw::core::TextNameRefusal(markerSet, "name", *name, kw::exporters::kPolygonMarkerSetNameForm);
+            !refusal.empty()) {
+          log.AddEntry("\t" + refusal + " " + options.destination + " was not written either.", LOG_ERROR);
+          return false;
+        }
+    }
     // Every item asked for is in the export, or nothing is written.
     bool complete = true;
     for (const SignalIdentity& item : options.items) {

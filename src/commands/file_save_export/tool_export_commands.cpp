@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "commands/file_save_export/tool_export_support.h"
+#include "core/text_names.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/strings.h"
@@ -282,6 +283,19 @@ bool CCommandExport3DSSPP::Execute(CProcessingLog& log, bool) {
                                    log) *
                       100.0f;
     const std::string base = kw::exporters::WithoutExtension(NameWithoutFolder(NativePath(name)));
+    // Each text is one quoted field of the DES line: a quote or a line end in it would end the field.
+    std::string refusal;
+    for (const auto& [what, text] : {std::pair<const char*, const std::string*>{"motion file name", &posture.motionFile},
+                                     {"analyst", &posture.analyst},
+                                     {"comments", &posture.comments}})
+      if (refusal.empty())
+        refusal = kw::core::TextNameRefusal(kw::pipeline::ResolveOutputPath(base + "_O.txt", name), what, *text,
+                                            kw::exporters::k3dssppFieldForm);
+    if (!refusal.empty()) {
+      log.AddEntry("\t" + refusal, LOG_ERROR);
+      result = false;
+      continue;
+    }
     std::vector<std::pair<std::string, std::string>> pair;  // the origin's file and text, then the destination's
     for (const auto& [suffix, time, label] : {std::tuple{"_O.txt", origin, "3DSSPP_ORIGIN"},
                                               std::tuple{"_D.txt", destination, "3DSSPP_DEST"}}) {
@@ -464,6 +478,14 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
     const std::string target = given.empty() ? std::string() : destination;
     const std::string asf = ToolExportPath(name, target, ".asf");
     const std::string amc = ToolExportPath(name, target, ".amc");
+    // The skeleton's name is one word of its :name line, made from the trial's file name.
+    if (const std::string refusal = kw::core::TextNameRefusal(asf, "skeleton name", acclaim.baseName,
+                                                              kw::exporters::kAcclaimNameForm);
+        !refusal.empty()) {
+      log.AddEntry("\t" + refusal, LOG_ERROR);
+      result = false;
+      continue;
+    }
     const std::string skeleton = kw::exporters::WriteAsfFile(acclaim);
     const std::string motion = kw::exporters::StampAcclaimMotion(kw::exporters::WriteAmcFile(acclaim), skeleton);
     if (!kw::exporters::ToolWriteFilePair(asf, skeleton, amc, motion, log, true, kw::exporters::CheckAcclaimPair))

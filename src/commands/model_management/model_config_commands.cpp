@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/model_building/landmark_commands.h"
+#include "core/text_names.h"
 #include "core/number_text.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
@@ -283,12 +284,17 @@ bool CCommandSaveLandmarkToQelvoDatabase::Execute(CProcessingLog& log, bool /*ha
   if (names.size() < n) return fail("LINKMODEL_MARKER_NAMES names fewer markers than the database.");
   names.resize(n);
   const std::string landmarkName = GetValue("LANDMARK_NAME");
+  // Each name is the value of one "/NAME=" line of the entry (the marker names a "+" list), which
+  // the database's reader cuts at its separators and trims.
+  constexpr kw::core::TextNameForm nameForm{"a landmark database entry", ";!\"", true, true};
+  constexpr kw::core::TextNameForm markerForm{"a landmark database entry", ";!\"+", true, true};
   for (const std::string& text : {landmarkName, modelName, segment->GetName()}) {
-    if (!IsStorableName(text)) return fail("the name " + text + " holds a character an entry cannot hold.");
+    if (const std::string fault = kw::core::TextNameFault(text, nameForm); !fault.empty())
+      return fail("the name \"" + text + "\" " + fault + ", which an entry cannot hold as written.");
   }
   for (const std::string& text : names) {
-    if (!IsStorableName(text) || text.find('+') != std::string::npos)
-      return fail("the marker name " + text + " holds a character an entry cannot hold.");
+    if (const std::string fault = kw::core::TextNameFault(text, markerForm); !fault.empty())
+      return fail("the marker name \"" + text + "\" " + fault + ", which an entry cannot hold as written.");
   }
   std::vector<Point> database(n), local(n);
   for (size_t i = 0; i < n; ++i) {

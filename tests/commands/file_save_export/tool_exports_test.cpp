@@ -332,8 +332,8 @@ TEST(LiftFrequencyMultiplier, TheAuthoritativeTable) {
         << c.lifts << " lifts/min, " << c.hours << " h, V " << c.v;
 }
 
-// The batch command writes both posture files beside the trial, with the result block; analyst
-// and comments cannot break a line; a missing target abandons the file with an error.
+// The batch command writes both posture files beside the trial, with the result block; a missing
+// target abandons the file with an error.
 TEST_F(LiftingEquationTest, BatchFilesOfALift) {
   ScratchFolder scratch;
   const std::string file = scratch.File("lift.c3d");
@@ -347,7 +347,7 @@ TEST_F(LiftingEquationTest, BatchFilesOfALift) {
   AddLabel(file, "ORIGIN", {0.0f});
   AddLabel(file, "DEST", {0.01f});
   Run("Export_3DSSPP_Batch_File\n/FILE_NAME=" + file +
-      "\n/ANALYST_NAME=A. \"Lifter\"\n/ANALYST_COMMENTS=two\rlines\n/LOAD=12\n/SEX=MALE\n;\n");
+      "\n/ANALYST_NAME=A. Lifter\n/ANALYST_COMMENTS=twolines\n/LOAD=12\n/SEX=MALE\n;\n");
   // The trial's path (a new scratch folder each run) stands as <trial> in the golden files, and the
   // destination's stamp of the origin (of that path) as <stamp>.
   auto named = [&](std::string bytes) {
@@ -372,6 +372,87 @@ TEST_F(LiftingEquationTest, BatchFilesOfALift) {
   g_pDataTable->DeleteSignal("LHAN", SignalTypes::TARGET, file, true, "");
   Run("Export_3DSSPP_Batch_File\n/FILE_NAME=" + file + "\n;\n");
   EXPECT_TRUE(Logged("\t\tProcessing Aborted for this file! Signal LHAN is missing"));
+}
+
+// The DES line's three quoted fields (the motion file, analyst and comments) as a reader of the
+// batch format takes them: each from one double quote to the next.
+std::vector<std::string> DesFields(const std::string& batch) {
+  const size_t line = batch.find("\r\nDES ");
+  std::vector<std::string> fields;
+  if (line == std::string::npos) return fields;
+  const std::string des = batch.substr(line + 2, batch.find("\r\n", line + 2) - line - 2);
+  for (size_t open = des.find('"'); open != std::string::npos && fields.size() < 3;) {
+    const size_t close = des.find('"', open + 1);
+    if (close == std::string::npos) break;
+    fields.push_back(des.substr(open + 1, close - open - 1));
+    open = des.find('"', close + 1);
+  }
+  return fields;
+}
+
+// The texts of the DES line as a trial from another lab gives them (its path, and the analyst and
+// comments of its 3DSSPP group): hostile-but-valid ones come back from the line as they were, the
+// path first, the others after it; a quote or a line end in any of them, which would end its field
+// or its line, refuses the trial's pair with an Error! line naming the file and the text, and
+// nothing is written.
+TEST_F(LiftingEquationTest, TextsOfTheBatchFileComeBackAsGivenOrTheFileIsRefused) {
+  ScratchFolder scratch;
+  struct Case {
+    const char* trial;
+    const char* analyst;
+    const char* comments;
+    const char* refused;  // the text as the refusal shows it; null: written
+  };
+  const Case cases[] = {
+      {"lift.c3d", "A. Lifter; #2, + 'x'", "two, three\tfour! / =", nullptr},
+      {"li ft;+,#.c3d", "a", "b", nullptr},
+      {"lift.c3d", "A. \"Lifter\"", "fine", "A. \"Lifter\""},
+      {"lift.c3d", "fine", "two\rlines", "two\\rlines"},
+      {"lift.c3d", "fine", "two\nlines", "two\\nlines"},
+      {"li\"ft.c3d", "fine", "fine", "li\"ft.c3d"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trial + std::string(" / ") + c.analyst + " / " + c.comments);
+    const std::string folder = std::to_string(++k);
+    fs::create_directories(scratch.File(folder));
+    const std::string file = scratch.File(folder + "/" + c.trial);
+    const std::string base = file.substr(0, file.size() - 4);
+    std::unique_ptr<C3DFile> trial = C3DFile::CreateEmpty(file, g_pDataTable, 5);
+    trial->m_FrameCount = 2;
+    trial->SetPointRate(100.0f);
+    trial->WriteTextParameter("ANALYST", "3DSSPP", c.analyst, "Analyst Name");
+    trial->WriteTextParameter("COMMENTS", "3DSSPP", c.comments, "Analyst Comments");
+    workspace.files->AddFileToWorkspace(trial.release());
+    workspace.files->SetSelection(file, false);
+    for (const auto& [name, x] : {std::pair{"RANK", 0.1f}, {"LANK", -0.1f}, {"RHAN", 0.05f}, {"LHAN", -0.05f}}) {
+      const bool hand = name[1] == 'H';
+      AddSignal(file, name, SignalTypes::TARGET,
+                {x, hand ? 0.4f : 0.0f, hand ? 0.8f : 0.05f, 0, 0, x, hand ? 0.45f : 0.0f, hand ? 1.2f : 0.05f, 0, 0},
+                5, true);
+    }
+    AddLabel(file, "ORIGIN", {0.0f});
+    AddLabel(file, "DEST", {0.01f});
+    Run("Export_3DSSPP_Batch_File\n/FILE_NAME=ALL_FILES\n/ANALYST_NAME=\n/ANALYST_COMMENTS=\n/LOAD=12\n/SEX=MALE\n;\n");
+    workspace.files->RemoveFile(file);
+    std::string said;
+    for (const auto& entry : log.entries) said += entry.text + "\n";
+    if (c.refused != nullptr) {
+      const std::string words[] = {"Error!", base + "_O.txt was not written", std::string(c.refused) + "\" holds"};
+      const bool refusedSo = std::any_of(log.entries.begin(), log.entries.end(), [&](const auto& entry) {
+        return std::all_of(std::begin(words), std::end(words),
+                           [&](const std::string& word) { return entry.text.find(word) != std::string::npos; });
+      });
+      EXPECT_TRUE(refusedSo) << said;
+      EXPECT_FALSE(fs::exists(base + "_O.txt"));
+      EXPECT_FALSE(fs::exists(base + "_D.txt"));
+    } else {
+      for (const char* suffix : {"_O.txt", "_D.txt"}) {
+        const std::vector<std::string> fields = DesFields(scratch.ReadBytes(folder + "/" + fs::path(base + suffix).filename().string()));
+        EXPECT_EQ(fields, (std::vector<std::string>{file, c.analyst, c.comments})) << suffix << "\n" << said;
+      }
+    }
+  }
 }
 
 // The body's height and mass come from the trial's HEIGHT and MASS metrics (a model gives MASS only

@@ -145,6 +145,61 @@ TEST_F(ModelConfigCommands, ADatabaseEntryReadsBackToTheSameLandmark) {
   EXPECT_NE(text.str().find("/QELVO_MARKER4=2.000000 + 3.000000 + 4.000000\n"), std::string::npos);
 }
 
+// A landmark named as the dialog gives it, with separators of the entry's script text: it comes
+// back from the database under that name; one the entry's "/LANDMARK_NAME=" line cannot hold as
+// written (a blank its reader trims at either end, a line end, a ";" that ends the entry) is
+// refused with an Error! line and no file is written.
+TEST_F(ModelConfigCommands, ALandmarkNameComesBackFromTheDatabaseOrIsRefused) {
+  const struct {
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {"J,C=1/x'y", false}, {"J C", false}, {" JC", true}, {"JC ", true}, {"J\tC ", true}, {"J\nC", true}, {"J;C", true},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLandmarkItem joint;
+    joint.name = c.name;
+    joint.segmentName = "RSK";
+    joint.usePercentage = false;
+    joint.offsetExpressions = {"0.01", "-0.02", "0.15"};
+    CProcessingLog setup;
+    if (!kw::models::DefineLandmark(*model, joint, setup)) {
+      // A name the model itself refuses never reaches the database.
+      EXPECT_TRUE(c.refused);
+      continue;
+    }
+    model->BuildModel(setup);
+    const CLandmarkItem* defined = model->FindLandmark(c.name);
+    ASSERT_NE(defined, nullptr);
+    const Point placed = defined->location;
+    const std::string path = scratch.File("entry_" + std::to_string(++k) + ".txt");
+    kw::models::CCommandSaveLandmarkToQelvoDatabase save;
+    save.SetValue("SAVE_QELVO_FILENAME", path);
+    save.SetValue("LANDMARK_NAME", c.name);
+    save.SetValue("CALIBRATION_FILE", kStanding);
+    save.SetValue("SEGMENT_NAME", "RSK");
+    save.SetValue("LINKMODEL_MARKER_NAMES", "KL+KM+T1");
+    log = CProcessingLog();
+    const bool saved = save.Execute(log, false);
+    model->RemoveLandmark(c.name);
+    if (c.refused) {
+      EXPECT_FALSE(saved);
+      EXPECT_NE(Errors().find("Error!"), std::string::npos) << Errors();
+      EXPECT_FALSE(std::ifstream(path).good());
+      continue;
+    }
+    ASSERT_TRUE(saved) << Errors();
+    log = CProcessingLog();
+    EXPECT_TRUE(kw::models::RunLandmarkDatabaseEntry(path, log)) << Errors();
+    const CLandmarkItem* back = model->FindLandmark(c.name);
+    ASSERT_NE(back, nullptr) << "no landmark of the name written";
+    ExpectNear(back->location, placed, 1e-4f, "read back");
+    model->RemoveLandmark(c.name);
+  }
+}
+
 TEST_F(ModelConfigCommands, DatabaseEntriesRefuseOtherCommandsAndUnwritableNames) {
   const std::string path = scratch.File("entry.txt");
   std::ofstream(path) << "Add_Qelvo_Database_Landmark\n/LANDMARK_NAME=JC\n;\n\nCall_EXE\n/EXE_PATH=/bin/true\n;\n";
