@@ -699,8 +699,8 @@ bool C3DParameterStore::GetParameterInts(std::string_view parameter, std::string
     case 2:
       for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
       return true;
-    case 1:
-      for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int8_t>(p[i]));
+    case 1:  // byte data: 0 to 255, as the section's other readers and the writers take it
+      for (std::size_t i = 0; i < n; ++i) out.push_back(p[i]);
       return true;
     case 4:
       for (std::size_t i = 0; i < n; ++i) {
@@ -726,8 +726,8 @@ bool C3DParameterStore::GetParameterFloats(std::string_view parameter, std::stri
     case 2:
       for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
       return true;
-    case 1:
-      for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int8_t>(p[i]));
+    case 1:  // byte data: 0 to 255, as the section's other readers and the writers take it
+      for (std::size_t i = 0; i < n; ++i) out.push_back(p[i]);
       return true;
     default:
       return false;

@@ -123,7 +123,8 @@ class C3DParameterStore {
                                   const std::vector<std::string>& texts, int width, const char* description);
 
   // Bounded typed readers of a parameter's values (they use FindParameter). Integer, byte and float
-  // parameters convert to the asked type; false when the parameter is absent or of another kind.
+  // parameters convert to the asked type (a byte is 0 to 255, a word signed); false when the
+  // parameter is absent or of another kind.
   bool GetParameterInts(std::string_view parameter, std::string_view group, std::vector<int>& out);
   bool GetParameterFloats(std::string_view parameter, std::string_view group, std::vector<float>& out);
   // Character parameters: texts of first-dimension length, trailing blanks and NULs removed
