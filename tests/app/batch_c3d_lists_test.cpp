@@ -411,6 +411,37 @@ TEST_F(BatchC3DListsTest, ARewriteInPlaceSaysWhatTheSectionHadNoRoomFor) {
   }
 }
 
+// A record written alone into a section all but full (300 points of labels 255 wide, then subjects'
+// names as wide, as many as leave from 0 to a few hundred bytes free): the manufacturer's company
+// comes back in the file rewritten, or the warning says it is not written.
+TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
+  ListTrial trial;
+  trial.points = 300;
+  trial.widePrefix = "M";
+  trial.wideAt = 0;
+  trial.wideWidth = 255;
+  const std::string company(200, 'c');
+  int unwritten = 0;
+  for (int count = 150; count <= 230; count += 2) {
+    SCOPED_TRACE(std::to_string(count) + " names");
+    const std::string path = Write("full.c3d", trial.Bytes());
+    std::string names;
+    for (int i = 0; i < count; ++i) names += (i ? "+" : "") + std::string(254, 's') + static_cast<char>('a' + i % 26);
+    const std::string log = RunScript(
+        "full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=" +
+                        std::to_string(count) + "\n/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names +
+                        "\n;\nModify_C3D_Manufacturer\n/COMPANY=" + company + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    const auto params = DecodedParameters(path, "MANUFACTURER");
+    const auto it = params.find("MANUFACTURER:COMPANY");
+    if (it != params.end() && it->second == std::vector<std::string>{company}) continue;
+    ++unwritten;
+    EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for the "
+                                               "1 entries of MANUFACTURER:COMPANY; it is not written."}))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  }
+  EXPECT_GT(unwritten, 0) << "no count left the section without room for the company";
+}
+
 // A trial of 2600 points (POINT:LABELS to LABELS11) whose last points have no valid frame, written
 // by the Polygon export with the points it keeps (2295: nine parts, or 300: two): the parts of the
 // longer list that the file had past those go, so that no reader takes them for labels of its

@@ -421,7 +421,9 @@ static bool WriteChain(C3DFile& f, const char* base, const char* description, in
 
 void C3DFile::WritePointLabelGroups(int width, int count, const std::string& block) {
   std::size_t held = 0;
+  ++m_ChainWrites;
   const bool written = WriteChain(*this, "LABELS", "Point Labels", width, count, block, m_PointLabels, held);
+  --m_ChainWrites;
   NoteListRoom("POINT:LABELS", static_cast<std::size_t>(std::max(count, 0)), written, held);
   for (auto& l : m_PointLabels) TrimRightWhitespace(l);
 }
@@ -438,8 +440,10 @@ void C3DFile::WritePointDescriptions(const std::vector<std::string>& description
 
 void C3DFile::WritePointDescriptionGroups(int width, int count, const std::string& block) {
   std::size_t held = 0;
+  ++m_ChainWrites;
   const bool written =
       WriteChain(*this, "DESCRIPTIONS", "Point Descriptions", width, count, block, m_PointDescriptions, held);
+  --m_ChainWrites;
   NoteListRoom("POINT:DESCRIPTIONS", static_cast<std::size_t>(std::max(count, 0)), written, held);
   for (auto& d : m_PointDescriptions) TrimRightWhitespace(d);
 }

@@ -628,6 +628,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   };
   std::vector<RoomlessList> m_RoomlessLists;
   void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0);
+  // A record written alone is noted as its own list; the parts of a chain (while m_ChainWrites is
+  // above zero) are noted by the chain, as the list they make.
+  void NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries, bool written) override;
+  int m_ChainWrites = 0;
   // The reason a save is refused for labels, scales, offsets or baselines the section has no room
   // for (empty: none), and a warning for each other list it holds only in part.
   std::string RoomlessLabels(const std::string& path);

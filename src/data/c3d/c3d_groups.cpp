@@ -254,6 +254,10 @@ void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool wr
   if (!written) m_RoomlessLists.push_back({list, entries, std::min(held, entries)});
 }
 
+void C3DFile::NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries, bool written) {
+  if (m_ChainWrites == 0) NoteListRoom(std::string(group) + ":" + std::string(parameter), entries, written);
+}
+
 std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
   for (const auto& [list, entries, held] : m_RoomlessLists) {

@@ -150,6 +150,10 @@ class C3DParameterStore {
   virtual bool IsParameterSectionReadOnly() const { return false; }
   // Called when a write grew the section; the file moves its data start there.
   virtual void SetDataStart(int block);
+  // Told of each record written (written) or not for want of room in the section (the record it
+  // replaced is gone as well), with its entries: the last dimension of a list, else one.
+  virtual void NoteRecordRoom(std::string_view /*group*/, std::string_view /*parameter*/, std::size_t /*entries*/,
+                              bool /*written*/) {}
 
   std::vector<uint8_t> m_ParameterSection;
   int m_ParameterBlocks = 0;

@@ -78,6 +78,7 @@ bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vec
   width = std::clamp(width, 1, 255);
   bool written = true;
   std::size_t held = 0;
+  ++m_ChainWrites;
   const int next = ForEachPart(
       name, texts.size(), static_cast<std::size_t>(width), written, held,
       [&](const std::string& part, std::size_t first, std::size_t count) {
@@ -87,6 +88,7 @@ bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vec
                    width, description) != nullptr;
       });
   // Parts an earlier, longer list left go.
+  --m_ChainWrites;
   DeleteChain(name, group, next);
   NoteListRoom(std::string(group) + ":" + name, texts.size(), written, held);
   return written;
@@ -108,6 +110,7 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
   const std::size_t step = static_cast<std::size_t>(perEntry);
   bool written = true;
   std::size_t held = 0;
+  ++m_ChainWrites;
   const int next = ForEachPart(name, values.size() / step, step * 4, written, held,
                                [&](const std::string& part, std::size_t first, std::size_t count) {
                                  const int pairs[2] = {perEntry, static_cast<int>(count)};
@@ -117,6 +120,7 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
                                  return WriteFloatParameter(part, group, dims, values.data() + first * step,
                                                             description) != nullptr;
                                });
+  --m_ChainWrites;
   DeleteChain(name, group, next);
   NoteListRoom(std::string(group) + ":" + name, values.size() / step, written, held);
   return written;
@@ -126,11 +130,13 @@ bool C3DFile::WriteIntChain(const char* name, const char* group, const std::vect
                             const char* description) {
   bool written = true;
   std::size_t held = 0;
+  ++m_ChainWrites;
   const int next = ForEachPart(name, values.size(), 2, written, held,
                                [&](const std::string& part, std::size_t first, std::size_t count) {
                                  return WriteIntListParameter(part, group, static_cast<int>(count),
                                                               values.data() + first, description) != nullptr;
                                });
+  --m_ChainWrites;
   DeleteChain(name, group, next);
   NoteListRoom(std::string(group) + ":" + name, values.size(), written, held);
   return written;
@@ -140,12 +146,14 @@ bool C3DFile::WriteByteChain(const char* name, const char* group, const std::vec
                              const char* description) {
   bool written = true;
   std::size_t held = 0;
+  ++m_ChainWrites;
   const int next = ForEachPart(
       name, values.size(), 1, written, held, [&](const std::string& part, std::size_t first, std::size_t count) {
         const int dims[1] = {static_cast<int>(count)};
         return WriteCharParameter(part, group, dims, reinterpret_cast<const char*>(values.data() + first),
                                   description, true) != nullptr;
       });
+  --m_ChainWrites;
   DeleteChain(name, group, next);
   NoteListRoom(std::string(group) + ":" + name, values.size(), written, held);
   return written;
