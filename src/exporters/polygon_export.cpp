@@ -355,13 +355,16 @@ bool PolygonEventGroupWrites(const std::vector<PolygonEventEntry>& entries, std:
     times.push_back(0.0f);
     times.push_back(e.time);
   }
+  // Each list is one parameter, whose entry count and entry width are one byte each.
   if (entries.size() > 255) {
-    refusal = "the EVENT group holds at most 255 events, and the mappings give " + std::to_string(entries.size());
+    refusal = "the mappings give " + std::to_string(entries.size()) +
+              " events, and each EVENT list is written as one C3D parameter, of at most 255 entries";
     return false;
   }
   for (const auto* list : {&labels, &contexts, &subjects, &descriptions})
-    if (LongestText(*list) > 255) {
-      refusal = "an event text is longer than the 255 characters the EVENT group holds";
+    if (const int longest = LongestText(*list); longest > 255) {
+      refusal = "an event text of " + std::to_string(longest) +
+                " characters is longer than the 255 an entry of a C3D parameter holds";
       return false;
     }
   const int n = static_cast<int>(entries.size());

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,6 +251,11 @@ class ParameterSection {
     for (int v : values) data += {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
     Record(group, name, Value(2, scalar ? std::vector<int>{} : std::vector<int>{static_cast<int>(values.size())}, data));
   }
+  void Bytes(int group, const std::string& name, const std::vector<int>& values) {
+    std::string data;
+    for (int v : values) data += static_cast<char>(v & 0xFF);
+    Record(group, name, Value(1, {static_cast<int>(values.size())}, data));
+  }
   void Reals(int group, const std::string& name, const std::vector<float>& values, std::vector<int> dims) {
     std::string data(4 * values.size(), '\0');
     std::memcpy(data.data(), values.data(), data.size());
@@ -302,9 +308,10 @@ const TrialEvent kTrialEvents[] = {
 };
 
 // A C3D file as a capture system writes it: one marker, 20 frames numbered 101 to 120 at 100 Hz, and
-// the events of kTrialEvents with every list of the EVENT group (icons and flags as 16-bit words),
-// but the one named by without, as another program may leave it out.
-std::string EventTrial(const std::string& without = {}) {
+// the events of kTrialEvents with every list of the EVENT group (icons and flags as 16-bit words, or
+// as bytes), but the one named by without, as another program may leave it out.
+std::string EventTrial(const std::string& without = {}, bool byteLists = false,
+                       std::span<const TrialEvent> events = kTrialEvents) {
   ParameterSection section;
   const int point = section.Group("POINT");
   section.Words(point, "USED", {1}, true);
@@ -318,7 +325,7 @@ std::string EventTrial(const std::string& without = {}) {
   std::vector<std::string> contexts, labels, descriptions, subjects;
   std::vector<float> times;
   std::vector<int> icons, flags;
-  for (const TrialEvent& e : kTrialEvents) {
+  for (const TrialEvent& e : events) {
     contexts.push_back(e.context);
     labels.push_back(e.label);
     descriptions.push_back(e.description);
@@ -328,14 +335,15 @@ std::string EventTrial(const std::string& without = {}) {
     icons.push_back(e.icon);
     flags.push_back(e.flag);
   }
-  section.Words(event, "USED", {static_cast<int>(std::size(kTrialEvents))}, true);
+  section.Words(event, "USED", {static_cast<int>(events.size())}, true);
   if (without != "CONTEXTS") section.Texts(event, "CONTEXTS", contexts);
   section.Texts(event, "LABELS", labels);
   section.Reals(event, "TIMES", times, {2, static_cast<int>(times.size() / 2)});
   if (without != "DESCRIPTIONS") section.Texts(event, "DESCRIPTIONS", descriptions);
   if (without != "SUBJECTS") section.Texts(event, "SUBJECTS", subjects);
-  if (without != "ICON_IDS") section.Words(event, "ICON_IDS", icons);
-  if (without != "GENERIC_FLAGS") section.Words(event, "GENERIC_FLAGS", flags);
+  if (without != "ICON_IDS") byteLists ? section.Bytes(event, "ICON_IDS", icons) : section.Words(event, "ICON_IDS", icons);
+  if (without != "GENERIC_FLAGS")
+    byteLists ? section.Bytes(event, "GENERIC_FLAGS", flags) : section.Words(event, "GENERIC_FLAGS", flags);
   return OneMarkerTrial(101, 20, section.Blocks());
 }
 
@@ -424,6 +432,67 @@ TEST_F(BatchC3DExportsTest, AnEventGroupWithoutOneOfItsListsKeepsEveryOtherList)
       for (const auto& p : DecoderLines(text, "param")) lists.insert(p[1]);
       for (const char* list : names) EXPECT_EQ(lists.count(std::string("EVENT:") + list), 1u) << list;
     }
+  }
+}
+
+// Icons and flags another program stores as bytes, past 127 among them: a byte is 0 to 255, so the
+// export (and a write-back) keeps each event's icon and flag as the outside decoder reads the source.
+TEST_F(BatchC3DExportsTest, IconsAndFlagsStoredAsBytesKeepTheirValuesPast127) {
+  const TrialEvent events[] = {
+      {3, "Right", "Foot Strike", "a", "Ann", 0, 255}, {6, "Left", "Foot Strike", "b", "Ann", 127, 128},
+      {9, "Right", "Foot Strike", "c", "Bob", 128, 127}, {12, "Left", "Foot Strike", "d", "Bob", 200, 1},
+      {15, "Right", "Foot Strike", "e", "Cy", 255, 200},
+  };
+  const std::string saves[][2] = {
+      {"Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=saved.c3d\n;\n", "saved.c3d"},
+      {"Modify_C3D_Trial_Parameters\n/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "bytes.c3d"},
+  };
+  for (const auto& [script, written] : saves) {
+    SCOPED_TRACE(written);
+    Write("bytes.c3d", EventTrial({}, true, events));
+    std::map<int, std::vector<std::string>> due, decoded;
+    for (const std::vector<std::string>& f : DecoderLines(C3DDecoded(Folder() / "bytes.c3d", "EVENT"), "event"))
+      due[static_cast<int>(std::floor(std::stod(f[3]) * 100.0 + 0.5)) + 1] = {f[2], f[7], f[8]};
+    ASSERT_EQ(due.size(), std::size(events));
+    EXPECT_EQ(due.begin()->second, (std::vector<std::string>{"Foot Strike", "0", "255"}));
+    fs::remove(Folder() / "saved.c3d");
+    Run("bytes.c3d", script);
+    for (std::vector<std::string> f : DecoderLines(C3DDecoded(Folder() / written, "EVENT"), "event")) {
+      f.resize(9);
+      decoded[static_cast<int>(std::floor(std::stod(f[3]) * 100.0 + 0.5)) + 1] = {f[2], f[7], f[8]};
+    }
+    EXPECT_EQ(decoded, due);
+  }
+}
+
+// Every occurrence of a mapped event is one entry of each EVENT list the Polygon export writes, one
+// parameter each: 255 are written whole; 256 are refused, the reason naming the count and the limit.
+TEST_F(BatchC3DExportsTest, APolygonEventListPastOneParameterIsRefusedForItsTrueReason) {
+  ParameterSection section;
+  const int point = section.Group("POINT");
+  section.Words(point, "USED", {1}, true);
+  section.Words(point, "FRAMES", {300}, true);
+  section.Words(point, "DATA_START", {3}, true);
+  section.Reals(point, "SCALE", {-1.0f}, {});
+  section.Reals(point, "RATE", {100.0f}, {});
+  section.Texts(point, "LABELS", {"M1"});
+  section.Texts(point, "UNITS", {"mm"});
+  Write("many.c3d", OneMarkerTrial(1, 300, section.Blocks()));
+  for (const int count : {255, 256}) {
+    SCOPED_TRACE(std::to_string(count) + " events");
+    std::string script;
+    for (int f = 1; f <= count; ++f) script += ExplicitEventAt("RHS", f);
+    script += "Export_Polygon_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=polygon.c3d\n/KSX_EVENT_NAME=RHS\n"
+              "/POLYGON_EVENT_NAME=Foot Strike\n/POLYGON_EVENT_CONTEXT=Right\n;\n";
+    fs::remove(Folder() / "polygon.c3d");
+    const bool refused = count > 255;
+    const std::string log = Run("many.c3d", script, refused ? 1 : 0);
+    EXPECT_EQ(LineHolding(log, {"Error! ", "polygon.c3d was not written: the mappings give 256 events, and each EVENT "
+                                           "list is written as one C3D parameter, of at most 255 entries"}),
+              refused)
+        << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_EQ(fs::exists(Folder() / "polygon.c3d"), !refused);
+    if (!refused) EXPECT_EQ(DecoderLines(C3DDecoded(Folder() / "polygon.c3d", "EVENT"), "event").size(), 255u);
   }
 }
 

@@ -377,25 +377,69 @@ TEST_F(BatchC3DListsTest, ATextCutToFitNamesTheParameterItWasCutIn) {
 }
 
 // A command that rewrites the file in place says what its section had no room for, as an export
-// does: 300 points of labels 255 wide and subjects' names as wide leave part of SUBJECTS:NAMES out.
+// does: labels 255 wide of 300 points leave room for the first part of SUBJECTS:NAMES (names as
+// wide) and of 420 points for none. The warning says how many entries a reader finds, and no part
+// stands past the first one missing.
 TEST_F(BatchC3DListsTest, ARewriteInPlaceSaysWhatTheSectionHadNoRoomFor) {
+  for (const int points : {300, 420}) {
+    SCOPED_TRACE(std::to_string(points) + " points");
+    ListTrial trial;
+    trial.points = points;
+    trial.widePrefix = "M";
+    trial.wideAt = 0;
+    trial.wideWidth = 255;
+    const std::string path = Write("full.c3d", trial.Bytes());
+    std::string names;
+    for (int i = 0; i < 255; ++i) names += (i ? "+" : "") + (i == 0 ? std::string(255, 's') : "s" + std::to_string(i + 1));
+    const std::string log = RunScript(
+        "full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=255\n"
+                    "/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    const auto params = DecodedParameters(path, "POINT,SUBJECTS");
+    const std::size_t held = Chain(params, "SUBJECTS:NAMES").size();
+    EXPECT_EQ(held > 0, points == 300) << held;
+    const std::string said = held > 0 ? "; it is written in part (its first " + std::to_string(held) + " entries)."
+                                      : std::string("; it is not written.");
+    EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for the "
+                                               "255 entries of SUBJECTS:NAMES" + said}))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_LT(held, 255u);
+    std::size_t stored = 0;  // in every part the file holds
+    for (const auto& [name, values] : params)
+      if (name.starts_with("SUBJECTS:NAMES")) stored += values.size();
+    EXPECT_EQ(stored, held);
+    EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")).size(), static_cast<std::size_t>(points));
+  }
+}
+
+// A record written alone into a section all but full (300 points of labels 255 wide, then subjects'
+// names as wide, as many as leave from 0 to a few hundred bytes free): the manufacturer's company
+// comes back in the file rewritten, or the warning says it is not written.
+TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
   ListTrial trial;
   trial.points = 300;
   trial.widePrefix = "M";
   trial.wideAt = 0;
   trial.wideWidth = 255;
-  const std::string path = Write("full.c3d", trial.Bytes());
-  std::string names;
-  for (int i = 0; i < 255; ++i) names += (i ? "+" : "") + (i == 0 ? std::string(255, 's') : "s" + std::to_string(i + 1));
-  const std::string log = RunScript(
-      "full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=255\n"
-                  "/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
-  EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for the "
-                                             "255 entries of SUBJECTS:NAMES"}))
-      << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-  const auto params = DecodedParameters(path, "POINT,SUBJECTS");
-  EXPECT_LT(Chain(params, "SUBJECTS:NAMES").size(), 255u);  // the parts it had room for
-  EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")).size(), 300u);
+  const std::string company(200, 'c');
+  int unwritten = 0;
+  for (int count = 150; count <= 230; count += 2) {
+    SCOPED_TRACE(std::to_string(count) + " names");
+    const std::string path = Write("full.c3d", trial.Bytes());
+    std::string names;
+    for (int i = 0; i < count; ++i) names += (i ? "+" : "") + std::string(254, 's') + static_cast<char>('a' + i % 26);
+    const std::string log = RunScript(
+        "full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=" +
+                        std::to_string(count) + "\n/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names +
+                        "\n;\nModify_C3D_Manufacturer\n/COMPANY=" + company + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    const auto params = DecodedParameters(path, "MANUFACTURER");
+    const auto it = params.find("MANUFACTURER:COMPANY");
+    if (it != params.end() && it->second == std::vector<std::string>{company}) continue;
+    ++unwritten;
+    EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for the "
+                                               "1 entries of MANUFACTURER:COMPANY; it is not written."}))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  }
+  EXPECT_GT(unwritten, 0) << "no count left the section without room for the company";
 }
 
 // A trial of 2600 points (POINT:LABELS to LABELS11) whose last points have no valid frame, written

@@ -25,7 +25,8 @@ With "values" after the groups (which may be empty), each analog sample also as 
 With groups named, first:
   format <processor code> <point scale>
   group <id> <group name>   (every group record, by id)
-  param <GROUP:NAME> <type> <dims joined by ','> <values...>   (texts: one value per row of dims[0])
+  param <GROUP:NAME> <type> <dims joined by ','> <values...>   (texts: one value per row of dims[0];
+                                                       bytes 0 to 255, words signed)
 """
 import math
 import struct

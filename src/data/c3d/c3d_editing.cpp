@@ -384,10 +384,11 @@ void C3DFile::WritePointLabels(const std::vector<std::string>& labels) {
   WritePointLabelGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(*this, list, w, "a text of POINT:LABELS"));
 }
 
-// False when the section had no room for some part.
+// False when the section had no room for some part; held counts the entries of the parts before
+// the first it had no room for (a reader stops there, so no part is written after it).
 static bool WriteChain(C3DFile& f, const char* base, const char* description, int width, int count,
-                       const std::string& block, std::vector<std::string>& list) {
-  bool written = true;
+                       const std::string& block, std::vector<std::string>& list, std::size_t& held) {
+  held = 0;
   // Every part of the list written before goes, however many it had.
   f.DeleteChain(base, "POINT");
   list.assign(1, "ORIGIN");
@@ -403,14 +404,27 @@ static bool WriteChain(C3DFile& f, const char* base, const char* description, in
     part.resize(static_cast<std::size_t>(chunk) * w, ' ');
     for (int j = 0; j < chunk; ++j) list.push_back(part.substr(static_cast<std::size_t>(j) * w, w));
     const int dims[2] = {width, chunk};
-    written &= f.WriteCharParameter(name, "POINT", dims, part.data(), description, false) != nullptr;
+    if (f.WriteCharParameter(name, "POINT", dims, part.data(), description, false) == nullptr) {
+      // The entries the list holds in memory stay whole, for a later write with more room.
+      for (int j = (k + 1) * perPart; j < count; ++j) {
+        const std::size_t at = static_cast<std::size_t>(j) * w;
+        std::string entry = at < block.size() ? block.substr(at, w) : std::string();
+        entry.resize(w, ' ');
+        list.push_back(std::move(entry));
+      }
+      return false;
+    }
+    held += static_cast<std::size_t>(chunk);
   }
-  return written;
+  return true;
 }
 
 void C3DFile::WritePointLabelGroups(int width, int count, const std::string& block) {
-  NoteListRoom("POINT:LABELS", static_cast<std::size_t>(std::max(count, 0)),
-               WriteChain(*this, "LABELS", "Point Labels", width, count, block, m_PointLabels));
+  std::size_t held = 0;
+  ++m_ChainWrites;
+  const bool written = WriteChain(*this, "LABELS", "Point Labels", width, count, block, m_PointLabels, held);
+  --m_ChainWrites;
+  NoteListRoom("POINT:LABELS", static_cast<std::size_t>(std::max(count, 0)), written, held);
   for (auto& l : m_PointLabels) TrimRightWhitespace(l);
 }
 
@@ -425,8 +439,12 @@ void C3DFile::WritePointDescriptions(const std::vector<std::string>& description
 }
 
 void C3DFile::WritePointDescriptionGroups(int width, int count, const std::string& block) {
-  NoteListRoom("POINT:DESCRIPTIONS", static_cast<std::size_t>(std::max(count, 0)),
-               WriteChain(*this, "DESCRIPTIONS", "Point Descriptions", width, count, block, m_PointDescriptions));
+  std::size_t held = 0;
+  ++m_ChainWrites;
+  const bool written =
+      WriteChain(*this, "DESCRIPTIONS", "Point Descriptions", width, count, block, m_PointDescriptions, held);
+  --m_ChainWrites;
+  NoteListRoom("POINT:DESCRIPTIONS", static_cast<std::size_t>(std::max(count, 0)), written, held);
   for (auto& d : m_PointDescriptions) TrimRightWhitespace(d);
 }
 

@@ -618,10 +618,20 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   EventsWritten m_EventLists;  // by the last WriteEventGroup
   EventsWritten m_SavedEvents;
   std::vector<std::string> m_LimitCut;  // "GROUP:NAME" of what LimitParameterBlocks left out
-  // "GROUP:NAME" and entries of each list (the point labels and descriptions, every chain) that the
-  // section (at most 255 blocks) had no room for whole when last written.
-  std::vector<std::pair<std::string, std::size_t>> m_RoomlessLists;
-  void NoteListRoom(const std::string& list, std::size_t entries, bool written);
+  // Each list (the point labels and descriptions, every chain, a single record) that the section
+  // (at most 255 blocks) had no room for whole when last written: "GROUP:NAME", its entries, and
+  // those a reader finds written (the whole parts before the first missing one).
+  struct RoomlessList {
+    std::string list;
+    std::size_t entries = 0;
+    std::size_t held = 0;
+  };
+  std::vector<RoomlessList> m_RoomlessLists;
+  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0);
+  // A record written alone is noted as its own list; the parts of a chain (while m_ChainWrites is
+  // above zero) are noted by the chain, as the list they make.
+  void NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries, bool written) override;
+  int m_ChainWrites = 0;
   // The reason a save is refused for labels, scales, offsets or baselines the section has no room
   // for (empty: none), and a warning for each other list it holds only in part.
   std::string RoomlessLabels(const std::string& path);

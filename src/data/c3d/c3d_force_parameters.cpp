@@ -1081,7 +1081,7 @@ void C3DForceParameterAccess::Write(const std::string& group, const std::string&
     case Kind::Byte: {
       std::vector<char> bytes(std::max<size_t>(count, 1), 0);
       for (size_t i = 0; i < count && i < data.values.size(); ++i)
-        bytes[i] = static_cast<char>(static_cast<int8_t>(ToInt16(data.values[i])));
+        bytes[i] = static_cast<char>(static_cast<uint8_t>(std::clamp<int>(ToInt16(data.values[i]), 0, 255)));
       store_.WriteCharParameter(name, group, dims, bytes.data(), description.c_str(), true);
       return;
     }

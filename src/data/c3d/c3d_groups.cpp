@@ -247,23 +247,30 @@ void C3DFile::UpdateEmgGroup() {
   }
 }
 
-void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool written) {
+void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held) {
   const auto it = std::find_if(m_RoomlessLists.begin(), m_RoomlessLists.end(),
-                               [&](const auto& noted) { return noted.first == list; });
+                               [&](const RoomlessList& noted) { return noted.list == list; });
   if (it != m_RoomlessLists.end()) m_RoomlessLists.erase(it);
-  if (!written) m_RoomlessLists.emplace_back(list, entries);
+  if (!written) m_RoomlessLists.push_back({list, entries, std::min(held, entries)});
+}
+
+void C3DFile::NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries, bool written) {
+  if (m_ChainWrites == 0) NoteListRoom(std::string(group) + ":" + std::string(parameter), entries, written);
 }
 
 std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
-  for (const auto& [list, entries] : m_RoomlessLists) {
+  for (const auto& [list, entries, held] : m_RoomlessLists) {
     const bool labels = list.ends_with(":LABELS");
     // A channel without its scale or offset is read with another's (or none): its values change.
     const bool values = list.ends_with(":SCALE") || list.ends_with(":OFFSET") || list.ends_with(":BASELINES");
     const std::string said = FormatStdString("a C3D parameter section of at most %d blocks has no room for the %zu %s of %s",
                                              kMaxBlocks, entries, labels ? "labels" : "entries", list.c_str());
+    // What a reader finds of it: the whole parts before the first the section had no room for.
     if (!labels && !values)
-      m_SaveWarnings.push_back("Warning! " + path + ": " + said + "; it is written in part.");
+      m_SaveWarnings.push_back("Warning! " + path + ": " + said +
+                               (held > 0 ? FormatStdString("; it is written in part (its first %zu entries).", held)
+                                         : std::string("; it is not written.")));
     else if (refusal.empty())
       refusal = path + ": " + said +
                 (labels ? ", and a point or channel without its label would be read by another name"
@@ -438,18 +445,16 @@ void C3DFile::SetPointDescription(const std::string& label, const std::string& d
   const int position = FindTargetIndex(label);
   if (position > 0 && position < static_cast<int>(m_PointDescriptions.size()))
     m_PointDescriptions[position] = description;
-  std::vector<std::string> list;
-  std::size_t w = 0;
-  for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointDescriptions.size()); ++i) {
-    list.push_back(m_PointDescriptions[i]);
-    w = std::max(w, list.back().size());
-  }
   std::string block;
-  for (auto& d : list) {
-    d.resize(w, ' ');
-    block += d;
-  }
-  WritePointDescriptionGroups(static_cast<int>(w), static_cast<int>(list.size()), block);
+  std::size_t w = 0;
+  for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointDescriptions.size()); ++i)
+    w = std::max(w, m_PointDescriptions[i].size());
+  // An entry's width is one byte: a longer description is cut where a letter begins, and said.
+  w = std::min<std::size_t>(w, 255);
+  int count = 0;
+  for (int i = 1; i <= m_PointsUsed && i < static_cast<int>(m_PointDescriptions.size()); ++i, ++count)
+    block += FittedText(m_PointDescriptions[i], w, "a text of POINT:DESCRIPTIONS");
+  WritePointDescriptionGroups(static_cast<int>(w), count, block);
 }
 
 void C3DFile::RemoveAnalogChannel(const std::string& label) {

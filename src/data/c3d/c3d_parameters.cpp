@@ -529,6 +529,8 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   for (uint8_t d : dims) count *= d;
   const int valueSize = c3d::ValueSize(type);
   const std::size_t dataBytes = count * static_cast<std::size_t>(valueSize);
+  // A text's first dimension is its width: a text list has entries only past it.
+  const std::size_t entries = dims.size() > (type == -1 ? 1u : 0u) ? dims.back() : 1;
   std::vector<uint8_t> data(dataBytes);
   if (type == 2) {
     const auto* v = static_cast<const int16_t*>(values);
@@ -552,6 +554,7 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
     // The walk never reads values, so the index stands; its copy of the bytes follows them.
     for (std::size_t i = 0; i < dataBytes && r.dataPos + i < m_Index.bytes.size(); ++i)
       m_Index.bytes[r.dataPos + i] = data[i];
+    NoteRecordRoom(group, parameter, entries, true);
     return m_ParameterSection.data() + r.position;
   }
   // A locked parameter written anew stays locked.
@@ -559,7 +562,10 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) locked = locked || r.locked;
   int id = FindGroupId(group);
   if (id == 0) id = CreateGroup(group, "no_description");
-  if (id == 0) return nullptr;
+  if (id == 0) {
+    NoteRecordRoom(group, parameter, entries, false);  // no room for its group's record
+    return nullptr;
+  }
 
   const std::string_view name = parameter.substr(0, 127);
   const std::string_view given = description ? description : "";
@@ -575,7 +581,10 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   bool grew = false;
   uint8_t* end = FindEndGrowing(grew);
   if (end) end = EnsureRoom(end, recordSize, grew);
-  if (!end) return nullptr;
+  if (!end) {
+    NoteRecordRoom(group, parameter, entries, false);
+    return nullptr;
+  }
   const bool indexed = !grew && IndexIsCurrent();
   uint8_t* p = end;
   *p++ = static_cast<uint8_t>(locked ? -static_cast<int>(name.size()) : static_cast<int>(name.size()));
@@ -596,6 +605,7 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   const std::size_t recordPos = static_cast<std::size_t>(end - m_ParameterSection.data());
   if (indexed) ReindexFrom(recordPos);
   if (grew) SetDataStart(m_ParameterBlocks + 2);
+  NoteRecordRoom(group, parameter, entries, true);
   return m_ParameterSection.data() + recordPos;
 }
 
@@ -699,8 +709,8 @@ bool C3DParameterStore::GetParameterInts(std::string_view parameter, std::string
     case 2:
       for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
       return true;
-    case 1:
-      for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int8_t>(p[i]));
+    case 1:  // byte data: 0 to 255, as the section's other readers and the writers take it
+      for (std::size_t i = 0; i < n; ++i) out.push_back(p[i]);
       return true;
     case 4:
       for (std::size_t i = 0; i < n; ++i) {
@@ -726,8 +736,8 @@ bool C3DParameterStore::GetParameterFloats(std::string_view parameter, std::stri
     case 2:
       for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int16_t>(ReadWord(p + 2 * i)));
       return true;
-    case 1:
-      for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<int8_t>(p[i]));
+    case 1:  // byte data: 0 to 255, as the section's other readers and the writers take it
+      for (std::size_t i = 0; i < n; ++i) out.push_back(p[i]);
       return true;
     default:
       return false;

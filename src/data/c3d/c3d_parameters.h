@@ -123,7 +123,8 @@ class C3DParameterStore {
                                   const std::vector<std::string>& texts, int width, const char* description);
 
   // Bounded typed readers of a parameter's values (they use FindParameter). Integer, byte and float
-  // parameters convert to the asked type; false when the parameter is absent or of another kind.
+  // parameters convert to the asked type (a byte is 0 to 255, a word signed); false when the
+  // parameter is absent or of another kind.
   bool GetParameterInts(std::string_view parameter, std::string_view group, std::vector<int>& out);
   bool GetParameterFloats(std::string_view parameter, std::string_view group, std::vector<float>& out);
   // Character parameters: texts of first-dimension length, trailing blanks and NULs removed
@@ -149,6 +150,10 @@ class C3DParameterStore {
   virtual bool IsParameterSectionReadOnly() const { return false; }
   // Called when a write grew the section; the file moves its data start there.
   virtual void SetDataStart(int block);
+  // Told of each record written (written) or not for want of room in the section (the record it
+  // replaced is gone as well), with its entries: the last dimension of a list, else one.
+  virtual void NoteRecordRoom(std::string_view /*group*/, std::string_view /*parameter*/, std::size_t /*entries*/,
+                              bool /*written*/) {}
 
   std::vector<uint8_t> m_ParameterSection;
   int m_ParameterBlocks = 0;

@@ -1,8 +1,8 @@
 // Lists of more than 255 entries kept as a chain of parameters, NAME, NAME2, NAME3, ... of at most
 // 255 entries each (a C3D dimension is one byte), fewer where the entries are wide: the analog and EMG labels, descriptions and
 // units, their scales, offsets and baselines, the POINT type lists and the EVENT group's lists.
-// Each chain written notes whether the section had room for it whole (NoteListRoom), so that a
-// save says what it could not hold.
+// Each chain written notes whether the section had room for it whole, and how much of it a reader
+// finds (NoteListRoom), so that a save says what it could not hold.
 #include <algorithm>
 #include <span>
 
@@ -20,19 +20,23 @@ std::string PartName(const char* name, int part) { return C3DFile::ChainPartName
 
 // Calls write(part name, first entry, entries) for each part of a list of count entries of
 // entryBytes each (an empty list is one empty part) and answers the number of the part after the
-// last; written is cleared when a write answers false (the section had no room for the part, or
-// the chain would need more parts than a reader looks for).
+// last written; written is cleared when a write answers false (the section had no room for the
+// part) or the chain would need more parts than a reader looks for. A reader stops at the first
+// missing part, so none is written after it: held counts the entries of the parts before it.
 template <typename Write>
-int ForEachPart(const char* name, std::size_t count, std::size_t entryBytes, bool& written, Write write) {
+int ForEachPart(const char* name, std::size_t count, std::size_t entryBytes, bool& written, std::size_t& held,
+                Write write) {
   const std::size_t perPart = C3DFile::ChainPartEntries(entryBytes);
   int part = 1;
   written = true;
+  held = 0;
   for (std::size_t first = 0; part == 1 || first < count; first += perPart, ++part) {
-    if (part > kMostParts) {
+    const std::size_t entries = std::min(perPart, count - std::min(first, count));
+    if (part > kMostParts || !write(PartName(name, part), first, entries)) {
       written = false;
       break;
     }
-    if (!write(PartName(name, part), first, std::min(perPart, count - std::min(first, count)))) written = false;
+    held += entries;
   }
   return part;
 }
@@ -73,8 +77,10 @@ bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vec
     for (const auto& t : texts) width = std::max(width, static_cast<int>(std::min<std::size_t>(t.size(), 255)));
   width = std::clamp(width, 1, 255);
   bool written = true;
+  std::size_t held = 0;
+  ++m_ChainWrites;
   const int next = ForEachPart(
-      name, texts.size(), static_cast<std::size_t>(width), written,
+      name, texts.size(), static_cast<std::size_t>(width), written, held,
       [&](const std::string& part, std::size_t first, std::size_t count) {
         const auto from = texts.begin() + static_cast<std::ptrdiff_t>(first);
         return WriteTextListParameter(
@@ -82,8 +88,9 @@ bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vec
                    width, description) != nullptr;
       });
   // Parts an earlier, longer list left go.
+  --m_ChainWrites;
   DeleteChain(name, group, next);
-  NoteListRoom(std::string(group) + ":" + name, texts.size(), written);
+  NoteListRoom(std::string(group) + ":" + name, texts.size(), written, held);
   return written;
 }
 
@@ -102,7 +109,9 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
   perEntry = std::max(perEntry, 1);
   const std::size_t step = static_cast<std::size_t>(perEntry);
   bool written = true;
-  const int next = ForEachPart(name, values.size() / step, step * 4, written,
+  std::size_t held = 0;
+  ++m_ChainWrites;
+  const int next = ForEachPart(name, values.size() / step, step * 4, written, held,
                                [&](const std::string& part, std::size_t first, std::size_t count) {
                                  const int pairs[2] = {perEntry, static_cast<int>(count)};
                                  const int list[1] = {static_cast<int>(count)};
@@ -111,35 +120,42 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
                                  return WriteFloatParameter(part, group, dims, values.data() + first * step,
                                                             description) != nullptr;
                                });
+  --m_ChainWrites;
   DeleteChain(name, group, next);
-  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written);
+  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written, held);
   return written;
 }
 
 bool C3DFile::WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
                             const char* description) {
   bool written = true;
-  const int next = ForEachPart(name, values.size(), 2, written,
+  std::size_t held = 0;
+  ++m_ChainWrites;
+  const int next = ForEachPart(name, values.size(), 2, written, held,
                                [&](const std::string& part, std::size_t first, std::size_t count) {
                                  return WriteIntListParameter(part, group, static_cast<int>(count),
                                                               values.data() + first, description) != nullptr;
                                });
+  --m_ChainWrites;
   DeleteChain(name, group, next);
-  NoteListRoom(std::string(group) + ":" + name, values.size(), written);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held);
   return written;
 }
 
 bool C3DFile::WriteByteChain(const char* name, const char* group, const std::vector<uint8_t>& values,
                              const char* description) {
   bool written = true;
+  std::size_t held = 0;
+  ++m_ChainWrites;
   const int next = ForEachPart(
-      name, values.size(), 1, written, [&](const std::string& part, std::size_t first, std::size_t count) {
+      name, values.size(), 1, written, held, [&](const std::string& part, std::size_t first, std::size_t count) {
         const int dims[1] = {static_cast<int>(count)};
         return WriteCharParameter(part, group, dims, reinterpret_cast<const char*>(values.data() + first),
                                   description, true) != nullptr;
       });
+  --m_ChainWrites;
   DeleteChain(name, group, next);
-  NoteListRoom(std::string(group) + ":" + name, values.size(), written);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held);
   return written;
 }
 

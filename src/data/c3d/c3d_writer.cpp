@@ -909,8 +909,11 @@ void C3DFile::ApplyParameterWrite(const C3DParameterWrite& w) {
     default:
       return;
   }
-  // Its entries: the last dimension of a list, else one.
-  const std::size_t entries = w.dimensions.size() > 1 ? static_cast<std::size_t>(std::max(w.dimensions.back(), 0)) : 1;
+  // Its entries: the last dimension of a list (of a text list, the one after the width), else one.
+  const bool texts = w.kind == C3DParameterWrite::kText;
+  const std::size_t entries = w.dimensions.size() > (texts ? 1u : 0u)
+                                  ? static_cast<std::size_t>(std::max(w.dimensions.back(), 0))
+                                  : 1;
   NoteListRoom(w.group + ":" + w.name, entries, written != nullptr);
 }
 

@@ -160,6 +160,39 @@ TEST_F(ExportC3DTest, EverySampleTrialKeepsEveryValueThroughEachProcessorFormat)
               << before[i]->signalName << " holds other bits";
         }
       }
+      // Events and the platforms' signals (made from the platform parameters and the analog data)
+      // come back the same, each platform parameter with its values. A signal without a sample (an
+      // event whose times a damaged section lost) has nothing to write.
+      for (const SignalType type :
+           {SignalTypes::EVENT_LABEL, SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT}) {
+        const auto held = [&](CDataTable& rows, const std::string& file) {
+          std::map<std::string, std::vector<float>> out;
+          for (const CRow* row : Rows(rows, file, type))
+            if (!row->samples.empty()) out[row->signalName] = row->samples;
+          return out;
+        };
+        const auto before = held(*g_pDataTable, trial), after = held(table, written);
+        std::vector<std::string> names, namesBack;
+        for (const auto& entry : before) names.push_back(entry.first);
+        for (const auto& entry : after) namesBack.push_back(entry.first);
+        ASSERT_EQ(namesBack, names) << SignalTypeName(type);
+        for (const auto& [name, samples] : before) {
+          const std::vector<float>& back = after.at(name);
+          EXPECT_TRUE(back.size() == samples.size() &&
+                      std::memcmp(back.data(), samples.data(), samples.size() * sizeof(float)) == 0)
+              << SignalTypeName(type) << " " << name << " holds other values";
+        }
+      }
+      for (const char* name : {"USED", "TYPE", "CORNERS", "ORIGIN", "CHANNEL", "CAL_MATRIX"}) {
+        std::vector<float> was, is;
+        const bool had = source->GetParameterFloats(name, "FORCE_PLATFORM", was);
+        copy.GetParameterFloats(name, "FORCE_PLATFORM", is);
+        // A trial without platforms is written with none (no group, or FORCE_PLATFORM:USED 0).
+        if (!had)
+          EXPECT_TRUE(is.empty() || (std::string(name) == "USED" && is == std::vector<float>{0.0f})) << name;
+        else
+          EXPECT_EQ(is, was) << "FORCE_PLATFORM:" << name;
+      }
       ++exported;
       // The copy was read back with the program's reader; the next trial's export replaces it.
       kw::platform::ForgetFilesRead();

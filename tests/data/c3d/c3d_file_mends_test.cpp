@@ -12,6 +12,7 @@
 
 #include "c3d_trial_fixture.h"
 #include "core/safe_write.h"
+#include "core/strings.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -301,6 +302,38 @@ TEST(C3DWriterBytes, InvalidPointsAnalogRateDescriptionsAndBlankPadding) {
     ASSERT_NE(m1, nullptr);
     EXPECT_EQ(m1->GetValue(4, 0), c3d::kMissing);
     EXPECT_EQ(back.file->GetAnalogDescription(1), "vertical force of the first platform");
+  }
+}
+
+// A point's description set past the byte an entry's width is (as the data tree's rename sets it):
+// every point keeps its description in the file, the long one cut to 255 bytes with a warning that
+// names it, and no list is said to lack room.
+TEST(C3DWriterBytes, APointDescriptionPastTheWidthByteIsCutAndSaid) {
+  kw::platform::ScriptedUserInterface ui;
+  for (const std::size_t length : {255u, 256u, 300u}) {
+    SCOPED_TRACE(length);
+    Trial made = MakeTrial(2, 0, 10, 1, -0.1f);
+    Trial t = SavedAndRead(made, "described_source.c3d");
+    const std::string text = "d" + std::string(length - 1, 'e');
+    t.file->SetPointDescription("M1", text);
+    const fs::path path = TempPath("described.c3d");
+    ASSERT_TRUE(t.file->SaveC3D(path.string()));
+    std::vector<std::string> said = t.file->GetSaveWarnings();
+    if (length > 255) {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0], "Warning! " + path.string() + ": a text of POINT:DESCRIPTIONS (\"" + text +
+                             "\") is longer than the 255 bytes a C3D text holds; its first 255 bytes are written.");
+    } else {
+      EXPECT_TRUE(said.empty()) << said[0];
+    }
+    const auto raw = RawParameters(FileBytes(path));
+    ASSERT_TRUE(raw.count("POINT:DESCRIPTIONS"));
+    EXPECT_EQ(raw.at("POINT:DESCRIPTIONS").dims, (std::vector<int>{255, 2}));
+    Trial back = Read(path);
+    ASSERT_GE(back.file->m_PointDescriptions.size(), 3u);
+    std::string first = back.file->m_PointDescriptions[1], second = back.file->m_PointDescriptions[2];
+    EXPECT_EQ(TrimRightWhitespace(first), text.substr(0, 255));
+    EXPECT_EQ(TrimRightWhitespace(second), "M2");
   }
 }
 
