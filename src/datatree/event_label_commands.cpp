@@ -155,7 +155,7 @@ bool CopyContextEvent(DataTree& tree, int32_t node) {
   ApplyEventCopyDialogValues(command, values);
   CProcessingLog log;
   bool copied = false;
-  if (!kw::core::RunActionWithinMemory(command.ScriptName(), [&] { copied = command.Execute(log, false); }) || !copied)
+  if (!kw::core::RunWindowAction(command.ScriptName(), [&] { copied = command.Execute(log, false); }) || !copied)
     return false;
   kw::events::EventEditorState().Refresh();
   tree.Refresh();
