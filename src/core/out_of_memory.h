@@ -16,18 +16,6 @@ namespace kw::core {
 // made may be incomplete."
 std::string OutOfMemoryText(const std::string& action);
 
-// Runs work; false when it ran out of memory (then nothing else escapes from it of that kind).
-template <class Work>
-bool RunWithinMemory(Work&& work) {
-  try {
-    work();
-    return true;
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  return false;
-}
-
 // Runs work; null when it ran through, else what it threw, caught here whatever it is.
 template <class Work>
 std::exception_ptr RunCatchingAll(Work&& work) noexcept {
