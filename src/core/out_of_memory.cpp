@@ -27,7 +27,21 @@ std::string ActionStoppedText(const std::string& action, const std::exception_pt
          "); it stopped, and what it made may be incomplete.";
 }
 
+namespace {
+AfterActionStopped g_afterActionStopped = nullptr;
+}  // namespace
+
+AfterActionStopped SetAfterActionStopped(AfterActionStopped after) {
+  const AfterActionStopped previous = g_afterActionStopped;
+  g_afterActionStopped = after;
+  return previous;
+}
+
 void ShowActionStopped(const std::string& action, const std::exception_ptr& error) noexcept {
+  try {
+    if (g_afterActionStopped != nullptr) g_afterActionStopped();
+  } catch (...) {
+  }
   try {
     ShowMessageBox(ActionStoppedText(action, error), nullptr, 0,
                    kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION | kw::platform::MB_NOWAIT);

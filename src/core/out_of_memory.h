@@ -40,6 +40,12 @@ std::string ActionStoppedText(const std::string& action, const std::exception_pt
 // nothing is shown.
 void ShowActionStopped(const std::string& action, const std::exception_ptr& error) noexcept;
 
+// What the program does besides the message when an action stopped (the window gives back the wait
+// cursors the action took and can no longer give back itself); null for nothing. Returns the
+// previous one.
+using AfterActionStopped = void (*)();
+AfterActionStopped SetAfterActionStopped(AfterActionStopped after);
+
 // Runs an action of the window: whatever its work throws (out of memory, or any other error) ends
 // it, an error message naming the action is shown and false returned; the program goes on.
 template <class Work>

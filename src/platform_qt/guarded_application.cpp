@@ -14,7 +14,18 @@
 
 namespace kw::platform {
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+// An action that stopped midway never gave back the wait cursors it took: the window goes on ready.
+void GiveBackOverrideCursors() {
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+}
+}  // namespace
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  kw::core::SetAfterActionStopped(&GiveBackOverrideCursors);
+}
+
+GuardedApplication::~GuardedApplication() { kw::core::SetAfterActionStopped(nullptr); }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);

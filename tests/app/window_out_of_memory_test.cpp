@@ -361,3 +361,24 @@ TEST_F(WindowOutOfMemoryTest, AnOpenThatRunsOutOfMemoryEndsInItsMessageWhenItsNo
   EXPECT_EQ(starved.boxes[1].text, kw::core::OutOfMemoryText(title));
   EXPECT_TRUE(frame->isVisible());
 }
+
+// A reading that fails midway through an open leaves no wait cursor behind: the window the program
+// goes on with shows it ready.
+TEST_F(WindowOutOfMemoryTest, AnOpenThatFailsMidwayLeavesNoWaitCursor) {
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  const auto prepare = readers.prepareForcePlatforms;
+  readers.prepareForcePlatforms = [](ZIdCapDataFile&, int32_t) { throw std::runtime_error("the disk went away"); };
+  const std::string copy = settings.folder.File("copy.c3d");
+  fs::copy_file(walking, copy);
+  dialogs.motionFiles = {copy};
+  QAction* action = frame->findChild<QAction*>(QString::fromStdString(kw::controls::CommandName(57601)));
+  ASSERT_NE(action, nullptr);
+  frame->UpdateCommandUi();
+  action->trigger();
+  readers.prepareForcePlatforms = prepare;
+  std::string texts;
+  for (const auto& box : ui.boxes) texts += box.text + "\n";
+  EXPECT_NE(texts.find("the disk went away"), std::string::npos) << texts;
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(frame->isVisible());
+}
