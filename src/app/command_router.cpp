@@ -66,12 +66,16 @@ bool CommandRouter::Dispatch(int id) const {
   CommandUpdate update;
   target->Update(id, update);
   if (!update.enabled) return false;
-  // An action that runs out of memory ends said, naming it; the window and its workspace stay.
+  // An action that throws (runs out of memory, or fails any other way) ends said, naming it; the
+  // window and its workspace stay.
   bool handled = false;
-  if (kw::core::RunWithinMemory([&] { handled = target->Execute(id); })) return handled;
-  std::string title = CommandTitle(id);
-  if (title.empty()) title = KeyCommandTitle(id);
-  kw::core::ShowOutOfMemory(title.empty() ? "Command " + std::to_string(id) : title);
+  const std::exception_ptr error = kw::core::RunCatchingAll([&] { handled = target->Execute(id); });
+  if (!error) return handled;
+  (void)kw::core::RunCatchingAll([&] {
+    std::string title = CommandTitle(id);
+    if (title.empty()) title = KeyCommandTitle(id);
+    kw::core::ShowActionStopped(title.empty() ? "Command " + std::to_string(id) : title, error);
+  });
   return false;
 }
 

@@ -7,7 +7,9 @@
 #include <set>
 #include <utility>
 
+#include "core/message_boxes.h"
 #include "core/out_of_memory.h"
+#include "platform/user_interface.h"
 
 namespace fs = std::filesystem;
 
@@ -196,12 +198,18 @@ bool FolderWatcher::Start(const std::string& folder, bool includeFiles, std::fun
   auto names = ReadNames(folder_, includeFiles);
   if (!names) return false;
   // No thread to be had, or no memory for one: no watch. What the watch throws (no memory for
-  // the names it reads) ends it, as a folder that went away does.
+  // the names it reads) ends it, said as a folder that went away is.
   return !kw::core::RunThreadBody([&] {
-    worker_ = std::thread(
-        [this, folder = folder_, includeFiles, names = std::move(*names), onChange = std::move(onChange)]() mutable {
-          (void)kw::core::RunThreadBody([&] { Run(folder, includeFiles, std::move(names), std::move(onChange)); });
-        });
+    worker_ = std::thread([this, folder = folder_, includeFiles, names = std::move(*names),
+                           onChange = std::move(onChange), ended = ended]() mutable {
+      std::string reason;
+      const std::exception_ptr error =
+          kw::core::RunThreadBody([&] { reason = Run(folder, includeFiles, std::move(names), std::move(onChange)); });
+      (void)kw::core::RunThreadBody([&] {
+        if (error) reason = "the watch failed: " + kw::core::ThreadFaultReason(error);
+        if (!reason.empty() && ended) ended(folder, reason);
+      });
+    });
   });
 }
 
@@ -215,27 +223,22 @@ void FolderWatcher::Stop() {
   worker_.join();
 }
 
-void FolderWatcher::Run(std::string folder, bool includeFiles, std::set<std::string> names,
-                        std::function<void()> onChange) {
+std::string FolderWatcher::Run(std::string folder, bool includeFiles, std::set<std::string> names,
+                               std::function<void()> onChange) {
   std::optional<std::set<std::string>> previous = std::move(names);
   std::unique_lock<std::mutex> lock(mutex_);
   while (!wake_.wait_for(lock, interval, [this] { return stop_; })) {
     lock.unlock();
-    const auto now = ReadNames(folder, includeFiles);
-    const bool changed = now != previous;
-    bool leave = false;
-    if (changed) {
-      if (autoRefresh.load()) {
-        if (onChange) onChange();
-      } else {
-        leave = true;
-      }
+    auto now = ReadNames(folder, includeFiles);
+    if (now != previous) {
+      if (!autoRefresh.load()) return {};
+      if (onChange) onChange();
     }
-    if (!now) leave = true;  // the folder went away
-    previous = now;
+    if (!now) return "the folder was removed or can no longer be read";
+    previous = std::move(now);
     lock.lock();
-    if (leave) return;
   }
+  return {};
 }
 
 QMenu* BuildContextMenu(QWidget* parent, const AllowFlags& allow, const CommandContext& context,
@@ -256,7 +259,15 @@ QMenu* BuildContextMenu(QWidget* parent, const AllowFlags& allow, const CommandC
 }
 
 WatcherBridge::WatcherBridge(std::function<void()> refresh, QObject* parent)
-    : QObject(parent), refresh_(std::move(refresh)) {}
+    : QObject(parent), refresh_(std::move(refresh)) {
+  watcher_.ended = [this](const std::string& folder, const std::string& reason) {
+    const std::string text = "Error! " + WithoutTrailingSeparators(folder) + " is no longer watched: " + reason +
+                             "; the tree is not refreshed when it changes (Refresh shows it as it is).";
+    QMetaObject::invokeMethod(
+        this, [text] { ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION | kw::platform::MB_NOWAIT); },
+        Qt::QueuedConnection);
+  };
+}
 
 WatcherBridge::~WatcherBridge() { Stop(); }
 

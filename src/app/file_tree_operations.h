@@ -92,7 +92,9 @@ bool CanWatchFolder(const std::string& path, const std::string& treeRoot = {});
 // Watches one folder (not its subfolders) on a worker thread. On every change of the names in
 // it (folders always, files when asked) while auto refresh is on, onChange runs on the worker
 // thread: it must only post to the user-interface thread. Switching auto refresh off ends the
-// watch at the next change. Stop wakes and joins the thread.
+// watch at the next change. Stop wakes and joins the thread. A watch that ends on its own (the
+// folder went away or can no longer be read, or the watch itself failed) calls ended, on the
+// worker thread too, with the folder and the reason.
 class FolderWatcher {
  public:
   FolderWatcher() = default;
@@ -110,9 +112,12 @@ class FolderWatcher {
   std::atomic<bool> autoRefresh{true};
   // How often the folder is read.
   std::chrono::milliseconds interval{100};
+  // Taken by each Start.
+  std::function<void(const std::string& folder, const std::string& reason)> ended;
 
  private:
-  void Run(std::string folder, bool includeFiles, std::set<std::string> names, std::function<void()> onChange);
+  // Why the watch ended on its own, else empty (stopped, or auto refresh switched off).
+  std::string Run(std::string folder, bool includeFiles, std::set<std::string> names, std::function<void()> onChange);
 
   std::string folder_;
   std::thread worker_;
@@ -140,7 +145,7 @@ QMenu* BuildContextMenu(QWidget* parent, const AllowFlags& allow, const CommandC
                         std::function<void(int)> run);
 
 // Runs a FolderWatcher and delivers its changes to refresh() on the thread that owns the object,
-// while auto refresh is on.
+// while auto refresh is on; a watch that ends on its own is said there in a message.
 class WatcherBridge : public QObject {
  public:
   explicit WatcherBridge(std::function<void()> refresh, QObject* parent = nullptr);

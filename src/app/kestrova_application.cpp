@@ -194,9 +194,10 @@ void CKestrovaApp::OpenCommandLineFiles() {
   }
   if (commandLinePlacement_) commandLinePlacement_->Ready();
   openedFiles_ = 0;
-  // Trials too large for the machine are said, and the window opens with what was read.
+  // Trials too large for the machine, or an open that fails, are said, and the window opens with
+  // what was read.
   if (!files.empty())
-    kw::core::RunActionWithinMemory(files.size() == 1 ? "Opening " + files.front()
+    kw::core::RunWindowAction(files.size() == 1 ? "Opening " + files.front()
                                                       : "Opening " + files.front() + " and " +
                                                             std::to_string(files.size() - 1) + " more files",
                                     [&] { openedFiles_ = document_->OnOpenDocuments(files); });

@@ -10,9 +10,11 @@
 #include "core/message_boxes.h"
 #include "core/out_of_memory.h"
 #include "core/strings.h"
+#include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "pipeline/command_dialogs.h"
+#include "pipeline/interaction.h"
 #include "workspace/file_list.h"
 
 namespace kw::datatree {
@@ -154,9 +156,13 @@ bool CopyContextEvent(DataTree& tree, int32_t node) {
   values.percentOffset = percentOffset;
   ApplyEventCopyDialogValues(command, values);
   CProcessingLog log;
+  log.minimumSeverity = 1;
+  log.catalogue = g_pTextCatalogue;
   bool copied = false;
-  if (!kw::core::RunActionWithinMemory(command.ScriptName(), [&] { copied = command.Execute(log, false); }) || !copied)
-    return false;
+  if (!kw::core::RunWindowAction(command.ScriptName(), [&] { copied = command.Execute(log, false); })) return false;
+  // A copy refused, or one that copied nothing, says why.
+  if (!copied || log.HasErrorLine()) kw::pipeline::PipelineInteraction().ShowResults("Pipeline Processing Results", log);
+  if (!copied) return false;
   kw::events::EventEditorState().Refresh();
   tree.Refresh();
   return true;

@@ -98,8 +98,9 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
 
 bool CCommandBase::ExecuteWithinMemory(CProcessingLog& log, bool haltOnError) {
   bool ok = false;
-  if (kw::core::RunWithinMemory([&] { ok = Execute(log, haltOnError); })) return ok;
-  log.AddString("\t" + kw::core::OutOfMemoryText(ScriptName()), LOG_ERROR);
+  const std::exception_ptr error = kw::core::RunCatchingAll([&] { ok = Execute(log, haltOnError); });
+  if (!error) return ok;
+  (void)kw::core::RunCatchingAll([&] { log.AddString("\t" + kw::core::ActionStoppedText(ScriptName(), error), LOG_ERROR); });
   return false;
 }
 

@@ -47,8 +47,9 @@ class CCommandBase : public CCommandProperties {
   virtual void ResetForRun() {}
   virtual bool Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline);
   virtual bool Execute(CProcessingLog& log, bool haltOnError) = 0;
-  // Execute, except that work needing more memory than the process can have stops it with an
-  // "Error!" line naming the command (false): every caller outside Run goes through it.
+  // Execute, except that whatever its work throws (more memory than the process can have, or any
+  // other error) stops it with an "Error!" line naming the command (false): every caller outside
+  // Run goes through it.
   bool ExecuteWithinMemory(CProcessingLog& log, bool haltOnError);
   virtual std::string GetCategory() const { return "Other"; }
   virtual void PrepareRealTime() {}

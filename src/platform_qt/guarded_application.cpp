@@ -14,25 +14,40 @@
 
 namespace kw::platform {
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+// An action that stopped midway never gave back the wait cursors it took: the window goes on ready.
+void GiveBackOverrideCursors() {
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+}
+}  // namespace
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  kw::core::SetAfterActionStopped(&GiveBackOverrideCursors);
+}
+
+GuardedApplication::~GuardedApplication() { kw::core::SetAfterActionStopped(nullptr); }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   // The handler may delete its receiver before it fails.
   const QPointer<QObject> target = receiver;
   bool handled = false;
-  if (kw::core::RunWithinMemory([&] { handled = QApplication::notify(receiver, event); })) return handled;
-  const std::string action = target.isNull() ? std::string("An action of the window") : ActedOnName(target);
-  // A paint or timer that fails the same way at each turn is said once, not in a message each time.
+  const std::exception_ptr error = kw::core::RunCatchingAll([&] { handled = QApplication::notify(receiver, event); });
+  if (!error) return handled;
   const QEvent::Type type = event->type();
-  const bool recurring = type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::Timer;
-  const auto now = std::chrono::steady_clock::now();
-  if (recurring && action == lastRecurring_ && now - lastRecurringAt_ < std::chrono::seconds(2)) return true;
-  if (recurring) {
-    lastRecurring_ = action;
-    lastRecurringAt_ = now;
-  }
-  kw::core::ShowOutOfMemory(action);
+  const std::exception_ptr named = kw::core::RunCatchingAll([&] {
+    const std::string action = target.isNull() ? std::string("An action of the window") : ActedOnName(target);
+    // A paint or timer that fails the same way at each turn is said once, not in a message each time.
+    const bool recurring = type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::Timer;
+    const auto now = std::chrono::steady_clock::now();
+    if (recurring && action == lastRecurring_ && now - lastRecurringAt_ < std::chrono::seconds(2)) return;
+    if (recurring) {
+      lastRecurring_ = action;
+      lastRecurringAt_ = now;
+    }
+    kw::core::ShowActionStopped(action, error);
+  });
+  (void)named;  // no memory even to name the action: nothing more can be said
   return true;
 }
 

@@ -1,7 +1,8 @@
-// The program's application object below the live data lock: an event whose handler runs out of
-// memory (kw::core::RunWithinMemory) ends that handler, said in an error message naming what was
-// acted on, and the program goes on with its workspace; an exception escaping a handler would end
-// the program, and with it every result not yet saved.
+// The program's application object below the live data lock: an event whose handler throws (runs
+// out of memory, or fails any other way) ends that handler, said in an error message naming what
+// was acted on (kw::core::ShowActionStopped), and the program goes on with its workspace; an
+// exception escaping a handler would end the program, and with it every result not yet saved. The
+// wait cursors a stopped action took are given back with its message.
 #pragma once
 
 #include <QApplication>
@@ -15,6 +16,7 @@ class GuardedApplication : public QApplication {
   Q_OBJECT
  public:
   GuardedApplication(int& argc, char** argv);
+  ~GuardedApplication() override;
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:

@@ -1,12 +1,14 @@
 #include "workspace/open_close.h"
 
 #include <memory>
+#include <exception>
 #include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/message_boxes.h"
+#include "core/out_of_memory.h"
 #include "core/paths.h"
 #include "core/processing_log.h"
 #include "core/string_table.h"
@@ -59,6 +61,8 @@ bool SetTakeOpenTrialAsCalibrationFile(bool on) {
 namespace {
 int g_openBatches = 0;
 bool g_completionDeferred = false;
+// The exceptions in flight when the outermost batch began.
+int g_batchExceptions = 0;
 
 // Whether an open completes now: false inside a batch, which completes at its end.
 bool CompleteOpenNow() {
@@ -69,17 +73,18 @@ bool CompleteOpenNow() {
 }  // namespace
 
 OpenFilesBatch::OpenFilesBatch() {
-  ++g_openBatches;
+  if (g_openBatches++ == 0) g_batchExceptions = std::uncaught_exceptions();
 }
 
-OpenFilesBatch::~OpenFilesBatch() {
+OpenFilesBatch::~OpenFilesBatch() noexcept(false) {
   if (--g_openBatches > 0 || !g_completionDeferred) return;
   g_completionDeferred = false;
-  CompleteOpenFiles();
+  kw::core::RunAtScopeEnd(g_batchExceptions, [] { CompleteOpenFiles(); });
 }
 
 namespace {
 int g_noteGatherers = 0;
+int g_gathererExceptions = 0;
 std::vector<std::string> g_gatheredNotes;
 
 // The notes a message shows in full; the others are counted, so that the message of an open of
@@ -97,12 +102,13 @@ void ShowReadNotes(const std::vector<std::string>& notes) {
 }  // namespace
 
 GatheredReadNotes::GatheredReadNotes() {
-  ++g_noteGatherers;
+  if (g_noteGatherers++ == 0) g_gathererExceptions = std::uncaught_exceptions();
 }
 
-GatheredReadNotes::~GatheredReadNotes() {
+GatheredReadNotes::~GatheredReadNotes() noexcept(false) {
   if (--g_noteGatherers > 0) return;
-  ShowReadNotes(std::exchange(g_gatheredNotes, {}));
+  const std::vector<std::string> notes = std::exchange(g_gatheredNotes, {});
+  kw::core::RunAtScopeEnd(g_gathererExceptions, [&] { ShowReadNotes(notes); });
 }
 
 void TellReadNotes(const std::vector<std::string>& notes) {

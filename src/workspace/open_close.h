@@ -102,7 +102,8 @@ WorkspaceReaders& Readers();
 class OpenFilesBatch {
  public:
   OpenFilesBatch();
-  ~OpenFilesBatch();
+  // What the bringing up to date throws is thrown on, unless an exception ends the batch.
+  ~OpenFilesBatch() noexcept(false);
   OpenFilesBatch(const OpenFilesBatch&) = delete;
   OpenFilesBatch& operator=(const OpenFilesBatch&) = delete;
 
@@ -151,7 +152,9 @@ bool SetTakeOpenTrialAsCalibrationFile(bool on);
 class GatheredReadNotes {
  public:
   GatheredReadNotes();
-  ~GatheredReadNotes();
+  // A message that cannot be made while an exception ends the open (no memory for it) is dropped,
+  // so that the exception goes on to be said.
+  ~GatheredReadNotes() noexcept(false);
   GatheredReadNotes(const GatheredReadNotes&) = delete;
   GatheredReadNotes& operator=(const GatheredReadNotes&) = delete;
 };

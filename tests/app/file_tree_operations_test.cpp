@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scripted_user_interface.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,6 +161,35 @@ TEST_F(TempTree, BridgeDeliversEachChangeOnTheUserInterfaceThread) {
   EXPECT_TRUE(WaitUntil([&] { return refreshes == 1; }));
   EXPECT_TRUE(onUiThread);
   bridge.Stop();
+}
+
+// A watch that ends on its own is said, naming the folder; one stopped, or ended by switching auto
+// refresh off, is not.
+TEST_F(TempTree, BridgeSaysAWatchThatEndsWhenItsFolderGoesAway) {
+  kw::platform::ScriptedUserInterface ui;
+  int refreshes = 0;
+  WatcherBridge bridge([&] { ++refreshes; });
+  bridge.Watcher().interval = std::chrono::milliseconds(10);
+  ASSERT_TRUE(bridge.Start(P("b"), false));
+  fs::remove_all(root / "b");
+  EXPECT_TRUE(WaitUntil([&] { return !ui.boxes.empty(); }));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Error! " + P("b") +
+                                  " is no longer watched: the folder was removed or can no longer be read; the tree is "
+                                  "not refreshed when it changes (Refresh shows it as it is).");
+  EXPECT_EQ(refreshes, 1);  // the tree is refilled without it
+  bridge.Stop();
+  ui.boxes.clear();
+  ASSERT_TRUE(bridge.Start(P("a"), false));
+  bridge.Stop();
+  ASSERT_TRUE(bridge.Start(P("a"), false));
+  bridge.SetAutoRefresh(false);
+  fs::remove_all(root / "a");
+  QThread::msleep(60);
+  QCoreApplication::processEvents();
+  bridge.Stop();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST(FileTreeCommands, MenuItemsFollowTheAllowFlagsAndTheSelection) {

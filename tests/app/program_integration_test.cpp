@@ -1108,7 +1108,8 @@ TEST_F(ProgramTest, TheRepeatedC3DLabelsOfAnOpenAreShownInOneMessage) {
 // Damaged trials (cut short: frames the header declares are missing) opened in the window tell
 // their damage with their notes in the one message of the open, on every route that opens C3D:
 // the command line, File > Open, a recent file and the workspace's own C3D reader (a calibration
-// trial); never a box to answer for each trial.
+// trial, also one registered under a workspace name of its own, whose damage names the file read);
+// never a box to answer for each trial.
 TEST_F(ProgramTest, TheDamageOfTrialsOpenedInTheWindowIsToldInTheOneMessageOfTheOpen) {
   const std::string folder = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/";
   const std::string standing = folder + "Standing_Hybrid_2.c3d", walking = folder + "Walking_Hybrid_2.c3d";
@@ -1123,8 +1124,8 @@ TEST_F(ProgramTest, TheDamageOfTrialsOpenedInTheWindowIsToldInTheOneMessageOfThe
     EXPECT_NE(text.find("Warning! C3D file " + trial + ": "), std::string::npos) << trial << "\n" << text;
     EXPECT_NE(text.find("Info! C3D file " + trial + ": its POINT:LABELS give "), std::string::npos) << trial << "\n" << text;
   };
-  enum Route { commandLine, fileOpen, recentFile, workspaceReader };
-  for (const Route route : {commandLine, fileOpen, recentFile, workspaceReader}) {
+  enum Route { commandLine, fileOpen, recentFile, workspaceReader, calibrationReader };
+  for (const Route route : {commandLine, fileOpen, recentFile, workspaceReader, calibrationReader}) {
     SCOPED_TRACE(route);
     if (route != commandLine) {
       app.ExitInstance();
@@ -1147,6 +1148,11 @@ TEST_F(ProgramTest, TheDamageOfTrialsOpenedInTheWindowIsToldInTheOneMessageOfThe
       ZIdCapDataFile* read = kw::workspace::Readers().readC3DFile(cut[0]);
       ASSERT_NE(read, nullptr);
       delete read;
+    } else if (route == calibrationReader) {
+      ZIdCapDataFile* read = kw::workspace::Readers().readC3DFileAs(cut[0], "Standing of the model");
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->GetFileName(), "Standing of the model");
+      delete read;
     } else {
       ASSERT_EQ(FileCount(), static_cast<int>(trials.size()));
     }
@@ -1155,8 +1161,9 @@ TEST_F(ProgramTest, TheDamageOfTrialsOpenedInTheWindowIsToldInTheOneMessageOfThe
     ASSERT_EQ(ui.boxes.size(), 1u) << texts;
     EXPECT_NE(ui.boxes[0].style & kw::platform::MB_NOWAIT, 0u);
     const std::string& text = ui.boxes[0].text;
-    const size_t shown = route == recentFile || route == workspaceReader ? 1 : cut.size();
+    const size_t shown = route == recentFile || route == workspaceReader || route == calibrationReader ? 1 : cut.size();
     for (size_t i = 0; i < shown; ++i) told(text, cut[i]);
+    EXPECT_EQ(text.find("Standing of the model"), std::string::npos) << text;
     EXPECT_EQ(text.find(standing), std::string::npos) << text;
   }
 }

@@ -1,14 +1,17 @@
-// A user's action in the window whose work asks more memory than the program can have: it ends
-// said, naming the action, and the window goes on with its workspace as it was. (Under the
-// address sanitizer the allocator never throws: the work throws as the allocator would.)
+// A user's action in the window whose work asks more memory than the program can have, or fails
+// any other way: it ends said, naming the action, and the window goes on with its workspace as it
+// was. (Under the address sanitizer the allocator never throws: the work throws as the allocator
+// would.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -21,6 +24,8 @@
 #include "app/main_menu.h"
 #include "app/model_document_commands.h"
 #include "controls/object_names.h"
+#include "core/out_of_memory.h"
+#include "core/parallel_for.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -29,6 +34,7 @@
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
+#include "workspace/open_close.h"
 #include "kestrova_test_paths.h"
 
 namespace {
@@ -155,5 +161,224 @@ TEST_F(WindowOutOfMemoryTest, AHandlerOfAnEventThatRunsOutOfMemoryEndsSaidAndThe
   EXPECT_EQ(clicks, 2);
   ExpectSaid("Sum in Data Tree");
   ExpectWorkspaceKept();
+  EXPECT_TRUE(frame->isVisible());
+}
+
+namespace {
+
+// The one message of an action stopped by any other error.
+void ExpectStopped(const kw::platform::ScriptedUserInterface& ui, const std::string& action, const std::string& reason) {
+  ASSERT_EQ(ui.boxes.size(), 1u) << action;
+  EXPECT_EQ(ui.boxes[0].text,
+            "Error! " + action + ": its work failed (" + reason + "); it stopped, and what it made may be incomplete.");
+  EXPECT_EQ(ui.boxes[0].style & 0xF0u, unsigned(kw::platform::MB_ICONEXCLAMATION));
+  EXPECT_NE(ui.boxes[0].style & kw::platform::MB_NOWAIT, 0u);
+}
+
+// What work throws that is no shortage of memory: a library's error, a lookup past the end, and
+// a throw of no exception class at all.
+struct Failure {
+  std::function<void()> thrower;
+  std::string reason;
+};
+std::vector<Failure> Failures() {
+  return {{[] { throw std::runtime_error("the trial has no such marker"); }, "the trial has no such marker"},
+          {[] { throw std::out_of_range("frame 900 of 600"); }, "frame 900 of 600"},
+          {[] { throw 7; }, "an unnamed error"}};
+}
+
+// A graph pane whose drawing fails.
+class FailingPane : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++paints;
+    throw std::runtime_error("no scale for the axis");
+  }
+};
+
+}  // namespace
+
+// Every item of the menus and every command of the keys and tool bars, chosen as the user does,
+// whose work fails any other way than for memory ends the same: said, naming it, the workspace as
+// it was and the window open.
+TEST_F(WindowOutOfMemoryTest, EveryMenuItemAndKeyCommandThatFailsAnyOtherWayEndsSaidAndTheWorkspaceStays) {
+  std::vector<std::pair<int, std::string>> actions;
+  for (const kw::app::MenuItem& item : kw::app::MenuItems())
+    if (item.id != 0) actions.emplace_back(item.id, kw::app::MenuPlainText(item.text));
+  for (const kw::app::KeyCommand& command : kw::app::KeyOnlyCommands()) {
+    const std::string title = kw::app::KeyCommandTitle(command.id);
+    actions.emplace_back(command.id, title.empty() ? "Command " + std::to_string(command.id) : title);
+  }
+  ASSERT_GT(actions.size(), 150u);
+  const std::vector<Failure> failures = Failures();
+  CommandTarget failing("failing");
+  for (size_t i = 0; i < actions.size(); ++i)
+    failing.On(actions[i].first, [&failures, i](int) { failures[i % failures.size()].thrower(); });
+  CommandRouter& router = frame->Router();
+  const CommandTarget* view = router.Target(CommandRouter::kView);
+  router.SetTarget(CommandRouter::kView, &failing);
+  int tried = 0;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const auto& [id, title] = actions[i];
+    SCOPED_TRACE(title);
+    QAction* action = frame->findChild<QAction*>(QString::fromStdString(kw::controls::CommandName(id)));
+    if (action == nullptr) continue;
+    frame->UpdateCommandUi();
+    ASSERT_TRUE(action->isEnabled());
+    ui.boxes.clear();
+    action->trigger();
+    ExpectStopped(ui, title, failures[i % failures.size()].reason);
+    ++tried;
+  }
+  router.SetTarget(CommandRouter::kView, view);
+  EXPECT_GE(tried + 3, static_cast<int>(actions.size()));
+  ExpectWorkspaceKept();
+  EXPECT_TRUE(frame->isVisible());
+}
+
+// The other roads an error takes to the window's event loop: a button's slot, a timer, a call
+// queued for the window thread, a pane's paint, and a worker's error carried back to the window
+// thread. Each ends said, naming what it acted on, and the program handles the next event.
+TEST_F(WindowOutOfMemoryTest, AnErrorReachingTheEventLoopByAnyRoadEndsSaidAndTheProgramGoesOn) {
+  QWidget bar;
+  bar.setWindowTitle("Data Tree");
+  auto* layout = new QVBoxLayout(&bar);
+  auto* sum = new QPushButton("&Sum", &bar);
+  auto* pane = new FailingPane(&bar);
+  pane->setObjectName("Graph Pane");
+  pane->setMinimumSize(40, 40);
+  layout->addWidget(sum);
+  layout->addWidget(pane);
+  const std::vector<Failure> failures = Failures();
+  size_t clicks = 0;
+  QObject::connect(sum, &QPushButton::clicked, [&] { failures[clicks++ % failures.size()].thrower(); });
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  QTest::qWait(20);
+  EXPECT_GE(pane->paints, 1);
+  ExpectStopped(ui, "Graph Pane in Data Tree", "no scale for the axis");
+  pane->hide();  // a pane that fails at each paint is said once; the others go on
+  QApplication::processEvents();
+
+  for (const Failure& failure : failures) {
+    ui.boxes.clear();
+    QTest::mouseClick(sum, Qt::LeftButton);
+    ExpectStopped(ui, "Sum in Data Tree", failure.reason);
+  }
+  EXPECT_EQ(clicks, failures.size());
+
+  QTimer refresh;
+  refresh.setObjectName("Refresh Timer");
+  refresh.setSingleShot(true);
+  bool fired = false;
+  QObject::connect(&refresh, &QTimer::timeout, [&] {
+    fired = true;
+    throw std::runtime_error("the stream closed");
+  });
+  ui.boxes.clear();
+  refresh.start(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
+  QApplication::processEvents();
+  ExpectStopped(ui, "Refresh Timer", "the stream closed");
+
+  ui.boxes.clear();
+  bool called = false;
+  QMetaObject::invokeMethod(
+      sum,
+      [&] {
+        called = true;
+        throw std::out_of_range("row 12 of 3");
+      },
+      Qt::QueuedConnection);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 2000));
+  ExpectStopped(ui, "Sum in Data Tree", "row 12 of 3");
+
+  // The work of a click shared among the cores: a worker's error is thrown again on the window
+  // thread, within the handler.
+  auto* average = new QPushButton("&Average", &bar);
+  layout->addWidget(average);
+  QObject::connect(average, &QPushButton::clicked, [] {
+    kw::core::ParallelFor(64, [](size_t i) {
+      if (i == 41) throw std::runtime_error("sample 41 is not a number");
+    });
+  });
+  QApplication::processEvents();
+  ui.boxes.clear();
+  QTest::mouseClick(average, Qt::LeftButton);
+  ExpectStopped(ui, "Average in Data Tree", "sample 41 is not a number");
+
+  ExpectWorkspaceKept();
+  EXPECT_TRUE(frame->isVisible());
+}
+
+namespace {
+
+// The message boxes of a machine with no memory left to gather an open's notes into their message.
+class NoMemoryForNotes : public kw::platform::ScriptedUserInterface {
+ public:
+  int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
+    if ((request.style & 0xF0u) == unsigned(kw::platform::MB_ICONINFORMATION)) {
+      ++notesRefused;
+      throw std::bad_alloc();
+    }
+    return ScriptedUserInterface::ShowMessageBox(request);
+  }
+  int notesRefused = 0;
+};
+
+}  // namespace
+
+// An open that runs out of memory after its readings noted something: the gathering of the notes
+// into one message finds no memory either, and the open still ends in its out-of-memory message,
+// the program going on.
+TEST_F(WindowOutOfMemoryTest, AnOpenThatRunsOutOfMemoryEndsInItsMessageWhenItsNotesFindNoMemory) {
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  const auto open = readers.openMotionFiles;
+  readers.openMotionFiles = [](const std::vector<std::string>& paths, uint32_t) -> std::vector<std::string> {
+    kw::workspace::TellReadWarnings(paths.front(), {"the label LASI was given twice; the second is LASI_2"});
+    throw std::bad_alloc();
+  };
+  dialogs.motionFiles = {walking};
+  NoMemoryForNotes starved;
+  std::string title;
+  for (const kw::app::MenuItem& item : kw::app::MenuItems())
+    if (item.id == 57601) title = kw::app::MenuPlainText(item.text);
+  QAction* action = frame->findChild<QAction*>(QString::fromStdString(kw::controls::CommandName(57601)));
+  ASSERT_NE(action, nullptr);
+  frame->UpdateCommandUi();
+  action->trigger();
+  readers.openMotionFiles = open;
+  EXPECT_EQ(starved.notesRefused, 1);
+  // The open's own question (the open files are closed first), then its one error.
+  std::string texts;
+  for (const auto& box : starved.boxes) texts += box.text + "\n";
+  ASSERT_EQ(starved.boxes.size(), 2u) << texts;
+  EXPECT_EQ(starved.boxes[0].text, "Are you sure you want to close all open files?");
+  EXPECT_EQ(starved.boxes[1].text, kw::core::OutOfMemoryText(title));
+  EXPECT_TRUE(frame->isVisible());
+}
+
+// A reading that fails midway through an open leaves no wait cursor behind: the window the program
+// goes on with shows it ready.
+TEST_F(WindowOutOfMemoryTest, AnOpenThatFailsMidwayLeavesNoWaitCursor) {
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  const auto prepare = readers.prepareForcePlatforms;
+  readers.prepareForcePlatforms = [](ZIdCapDataFile&, int32_t) { throw std::runtime_error("the disk went away"); };
+  const std::string copy = settings.folder.File("copy.c3d");
+  fs::copy_file(walking, copy);
+  dialogs.motionFiles = {copy};
+  QAction* action = frame->findChild<QAction*>(QString::fromStdString(kw::controls::CommandName(57601)));
+  ASSERT_NE(action, nullptr);
+  frame->UpdateCommandUi();
+  action->trigger();
+  readers.prepareForcePlatforms = prepare;
+  std::string texts;
+  for (const auto& box : ui.boxes) texts += box.text + "\n";
+  EXPECT_NE(texts.find("the disk went away"), std::string::npos) << texts;
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(frame->isVisible());
 }

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/scratch_folder.h"
 
@@ -114,6 +122,35 @@ TEST_F(Settings, AFileThatCannotBeWrittenIsReportedAndLeftWhole) {
   EXPECT_FALSE(WriteProfileStdString("Settings", "Units", "m"));
   kw::core::SetSettingsFilePath(folder.File("config/Kestrova.ini"));
   EXPECT_EQ(GetProfileStdString("Settings", "Units"), "mm");
+}
+
+// The program killed while it rewrites its settings (the recent files, the window's places, one
+// write of many keys): the file holds the old values or the new, each key of one write, never a
+// mix or a cut file. The kills fall at moments spread over the writes.
+TEST_F(Settings, AKillWhileTheSettingsAreWrittenLeavesTheOldFileOrTheNewWhole) {
+  const auto keys = [](int generation) {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int k = 1; k <= 40; ++k)
+      values.emplace_back("File" + std::to_string(k), "/trials/" + std::to_string(generation) + "/" + std::string(400, 'x'));
+    return values;
+  };
+  ASSERT_TRUE(WriteProfileStdStrings("Recent File List", keys(0)));
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (int generation = 1;; ++generation) (void)WriteProfileStdStrings("Recent File List", keys(generation));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(1500 + 1700 * round));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    const std::string first = GetProfileStdString("Recent File List", "File1");
+    ASSERT_EQ(first.rfind("/trials/", 0), 0u) << first;
+    for (int k = 2; k <= 40; ++k)
+      EXPECT_EQ(GetProfileStdString("Recent File List", "File" + std::to_string(k)), first) << k;
+  }
 }
 
 TEST(SettingsPath, DefaultsToTheUserConfigFolder) {

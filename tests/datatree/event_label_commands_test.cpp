@@ -193,6 +193,21 @@ TEST_F(TreeEventCommandsTest, CopyRunsEventCopyFromTheDialog) {
   EXPECT_NEAR(copied[0], 0.13f, 1e-6f);
   EXPECT_NE(EventNode("RHS_LATE"), -1);  // the tree was refilled
 
+  // A copy that copied nothing says why in the results window, and is no success.
+  kw::pipeline::ScriptedPipelineInteraction results;
+  copyDialog.Accept([](CopyEventDialogValues& v) {
+    v.newEventName = "rhs_gone";
+    v.frameOffset = "5000";
+  });
+  EXPECT_FALSE(kw::datatree::CopyContextEvent(tree, EventNode("RHS")));
+  EXPECT_EQ(EventNode("RHS_GONE"), -1);
+  ASSERT_EQ(results.results.size(), 1u);
+  EXPECT_TRUE(results.results[0].log.HasErrorLine());
+  bool said = false;
+  for (const CProcessingLogEntry& entry : results.results[0].log.entries)
+    said = said || entry.text.find("Event_Copy: nothing was copied: each event RHS") != std::string::npos;
+  EXPECT_TRUE(said);
+
   copyDialog.Cancel();
   EXPECT_FALSE(kw::datatree::CopyContextEvent(tree, EventNode("RHS")));
   editor.pending = true;

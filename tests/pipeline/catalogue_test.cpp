@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,22 @@ class MemoryProbe : public CCommandBase {
 
  private:
   bool tooLong_;
+};
+
+// A step whose work fails otherwise: a library's error, or a throw of no exception class.
+class FailureProbe : public CCommandBase {
+ public:
+  explicit FailureProbe(bool named) : named_(named) { SetNames({named ? "Zz_Lookup_Fails" : "Zz_Unnamed_Fails"}); }
+  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<FailureProbe>(named_); }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog&, bool) override {
+    if (named_) throw std::out_of_range("frame 900 of 600");
+    throw 7;
+  }
+  std::string GetCategory() const override { return "Other"; }
+
+ private:
+  bool named_;
 };
 
 }  // namespace
@@ -189,4 +206,21 @@ TEST_F(CatalogueTest, AStepThatRunsOutOfMemoryFailsSaidAndTheRunGoesOn) {
   ASSERT_EQ(directLog.entries.size(), 1u);
   EXPECT_EQ(directLog.entries[0].text, "\tError! Zz_Too_Long: its work needs more memory than the program could have; it stopped, "
                               "and what it made may be incomplete.");
+}
+
+TEST_F(CatalogueTest, AStepWhoseWorkFailsAnyOtherWayFailsSaidAndTheRunGoesOn) {
+  ASSERT_TRUE(catalogue.RegisterCommand(std::make_unique<FailureProbe>(true)));
+  ASSERT_TRUE(catalogue.RegisterCommand(std::make_unique<FailureProbe>(false)));
+  RunText("Zz_Lookup_Fails\n;\n**__Add_a_Comment__**\n/COMMENT=after\n;\nZz_Unnamed_Fails\n;\n");
+  EXPECT_TRUE(Logged("\tError! Zz_Lookup_Fails: its work failed (frame 900 of 600); it stopped, and what it made may be "
+                     "incomplete."));
+  EXPECT_TRUE(Logged("\tError! Zz_Unnamed_Fails: its work failed (an unnamed error); it stopped, and what it made may be "
+                     "incomplete."));
+  EXPECT_EQ(Comments(), std::vector<std::string>{"after"});
+  FailureProbe direct(true);
+  CProcessingLog directLog;
+  EXPECT_FALSE(direct.ExecuteWithinMemory(directLog, false));
+  ASSERT_EQ(directLog.entries.size(), 1u);
+  EXPECT_EQ(directLog.entries[0].text,
+            "\tError! Zz_Lookup_Fails: its work failed (frame 900 of 600); it stopped, and what it made may be incomplete.");
 }

@@ -114,6 +114,8 @@ bool CCommandEventCopy::Execute(CProcessingLog& log, bool) {
   }
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
 
+  // The events the copy made or found made already, and the trials that hold the event.
+  size_t copied = 0, holding = 0;
   for (const std::string& fileName : kw::events::SelectedNames()) {
     ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
     if (file == nullptr) continue;
@@ -138,10 +140,20 @@ bool CCommandEventCopy::Execute(CProcessingLog& log, bool) {
       log.AddMessageArg(24146, std::to_string(offset));
     }
     const CRow* source = kw::events::FindEventLabel(fileName, settings.eventName);
-    if (source == nullptr) continue;
+    if (source == nullptr) {
+      log.AddString("\t\tWarning! " + fileName + " has no event " + settings.eventName + "; nothing was copied from it.",
+                    LOG_WARNING);
+      continue;
+    }
+    ++holding;
     const std::vector<float> sourceTimes = kw::events::EventTimes(*source);
     CRow* target = kw::events::FindOrAddEventLabel(fileName, settings.newEventName);
-    if (target == nullptr) continue;
+    if (target == nullptr) {
+      log.AddString("\t\tWarning! " + fileName + " cannot hold the event " + settings.newEventName +
+                        "; nothing was copied to it.",
+                    LOG_WARNING);
+      continue;
+    }
     const size_t before = target->samples.size();
     const std::vector<std::pair<float, float>> ranges = FindAllEventSequenceRanges(sequence, fileName, exclusions);
     const auto rangeCount = static_cast<int64_t>(ranges.size());
@@ -163,11 +175,21 @@ bool CCommandEventCopy::Execute(CProcessingLog& log, bool) {
         const int32_t result = AddEventAtFrameWithOffset(fileName, *target, settings);
         if (result == -2) log.AddMessageArgInt(25041, settings.eventName, frame);
         else if (result == -1) log.AddMessageArgInt(24038, settings.eventName, frame);
+        if (result == 1 || result == -2) ++copied;
       }
     }
     kw::events::FinishEventLabel(*target, before, step);
   }
   kw::events::EventEditorState().Refresh();
+  if (copied == 0)
+    return CommandFailed(
+        log, *this,
+        "nothing was copied: " +
+            (holding == 0 ? "no trial selected has the event " + settings.eventName
+                          : "each event " + settings.eventName +
+                                " of the trials selected lies outside its trial when moved, or outside the ranges and "
+                                "instances chosen") +
+            ".");
   return true;
 }
 

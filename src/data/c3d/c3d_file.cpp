@@ -51,8 +51,17 @@ C3DFile::~C3DFile() {
   CloseInput();
 }
 
+namespace {
+// What the reading's lines name the file by: the path it is read from, so that a trial registered
+// under a workspace name of its own (a model's calibration trial) is told by its file; a file read
+// from bytes, by its name.
+std::string ReadingName(const C3DFile& file) {
+  return file.InputPath().empty() ? file.GetFileName() : file.InputPath();
+}
+}  // namespace
+
 void C3DFile::ReportReadError(const std::string& what) {
-  const std::string text = "Error! C3D file " + m_FileName + ": " + what;
+  const std::string text = "Error! C3D file " + ReadingName(*this) + ": " + what;
   if (m_ReadError.empty()) {
     m_ReadError = text;
     m_ReadReason = what;
@@ -61,7 +70,7 @@ void C3DFile::ReportReadError(const std::string& what) {
 }
 
 std::string C3DFile::ReportReadWarning(const std::string& what) {
-  std::string text = "Warning! C3D file " + m_FileName + ": " + what;
+  std::string text = "Warning! C3D file " + ReadingName(*this) + ": " + what;
   // A section read again (after an edit) finds the same damage again: it is reported once.
   if (std::find(m_ReadWarnings.begin(), m_ReadWarnings.end(), text) != m_ReadWarnings.end()) return text;
   m_ReadWarnings.push_back(text);
@@ -70,7 +79,7 @@ std::string C3DFile::ReportReadWarning(const std::string& what) {
 }
 
 std::string C3DFile::ReportReadNote(const std::string& what) {
-  std::string text = "Info! C3D file " + m_FileName + ": " + what;
+  std::string text = "Info! C3D file " + ReadingName(*this) + ": " + what;
   if (std::find(m_ReadNotes.begin(), m_ReadNotes.end(), text) == m_ReadNotes.end()) m_ReadNotes.push_back(text);
   return text;
 }

@@ -153,6 +153,36 @@ TEST_F(EventManagementTest, CopyWithOffsetsRangesAndInstances) {
   EXPECT_TRUE(Logged("\t\tWarning! Events don't have a meaning for GLOBAL signals."));
 }
 
+// A trial without the event is passed over said, naming it; a copy that copied nothing at all is
+// an error, never a run that went through.
+TEST_F(EventManagementTest, ACopyThatCopiesNothingIsAnErrorAndEachTrialPassedOverIsNamed) {
+  AddLabel(kOther, "RHS", {1.0f, 2.0f});
+  Run("Event_Copy\n/EVENT_NAME=RHS\n/NEW_EVENT_NAME=R2\n/FRAME_OFFSET=1\n;\n");
+  EXPECT_EQ(Times(kOther, "R2"), (std::vector<float>{1.01f, 2.01f}));
+  EXPECT_TRUE(Logged(std::string("\t\tWarning! ") + kFile + " has no event RHS; nothing was copied from it."));
+  EXPECT_FALSE(ErrorWith("Event_Copy"));
+  // Again: every event is there already, which is no failure.
+  Run("Event_Copy\n/EVENT_NAME=RHS\n/NEW_EVENT_NAME=R2\n/FRAME_OFFSET=1\n;\n");
+  EXPECT_FALSE(ErrorWith("Event_Copy"));
+  struct Case {
+    std::string parameters;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"/EVENT_NAME=LTO\n/NEW_EVENT_NAME=L2\n/FRAME_OFFSET=1\n", "no trial selected has the event LTO"},
+      {"/EVENT_NAME=RHS\n/NEW_EVENT_NAME=R3\n/FRAME_OFFSET=500\n",
+       "each event RHS of the trials selected lies outside its trial when moved, or outside the ranges and instances chosen"},
+      {"/EVENT_NAME=RHS\n/NEW_EVENT_NAME=R3\n/FRAME_OFFSET=0\n/EVENT_INSTANCE=3\n",
+       "each event RHS of the trials selected lies outside its trial when moved, or outside the ranges and instances chosen"},
+  };
+  for (const Case& c : cases) {
+    Run("Event_Copy\n" + c.parameters + ";\n");
+    std::string lines;
+    for (const auto& entry : log.entries) lines += entry.text + "\n";
+    EXPECT_TRUE(ErrorWith("Event_Copy: nothing was copied: " + c.reason + ".")) << c.parameters << lines;
+  }
+}
+
 TEST_F(EventManagementTest, CopyDialogValues) {
   CCommandEventCopy copy;
   std::string text = "Event_Copy\n/EVENT_NAME=RHS\n/NEW_EVENT_NAME=R2\n/START_AT_EVENT=LHS\n/END_AT_EVENT=LTO\n;";
