@@ -592,7 +592,11 @@ std::vector<std::string> OpenEndValues(const NumberRule& rule) {
 // largest (most negative) number it takes, after the shipped gait script: the command either refuses
 // it with an Error! line, or runs to its end; no count or size taken from it overflows (the sanitizers
 // stop the run), allocates without bound or loops past the run's time.
-TEST_F(BatchNumberParametersTest, EveryNumberAsLargeAsItsRuleTakesEndsTheRun) {
+// Its own suite, so its own process: the settings it leaves (a force threshold of 1e30) are no
+// other test's.
+class BatchOpenEndNumbersTest : public BatchNumberParametersTest {};
+
+TEST_F(BatchOpenEndNumbersTest, EveryNumberAsLargeAsItsRuleTakesEndsTheRun) {
   std::string out;
   fs::path scripts;
   const std::unique_ptr<kw::app::BatchSession> session = GaitSession("open", out, scripts);
