@@ -681,13 +681,13 @@ CValueData ValueMean(const CValueData& list) {
 
 CValueData ValueMedian(const CValueData& list) {
   return OverRanges(list, [](const std::vector<double>& s) {
-    std::vector<float> v;
-    for (double x : s) v.push_back(static_cast<float>(x));
+    // In double, as the values are: a float copy loses whole numbers past 2^24 and overflows
+    // adding the two middle values near its top.
+    std::vector<double> v(s);
     if (v.empty()) return kMissingValue;
     std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    float m = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0f;
-    return static_cast<double>(m);
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
   });
 }
 

@@ -167,7 +167,7 @@ bool StaticForceMean(IExpressionLinkModel& model, const Reference& ref, CValueDa
   std::vector<std::vector<double>> components(3, std::vector<double>{kMissingValue});
   bool lastPresent = false;
   for (int c = 0; c < 3; ++c) {
-    float sum = 0.0f;
+    double sum = 0.0;  // a long static trial's float sum drifts from its mean
     int64_t count = 0;
     for (int64_t sample = std::max<int64_t>(first, 1); sample <= last; ++sample) {
       float v = row->GetValue(static_cast<int32_t>(std::min<int64_t>(sample, INT32_MAX)), c);
@@ -175,7 +175,7 @@ bool StaticForceMean(IExpressionLinkModel& model, const Reference& ref, CValueDa
       sum += v;
       ++count;
     }
-    if (count > 0) components[static_cast<size_t>(c)][0] = sum / static_cast<float>(count);
+    if (count > 0) components[static_cast<size_t>(c)][0] = sum / static_cast<double>(count);
     lastPresent = count > 0;
   }
   SetNumber(value, std::move(components));

@@ -194,7 +194,7 @@ void CForceItem::ComputeZeroOffsets(const float* const* channelData, int channel
     if (first == 0 && last == 0) continue;
     if (samplesPerFrame <= 0) continue;
     const float* data = channelData[ch - 1];
-    float sum = 0.0f;
+    double sum = 0.0;  // a range of many samples at a converter's offset drifts in float
     long long n = 0;
     // A range past the samples ends with them.
     for (long long f = first; f <= last && (f - 1) * samplesPerFrame < totalSamples; ++f) {
@@ -205,7 +205,7 @@ void CForceItem::ComputeZeroOffsets(const float* const* channelData, int channel
         ++n;
       }
     }
-    if (n > 0) zeroOffsets[k] = sum / static_cast<float>(n);
+    if (n > 0) zeroOffsets[k] = static_cast<float>(sum / static_cast<double>(n));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "numerics/series_statistics.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "numerics/missing_value.h"
 
@@ -26,14 +27,14 @@ bool SeriesMean(const std::vector<std::vector<float>>& series, std::vector<float
     if (s.size() != length) return false;
   out.resize(length);
   for (std::size_t i = 0; i < length; ++i) {
-    float sum = 0.0f;
+    double sum = 0.0;
     int count = 0;
     for (const auto& s : series)
       if (s[i] != kMissing) {
         sum += s[i];
         ++count;
       }
-    out[i] = count > 0 ? sum / static_cast<float>(count) : kMissing;
+    out[i] = count > 0 ? static_cast<float>(sum / count) : kMissing;
   }
   return true;
 }
@@ -47,42 +48,50 @@ bool SeriesStdDev(const std::vector<std::vector<float>>& series, std::vector<flo
   }
   out.resize(mean.size());
   for (std::size_t i = 0; i < mean.size(); ++i) {
-    float sum = 0.0f;
+    double sum = 0.0;
     int count = 0;
     if (mean[i] != kMissing)
       for (const auto& s : series)
         if (s[i] != kMissing) {
-          const float d = s[i] - mean[i];
+          const double d = static_cast<double>(s[i]) - mean[i];
           sum += d * d;
           ++count;
         }
-    out[i] = count > 1 ? std::sqrt(sum / static_cast<float>(count - 1)) : kMissing;
+    out[i] = count > 1 ? static_cast<float>(std::sqrt(sum / (count - 1))) : kMissing;
   }
   return true;
 }
 
-float ValueListMean(const std::vector<float>& values) {
-  float sum = 0.0f;
-  int count = 0;
+namespace {
+// The mean of the values other than the missing mark, summed in double; false when there are none.
+bool DoubleMeanOfValid(const std::vector<float>& values, double& mean, int64_t& count) {
+  double sum = 0.0;
+  count = 0;
   for (float v : values)
     if (v != kMissing) {
       sum += v;
       ++count;
     }
-  return count > 0 ? sum / static_cast<float>(count) : kMissing;
+  if (count == 0) return false;
+  mean = sum / static_cast<double>(count);
+  return true;
+}
+}  // namespace
+
+float ValueListMean(const std::vector<float>& values) {
+  double mean = 0.0;
+  int64_t count = 0;
+  return DoubleMeanOfValid(values, mean, count) ? static_cast<float>(mean) : kMissing;
 }
 
 float ValueListStdDev(const std::vector<float>& values) {
-  const float mean = ValueListMean(values);
-  if (mean == kMissing) return kMissing;
-  float sum = 0.0f;
-  int count = 0;
+  double mean = 0.0;
+  int64_t count = 0;
+  if (!DoubleMeanOfValid(values, mean, count) || count < 2) return kMissing;
+  double sum = 0.0;
   for (float v : values)
-    if (v != kMissing) {
-      sum += (v - mean) * (v - mean);
-      ++count;
-    }
-  return count >= 2 ? std::sqrt(sum / static_cast<float>(count - 1)) : kMissing;
+    if (v != kMissing) sum += (v - mean) * (v - mean);
+  return static_cast<float>(std::sqrt(sum / static_cast<double>(count - 1)));
 }
 
 float FCriticalValue(int nu, int d, float alpha) {

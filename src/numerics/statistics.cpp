@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "numerics/missing_value.h"
 
@@ -77,39 +78,41 @@ void MeanAndVariance(float& variance, const float* values, int n, float& mean) {
     mean = variance = 0.0f;
     return;
   }
-  float sum = 0.0f;
+  // Sums in double: a long series about a large offset loses whole units in float.
+  double sum = 0.0;
   for (int i = 0; i < n; ++i) sum += values[i];
-  mean = sum / static_cast<float>(n);
-  float squares = 0.0f;
-  for (int i = 0; i < n; ++i) squares += (mean - values[i]) * (mean - values[i]);
-  variance = squares / static_cast<float>(n);
+  const double m = sum / n;
+  double squares = 0.0;
+  for (int i = 0; i < n; ++i) squares += (m - values[i]) * (m - values[i]);
+  mean = static_cast<float>(m);
+  variance = static_cast<float>(squares / n);
 }
 
 float MeanOfValid(const std::vector<float>& values) {
-  float sum = 0.0f;
-  int count = 0;
+  double sum = 0.0;
+  int64_t count = 0;
   for (float v : values) {
     if (v == kMissing) continue;
     sum += v;
     ++count;
   }
-  return count == 0 ? kMissing : sum / static_cast<float>(count);
+  return count == 0 ? kMissing : static_cast<float>(sum / static_cast<double>(count));
 }
 
 float SumOfSquaresOfValid(const std::vector<float>& values) {
   if (values.empty()) return kMissing;
-  float sum = 0.0f;
+  double sum = 0.0;
   for (float v : values)
-    if (v != kMissing) sum += v * v;
-  return sum;
+    if (v != kMissing) sum += static_cast<double>(v) * v;
+  return static_cast<float>(sum);
 }
 
 float SumOfAbsOfValid(const std::vector<float>& values) {
   if (values.empty()) return kMissing;
-  float sum = 0.0f;
+  double sum = 0.0;
   for (float v : values)
     if (v != kMissing) sum += std::fabs(v);
-  return sum;
+  return static_cast<float>(sum);
 }
 
 float MaxOfValid(const std::vector<float>& values) {
@@ -196,7 +199,7 @@ float SelectMedian(float* values, int n) {
   std::nth_element(values, values + k, values + n, less);
   if (n % 2 == 1) return values[k];
   const float upper = *std::min_element(values + k + 1, values + n, less);
-  return (values[k] + upper) / 2.0f;
+  return static_cast<float>((static_cast<double>(values[k]) + upper) / 2.0);
 }
 
 float MedianOfValid(std::vector<float> values) {

@@ -214,6 +214,8 @@ TEST_F(BatchC3DReadingTest, ResampleDataResamplesTheAnalogDataAndTheExportIsCons
     const char* said;
   } refused[] = {
       {"/NEW_DATA_RATE=250\n", "NEW_DATA_RATE = 250 Hz is not a whole multiple of the point rate of 100 Hz"},
+      {"/NEW_DATA_RATE=1e7\n", "NEW_DATA_RATE = 1e+07 Hz would put 100000 analog samples in each frame of 100 Hz, "
+                                "and a C3D file holds at most 65535"},
       {"/NEW_DATA_RATE=abc\n", "NEW_DATA_RATE holds \"abc\", which is no rate"},
       {"/NEW_DATA_RATE=-100\n", "NEW_DATA_RATE holds \"-100\", which is no rate"},
       {"", "Resample_Data needs NEW_DATA_RATE"},

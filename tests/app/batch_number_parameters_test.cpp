@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -571,6 +573,66 @@ TEST_F(BatchNumberParametersTest, EveryNumberWithASignedExponentIsOneNumberWhere
 // values around it: no number is read from its text while the command runs. A parameter that reads
 // a number declares the rule that checks it, so that "1,5" or "1e400" is refused naming it rather
 // than read as 0, infinity or its leading digits.
+// The largest and the most negative numbers a rule with an open end takes: a whole number its
+// precision holds exactly (and one past 16 bits), a real one a float or double holds (a count, a
+// rate or a size far past any trial's).
+std::vector<std::string> OpenEndValues(const NumberRule& rule) {
+  const bool whole = rule.kind == NumberRule::Kind::kWhole;
+  const bool single = rule.precision == kw::core::NumberPrecision::kSingle;
+  const double top = whole ? std::numeric_limits<int32_t>::max() : std::numeric_limits<double>::infinity();
+  std::vector<std::string> values;
+  if (whole && rule.highest >= top) values = {"100000", "16777216", "2147483647"};  // past 16 bits, 24, 31
+  if (!whole && rule.highest >= top) values.push_back(single ? "1e30" : "1e300");
+  if (whole && rule.lowest <= -top - 1) values.insert(values.end(), {"-16777216", "-2147483648"});
+  if (!whole && rule.lowest <= -top) values.push_back(single ? "-1e30" : "-1e300");
+  return values;
+}
+
+// Every number parameter of every command of the catalogue whose rule has an open end, given the
+// largest (most negative) number it takes, after the shipped gait script: the command either refuses
+// it with an Error! line, or runs to its end; no count or size taken from it overflows (the sanitizers
+// stop the run), allocates without bound or loops past the run's time.
+// Its own suite, so its own process: the settings it leaves (a force threshold of 1e30) are no
+// other test's.
+class BatchOpenEndNumbersTest : public BatchNumberParametersTest {};
+
+TEST_F(BatchOpenEndNumbersTest, EveryNumberAsLargeAsItsRuleTakesEndsTheRun) {
+  std::string out;
+  fs::path scripts;
+  const std::unique_ptr<kw::app::BatchSession> session = GaitSession("open", out, scripts);
+  ASSERT_NE(session, nullptr);
+  kw::app::BatchSession& run = *session;
+  int cases = 0;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (prototype->KeepsTextVerbatim()) continue;
+    const std::string name = prototype->ScriptName();
+    const auto good = kGoodValues.find(name);
+    for (const CCommandParameter& parameter : prototype->Parameters) {
+      const NumberRule rule = kw::pipeline::EffectiveNumberRule(parameter);
+      if (!rule.IsNumber()) continue;
+      for (std::string value : OpenEndValues(rule)) {
+        if (!kw::pipeline::RefusedNumberText(rule, value, parameter.DefaultValue).empty()) continue;
+        if (rule.list)
+          for (int i = 1; i < std::max<int>(rule.count, GoodItems(name, parameter.CanonicalName())); ++i)
+            value += "+" + GoodItem(rule);
+        ++cases;
+        // Said before the run, so that a run the sanitizers stop names its case.
+        std::printf("open end: %s /%s=%s\n", name.c_str(), parameter.CanonicalName().c_str(), value.c_str());
+        std::fflush(stdout);
+        const std::string script = (scripts / "open.kss").string();
+        std::ofstream(script, std::ios::binary | std::ios::trunc)
+            << name << "\n/" << parameter.CanonicalName() << "=" << value << "\n"
+            << (good != kGoodValues.end() ? good->second : std::string()) << ";\n";
+        out.clear();
+        const int status = run.RunScript(script);
+        EXPECT_TRUE(status == kw::app::kBatchSucceeded || status == kw::app::kBatchLoggedErrors)
+            << name << " /" << parameter.CanonicalName() << "=" << value << ": exit " << status << out;
+      }
+    }
+  }
+  EXPECT_GT(cases, 200);
+}
+
 TEST_F(BatchNumberParametersTest, NoParameterWithoutANumberRuleIsReadAsANumber) {
   std::string out;
   fs::path scripts;

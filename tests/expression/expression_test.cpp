@@ -207,6 +207,14 @@ TEST(ExpressionEvaluator, ComputesConstantsOperatorsAndFunctions) {
     EXPECT_NEAR(r.value.First(), c.value, 1e-12) << c.text;
     EXPECT_EQ(r.error, c.error) << c.text;
   }
+  // The statistics of a series near the top of the float range, and of whole numbers a float
+  // cannot hold, keep their value.
+  for (const char* name : {"MEAN", "MEDIAN"}) {
+    const std::string high = std::string(name) + "(LIST(3e38, 3.2e38))";
+    EXPECT_NEAR(Evaluate(high).value.First() / 3.1e38, 1.0, 1e-7) << high;
+    const std::string whole = std::string(name) + "(LIST(16777217, 16777219, 16777221))";
+    EXPECT_EQ(Evaluate(whole).value.First(), 16777219.0) << whole;
+  }
 }
 
 TEST(ExpressionEvaluator, RatesOfConstantsAndLiterals) {

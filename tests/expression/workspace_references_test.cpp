@@ -86,7 +86,8 @@ class FakeModel : public IExpressionLinkModel {
   int FindSegmentIndex(const std::string& name) override { return name == "RIGHT FOOT" ? 3 : -1; }
   std::vector<std::string> LandmarkNames() override { return {"LEFT KNEE"}; }
   int CalibrationStartFrame() override { return 1; }
-  int CalibrationEndFrame() override { return 2; }
+  int CalibrationEndFrame() override { return endFrame; }
+  int endFrame = 2;
   CNamedMetricList metrics;
 };
 
@@ -244,6 +245,22 @@ TEST_F(WorkspaceReferences, StaticItemsAndModelReferences) {
   ASSERT_EQ(force.values.size(), 3u);
   EXPECT_FLOAT_EQ(force.values[0][0], (1 + 3 + 9) / 3.0f);
   EXPECT_FLOAT_EQ(force.values[1][0], (2 + 4 + 6 + 8) / 4.0f);
+}
+
+// A static trial of a minute at 2000 Hz about a platform's load: the mean keeps its value (summed in
+// float it read 700.84 for 700.3).
+TEST_F(WorkspaceReferences, ForceMeanOverALongStaticTrial) {
+  models.model.endFrame = 60000;  // two analog samples a frame
+  std::vector<float> samples;
+  for (int i = 0; i < 120000; ++i) samples.insert(samples.end(), {700.3f, -20.0f, 0.5f});
+  AddRow(kStatic, "FPLONG", SignalTypes::FORCE, false, std::move(samples), 200000.0f);
+  bool ok = false;
+  const CValueData force = Resolve("MODEL::FORCE::FPLONG", kTrial, 1, &ok);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(force.values.size(), 3u);
+  EXPECT_NEAR(force.values[0][0], 700.3, 1e-4);
+  EXPECT_NEAR(force.values[1][0], -20.0, 1e-5);
+  EXPECT_NEAR(force.values[2][0], 0.5, 1e-6);
 }
 
 TEST_F(WorkspaceReferences, EvaluatesReferencesInsideExpressions) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -134,6 +135,22 @@ TEST(ForceItems, ZeroRangeNormalisation) {
     EXPECT_FLOAT_EQ(p.zeroOffsets[0], c.offset) << c.first << ".." << c.last;
     EXPECT_EQ(p.zeroOffsets[1], 0.0f);
   }
+}
+
+// The longest zero range a file gives (32767 frames) of a channel at a raw converter offset: the
+// offset is the channel's mean (summed in float it drifts by whole counts).
+TEST(ForceItems, ZeroOffsetOfALongRangeIsTheChannelsMean) {
+  const int perFrame = 20, frames = 32767;
+  std::vector<float> channel(static_cast<size_t>(perFrame) * frames);
+  for (size_t i = 0; i < channel.size(); ++i) channel[i] = i % 2 == 0 ? 2047.25f : 2047.75f;
+  const float* data[1] = {channel.data()};
+  CForceItem p;
+  p.type = 2;
+  p.channels[0] = 1;
+  p.zeroRange[0] = 1;
+  p.zeroRange[1] = frames;
+  p.ComputeZeroOffsets(data, 1, static_cast<int>(channel.size()), perFrame);
+  EXPECT_FLOAT_EQ(p.zeroOffsets[0], 2047.5f);
 }
 
 TEST(ForceItems, ListZeroOffsetsFallBackToBaselines) {

@@ -39,6 +39,19 @@ TEST(SeriesStatistics, ValueLists) {
   EXPECT_EQ(ValueListStdDev({}), kMissing);
 }
 
+TEST(SeriesStatistics, LongListsAboutAnOffsetKeepTheirMeanAndSpread) {
+  std::vector<float> day(8640000);
+  for (size_t i = 0; i < day.size(); ++i) day[i] = i % 2 == 0 ? 1000.5f : 999.5f;
+  EXPECT_FLOAT_EQ(ValueListMean(day), 1000.0f);
+  EXPECT_NEAR(ValueListStdDev(day), 0.5f, 1e-6f);
+  // Series near the top of the float range average without overflowing.
+  std::vector<float> out;
+  ASSERT_TRUE(SeriesMean({{3e38f}, {3.2e38f}}, out));
+  EXPECT_FLOAT_EQ(out[0], 3.1e38f);
+  ASSERT_TRUE(SeriesStdDev({{3e38f}, {3.2e38f}}, out));
+  EXPECT_NEAR(out[0], std::sqrt(2.0f) * 1e37f, 1e32f);
+}
+
 TEST(FCriticalValue, PublishedTableValues) {
   struct Case {
     int nu, d;

@@ -35,6 +35,27 @@ TEST(SampleStatistics, SumsAndMeansSkipMissingValues) {
   EXPECT_EQ(SumOfAbsOfValid({}), kMissing);
 }
 
+// A day of samples at 100 Hz about a large offset: single-precision sums lose whole units here.
+std::vector<float> DayAboutOffset() {
+  std::vector<float> v(8640000);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = i % 2 == 0 ? 1000.5f : 999.5f;
+  return v;
+}
+
+TEST(SampleStatistics, LongSeriesAboutAnOffsetKeepTheirMeanAndSpread) {
+  const std::vector<float> day = DayAboutOffset();
+  float mean = 0, variance = 0;
+  MeanAndVariance(variance, day.data(), static_cast<int>(day.size()), mean);
+  EXPECT_FLOAT_EQ(mean, 1000.0f);
+  EXPECT_FLOAT_EQ(variance, 0.25f);
+  EXPECT_FLOAT_EQ(MeanOfValid(day), 1000.0f);
+  EXPECT_FLOAT_EQ(SumOfAbsOfValid(day), 8.64e9f);
+  EXPECT_FLOAT_EQ(SumOfSquaresOfValid(day), 4320000.0f * (1000.5f * 1000.5f + 999.5f * 999.5f));
+  // Two middle values near the top of the float range.
+  float high[2] = {3e38f, 3.2e38f};
+  EXPECT_FLOAT_EQ(SelectMedian(high, 2), 3.1e38f);
+}
+
 TEST(Extremes, SentinelsAndSkippedValues) {
   EXPECT_EQ(MaxOfValid({}), kMissing);
   EXPECT_EQ(MinOfValid({}), 1e9f);

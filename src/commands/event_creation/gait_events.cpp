@@ -209,7 +209,8 @@ CCommandGaitLabeling::CCommandGaitLabeling() {
   AddParameter("SELECT_Z", PARAM_SWITCH, "TRUE", true);
   AddAliasedParameter({"FRAME_WINDOW", "RADIUS"}, "8", PARAM_INT, true);
   AddParameter("USE_TPR", PARAM_SWITCH, "TRUE", true);
-  DescribeNumber("FRAME_WINDOW", kw::pipeline::WholeNumber().AtLeast(0));
+  // The pattern's radius in frames; its event frame is one past it.
+  DescribeNumber("FRAME_WINDOW", kw::pipeline::WholeNumber().AtLeast(0).AtMost(32767));
 }
 
 bool CCommandGaitLabeling::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -256,8 +256,15 @@ bool CCommandModifyPointRate::Execute(CProcessingLog& log, bool) {
         continue;
       }
       const double multiple = *analogRate / point;
+      if (multiple > 65535.5) {
+        log.AddString(FormatStdString("\tError! No action taken: the Analog Rate %g would put %.0f analog samples in "
+                                      "each frame of %g Hz, and a C3D file holds at most 65535",
+                                      *analogRate, multiple, static_cast<double>(point)),
+                      LOG_ERROR);
+        continue;
+      }
       ratio = RoundHalfAwayD(multiple);
-      if (ratio < 1 || std::fabs(multiple - ratio) > 1e-6 * multiple || ratio > 65535) {
+      if (ratio < 1 || std::fabs(multiple - ratio) > 1e-6 * multiple) {
         log.AddString(FormatStdString("\tError! No action taken because the Analog Rate %g is not a whole multiple "
                                       "of the Point Rate %g",
                                       *analogRate, *pointRate),

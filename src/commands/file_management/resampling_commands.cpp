@@ -173,7 +173,13 @@ bool ResampleAnalogData(C3DFile& file, float newRate, const std::vector<std::str
   // A C3D file holds a whole number of analog samples in each point frame.
   const double perFrame = static_cast<double>(newRate) / pointRate;
   const int spf = static_cast<int>(std::lround(perFrame));
-  if (spf < 1 || std::fabs(perFrame - spf) > 1e-6 * perFrame || spf > 65535) {
+  if (perFrame > 65535.5) {
+    reason = FormatStdString("NEW_DATA_RATE = %g Hz would put %.0f analog samples in each frame of %g Hz, and a C3D "
+                             "file holds at most 65535",
+                             static_cast<double>(newRate), perFrame, static_cast<double>(pointRate));
+    return false;
+  }
+  if (spf < 1 || std::fabs(perFrame - spf) > 1e-6 * perFrame) {
     reason = FormatStdString("NEW_DATA_RATE = %g Hz is not a whole multiple of the point rate of %g Hz (a C3D file "
                              "holds a whole number of analog samples in each point frame)",
                              static_cast<double>(newRate), static_cast<double>(pointRate));

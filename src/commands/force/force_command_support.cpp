@@ -133,7 +133,8 @@ void DescribePlatformNumbers(CCommandProperties& command) {
   using kw::pipeline::RealNumber;
   using kw::pipeline::WholeNumber;
   command.DescribeNumber("FP_USED", WholeNumber().AtLeast(0).AtMost(32767));
-  command.DescribeNumber("FP_SELECTED", WholeNumber());
+  // A platform's number: the file counts its platforms in 16 bits (below 1 the command says it does nothing).
+  command.DescribeNumber("FP_SELECTED", WholeNumber().AtMost(32767));
   command.DescribeNumber("FP_TYPE", WholeNumber());
   command.DescribeNumber("FP_CHANNEL", WholeNumber().List().AtLeast(0).AtMost(32767));
   for (const char* list : {"FP_ORIGIN", "FP_CALMATRIX", "FP_COP_POLYNOMIAL", "FP_COP_TRANSLATION", "FP_COP_ROTATION"})

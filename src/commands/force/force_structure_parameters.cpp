@@ -348,7 +348,8 @@ CCommandModifyForceStructure::CCommandModifyForceStructure() {
   // or expressions of the file (an empty speed item keeps the file's).
   using kw::pipeline::RealNumber;
   using kw::pipeline::WholeNumber;
-  DescribeNumber("USED", WholeNumber().AtLeast(0));
+  // The file counts its structures in 16 bits.
+  DescribeNumber("USED", WholeNumber().AtLeast(0).AtMost(32767));
   DescribeNumber("TYPE", WholeNumber().List());
   for (const char* counts : {"NUM_FP_IN", "FP_INDEX", "NUM_SURFACES_OUT"})
     DescribeNumber(counts, WholeNumber().List().AtLeast(0));

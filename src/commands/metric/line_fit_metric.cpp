@@ -24,32 +24,34 @@ using namespace kw::metrics;
 
 bool FitLineLeastSquares(const std::vector<float>& x, const std::vector<float>& y, LineFit& fit) {
   if (x.size() != y.size()) return false;
-  const float n = static_cast<float>(x.size());
-  float sx = 0.0f, sy = 0.0f;
+  // Sums in double: over a long signal (time runs to 1e5 s in a day) float sums lose the line.
+  const double n = static_cast<double>(x.size());
+  double sx = 0.0, sy = 0.0;
   for (size_t i = 0; i < x.size(); ++i) {
     sx += x[i];
     sy += y[i];
   }
-  const float mean = sx / n;
-  float stt = 0.0f, sty = 0.0f;
+  const double mean = sx / n;
+  double stt = 0.0, sty = 0.0;
   for (size_t i = 0; i < x.size(); ++i) {
-    const float t = x[i] - mean;
+    const double t = x[i] - mean;
     stt += t * t;
     sty += t * y[i];
   }
-  fit.b = sty / stt;
-  fit.a = (sy - sx * fit.b) / n;
-  fit.sigmaA = std::sqrt((1.0f + sx * sx / (n * stt)) / n);
-  fit.sigmaB = std::sqrt(1.0f / stt);
-  fit.chi2 = 0.0f;
+  const double b = sty / stt;
+  const double a = (sy - sx * b) / n;
+  double chi2 = 0.0;
   for (size_t i = 0; i < x.size(); ++i) {
-    const float r = y[i] - fit.a - fit.b * x[i];
-    fit.chi2 += r * r;
+    const double r = y[i] - a - b * x[i];
+    chi2 += r * r;
   }
+  const double s = std::sqrt(chi2 / (n - 2.0));
+  fit.b = static_cast<float>(b);
+  fit.a = static_cast<float>(a);
+  fit.sigmaA = static_cast<float>(std::sqrt((1.0 + sx * sx / (n * stt)) / n) * s);
+  fit.sigmaB = static_cast<float>(std::sqrt(1.0 / stt) * s);
+  fit.chi2 = static_cast<float>(chi2);
   fit.q = 1.0f;
-  const float s = std::sqrt(fit.chi2 / (n - 2.0f));
-  fit.sigmaA *= s;
-  fit.sigmaB *= s;
   return true;
 }
 

@@ -13,7 +13,7 @@ struct LineFit {
   float b = 0.0f, a = 0.0f, sigmaA = 0.0f, sigmaB = 0.0f, chi2 = 0.0f, q = 0.0f;
 };
 
-// The fit in single precision, sums in order; Q is always 1. False, leaving the fit alone, when
+// The fit summed in double, stored in single precision; Q is always 1. False, leaving the fit alone, when
 // the lists differ in length.
 bool FitLineLeastSquares(const std::vector<float>& x, const std::vector<float>& y, LineFit& fit);
 

@@ -18,6 +18,8 @@ using kw::reports::items::FontColorFromName;
 using kw::reports::items::FontColorToName;
 using kw::reports::items::IsFontColorText;
 using kw::reports::items::FontSizeFromText;
+using kw::reports::items::FontSizeTooLargeLine;
+using kw::reports::items::ReadFontSize;
 using kw::reports::items::FontSizeParameterText;
 
 CCommandWithFontBase::CCommandWithFontBase() {
@@ -47,7 +49,11 @@ bool CCommandWithFontBase::CheckParameters(CCommandProperties& p, CProcessingLog
     log.AddText("\tError! - Alignment must be LEFT, RIGHT or CENTER!", LOG_ERROR);
     ok = false;
   }
-  if (!FontSizeFromText(p.GetValue("FONT_SIZE"), unused)) {
+  const kw::reports::items::FontSizeReading size = ReadFontSize(p.GetValue("FONT_SIZE"), unused);
+  if (size == kw::reports::items::FontSizeReading::kTooLarge) {
+    log.AddString(FontSizeTooLargeLine("FONT_SIZE", p.GetValue("FONT_SIZE")), LOG_ERROR);
+    ok = false;
+  } else if (size != kw::reports::items::FontSizeReading::kSize) {
     log.AddText("\tError! - Font size must be SMALL, NORMAL, LARGE or non zero font size!", LOG_ERROR);
     ok = false;
   }
@@ -113,8 +119,14 @@ bool CCommandReportMakeBalloonText::CheckParameters(CCommandProperties& p, CProc
   const std::string size = p.GetValue("TEXT_SIZE");
   int32_t code = 0;
   const bool named = size == "SMALL" || size == "NORMAL" || size == "LARGE";
-  if (!named && (!FontSizeFromText(size, code) || (code < 0 && kw::core::TypedWholeNumber(size) != code)))
+  const kw::reports::items::FontSizeReading reading = ReadFontSize(size, code);
+  if (!named && reading == kw::reports::items::FontSizeReading::kTooLarge) {
+    log.AddString(FontSizeTooLargeLine("TEXT_SIZE", size), LOG_ERROR);
+    ok = false;
+  } else if (!named && (reading != kw::reports::items::FontSizeReading::kSize ||
+                        (code < 0 && kw::core::TypedWholeNumber(size) != code))) {
     fail("\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE");
+  }
   return FontColourAccepted(p, log) && ok;
 }
 

@@ -25,7 +25,8 @@ using namespace kw::commands;
 namespace {
 
 // The initial values of the file; false, with an Error! line naming the item, when an expression
-// gives a value a float cannot hold (nothing is computed for the file).
+// gives no number for the file (nothing, or the missing value: the items after it would start the
+// components before theirs) or a value a float cannot hold (nothing is computed for the file).
 bool InitialValues(const std::vector<std::string>& items, const std::string& fileName, CProcessingLog& log,
                    std::vector<float>& values) {
   values.clear();
@@ -38,9 +39,17 @@ bool InitialValues(const std::vector<std::string>& items, const std::string& fil
     bool flag = true;
     const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, item, &flag);
     log.AddMessageArg(24019, item);
-    if (result.kind != CValueData::kNumber) continue;
+    const bool none = result.kind != CValueData::kNumber || result.values.empty() ||
+                      std::any_of(result.values.begin(), result.values.end(), [](const std::vector<double>& component) {
+                        return component.empty() || component[0] == kMissingValue;
+                      });
+    if (none) {
+      log.AddString(kw::pipeline::NumberRefusalLine("INITIAL_VALUE", item, "which gives no number for " + fileName,
+                                                    "nothing was computed for the file"),
+                    LOG_ERROR);
+      return false;
+    }
     for (const auto& component : result.values) {
-      if (component.empty()) continue;
       if (!kw::core::FitsPrecision(component[0], kw::core::NumberPrecision::kSingle)) {
         log.AddString(UnfitNumberLine("INITIAL_VALUE", item) + "; nothing was computed for the file.", LOG_ERROR);
         return false;

@@ -1,5 +1,6 @@
 #include "commands/signal_process/gap_filling.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "commands/event_creation/event_command_support.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A polynomial of degree m needs m + 1 fit points; NUM_FIT frames are taken on each side.
 bool FitIsDetermined(int numFit, int order, CProcessingLog& log) {
-  if (2 * numFit >= order + 1) return true;
+  if (2 * static_cast<int64_t>(numFit) >= static_cast<int64_t>(order) + 1) return true;
   log.AddMessageArgs(24217, "2 x NUM_FIT", "POLYNOMIAL_ORDER");
   return false;
 }

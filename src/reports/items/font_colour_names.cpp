@@ -1,6 +1,7 @@
 #include "reports/items/font_colour_names.h"
 
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <cerrno>
 #include <cstdint>
@@ -73,11 +74,11 @@ std::string FontColorToName(kw::reports::ColorRef colour) {
   return text;
 }
 
-bool FontSizeFromText(const std::string& text, int32_t& size) {
+FontSizeReading ReadFontSize(const std::string& text, int32_t& size) {
   for (int32_t i = 0; i < 4; ++i) {
     if (CompareNoCase(text, kFontSizeNames[i]) == 0) {
       size = -(i + 1);
-      return true;
+      return FontSizeReading::kSize;
     }
   }
   // A size in points (its unit "pt" may follow) or a code from -4 to -1, as the whole text.
@@ -85,10 +86,20 @@ bool FontSizeFromText(const std::string& text, int32_t& size) {
   if (number.size() > 2 && CompareNoCase(number.substr(number.size() - 2), "pt") == 0 &&
       number[number.size() - 3] >= '0' && number[number.size() - 3] <= '9')
     number.resize(number.size() - 2);
-  const std::optional<int32_t> value = kw::core::TypedWholeNumber(number);
-  if (!value || *value == 0 || *value < -4) return false;
-  size = *value;
-  return true;
+  const std::optional<double> value = kw::core::TypedNumber(number, kw::core::NumberPrecision::kDouble);
+  if (!value || *value != std::trunc(*value) || *value == 0 || *value < -4) return FontSizeReading::kNoSize;
+  if (*value > kLargestFontPoints) return FontSizeReading::kTooLarge;
+  size = static_cast<int32_t>(*value);
+  return FontSizeReading::kSize;
+}
+
+bool FontSizeFromText(const std::string& text, int32_t& size) {
+  return ReadFontSize(text, size) == FontSizeReading::kSize;
+}
+
+std::string FontSizeTooLargeLine(const std::string& parameter, const std::string& text) {
+  return "\tError! " + parameter + " holds \"" + text + "\", which is above " + std::to_string(kLargestFontPoints) +
+         " points; the command was not run.";
 }
 
 std::string FontSizeParameterText(int32_t size) {

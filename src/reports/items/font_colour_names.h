@@ -27,10 +27,19 @@ bool IsFontColorText(const std::string& text);
 // digits each).
 std::string FontColorToName(kw::reports::ColorRef colour);
 
+// The largest size in points: a text the height of a page. A larger one overflows the measures of
+// the text it draws.
+inline constexpr int32_t kLargestFontPoints = 1000;
+
+enum class FontSizeReading { kSize, kNoSize, kTooLarge };
 // The size code of a size text: SMALL, NORMAL, LARGE or HUGE in any case (-1 .. -4), the codes
-// -1 .. -4 themselves, or a positive number of points (its leading integer). False for any other
-// text (size then unchanged).
+// -1 .. -4 themselves, or a whole number of points from 1 to kLargestFontPoints ("pt" may follow).
+// The size is set only for kSize.
+FontSizeReading ReadFontSize(const std::string& text, int32_t& size);
+// True when ReadFontSize gives a size.
 bool FontSizeFromText(const std::string& text, int32_t& size);
+// The Error! line for a size above kLargestFontPoints, naming the parameter and its text.
+std::string FontSizeTooLargeLine(const std::string& parameter, const std::string& text);
 // The text a command writes for a size code: "SMALL", "NORMAL", "LARGE" for -1 .. -3, else the
 // number ("-4" for huge).
 std::string FontSizeParameterText(int32_t size);

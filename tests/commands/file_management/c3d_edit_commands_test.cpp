@@ -459,6 +459,10 @@ TEST_F(C3DEditCommands, PointRateChangesAnAnalogOnlyFileAndRefusesOneWithTargets
   EXPECT_TRUE(RunOne("Modify_Point_Rate\n/POINT_RATE=60\n/ANALOG_RATE=250\n;\n"));
   EXPECT_TRUE(LoggedContaining("is not a whole multiple"));
   EXPECT_FLOAT_EQ(file->GetPointRate(), 50.0f);
+  // Nor does one that is a whole multiple past what a C3D frame holds, which says so.
+  EXPECT_TRUE(RunOne("Modify_Point_Rate\n/POINT_RATE=60\n/ANALOG_RATE=6e6\n;\n"));
+  EXPECT_TRUE(LoggedContaining("would put 100000 analog samples in each frame of 60 Hz, and a C3D file holds at most 65535"));
+  EXPECT_FLOAT_EQ(file->GetPointRate(), 50.0f);
 
   // A file with targets is refused and stays as it was on disk.
   const std::string withTargets = Trial("targets.c3d");

@@ -39,6 +39,13 @@ TEST_F(ModifyOneForcePlatformTest, WithoutAPlatformNumberNothingChanges) {
   Run("Modify_One_Force_Platform\n/FP_SELECTED=x\n;\n");
   EXPECT_TRUE(Logged("\tError! FP_SELECTED holds \"x\", which is not a number; the command was not run."));
   EXPECT_EQ(file->ParameterBytes(), before);
+  // A platform number past what the file's count of platforms holds (16 bits) is refused: it grew
+  // the list to that many platforms and wrote a count cut to 16 bits.
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=100000\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n;\n");
+  EXPECT_TRUE(Logged("\tError! FP_SELECTED holds \"100000\", which is above 32767; the command was not run."))
+      << LogText();
+  EXPECT_EQ(file->m_ForceItems.items.size(), 2u);
+  EXPECT_EQ(file->ParameterBytes(), before);
   workspace.files->SetSelection("GLOBAL", false);
   Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n;\n");
   EXPECT_TRUE(Logged("Warning! - Cannot modify force platforms in a GLOBAL workspace!"));

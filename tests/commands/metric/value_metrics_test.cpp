@@ -2,10 +2,25 @@
 // the command's own mean and deviation rows.
 #include <cmath>
 
+#include "commands/metric/line_fit_metric.h"
 #include "commands/metric/metric_fixture.h"
 #include "pipeline/command_catalogue.h"
 
 namespace {
+
+// A day of samples at 100 Hz against time: the sums run to 1e11 and must not lose the line.
+TEST(LineFit, DayLongSignalAgainstTime) {
+  std::vector<float> t(8640000), y(t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    t[i] = static_cast<float>(static_cast<double>(i) / 100.0);
+    y[i] = static_cast<float>(5.0 + 2.0 * t[i] + (i % 2 == 0 ? 0.5 : -0.5));
+  }
+  LineFit fit;
+  ASSERT_TRUE(FitLineLeastSquares(t, y, fit));
+  EXPECT_NEAR(fit.b, 2.0, 1e-6);
+  EXPECT_NEAR(fit.a, 5.0, 1e-3);
+  EXPECT_NEAR(fit.chi2, 0.25 * static_cast<double>(t.size()), 0.01 * static_cast<double>(t.size()));
+}
 
 TEST_F(MetricTest, SignalValueAtEvent) {
   struct Case {

@@ -214,6 +214,30 @@ TEST_F(ReportItemCommandsTest, BalloonsAreFoundByTheirIdentifier) {
   EXPECT_EQ(Items<CBalloonReportItem>().size(), 2u);
 }
 
+// A size in points is bounded: a page-sized text is the most a report draws, and a larger one
+// overflows the text measures. The size drawn is the size checked.
+TEST_F(ReportItemCommandsTest, TextSizesInPointsAreBounded) {
+  struct Case {
+    std::string size;
+    int32_t drawn;  // 0: refused
+  };
+  const std::vector<Case> cases = {
+      {"1e9", 0}, {"2147483647", 0}, {"1001", 0}, {"1e3", 1000}, {"1000pt", 1000}, {" 72 ", 72}, {"+12", 12}};
+  for (const Case& c : cases) {
+    log.entries.clear();
+    RunText("Make_Text_Annotation\n/ANNOTATION_NAME=Big\n/X_POS=5\n/Y_POS=5\n/BALLOON_TEXT=x\n/TEXT_SIZE=" + c.size +
+            "\n;\n");
+    if (c.drawn == 0) {
+      EXPECT_TRUE(Logged("\tError! TEXT_SIZE holds \"" + c.size + "\", which is above 1000 points; the command was not run."))
+          << c.size;
+      EXPECT_TRUE(Items<CBalloonReportItem>().empty()) << c.size;
+    } else {
+      ASSERT_EQ(Items<CBalloonReportItem>().size(), 1u) << c.size;
+      EXPECT_EQ(Items<CBalloonReportItem>()[0]->size, c.drawn) << c.size;
+    }
+  }
+}
+
 TEST_F(ReportItemCommandsTest, GraphAnnotationsReplaceTheirStaleEntry) {
   ReportGraph2D& graph = AddGraph(1, 1, 0, {"", ""}, 1);  // column 2, spanning column 3
   const std::string place = "Add_Graph_Annotation\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n";

@@ -116,6 +116,27 @@ TEST_F(ExpressionTest, IntegralOfConsecutiveCyclesKeepsEachCyclesLastValue) {
              {kNo, kNo, kNo, 1.02, 1.04, 1.06, 1.02, 1.04, 1.06, 1.08, kNo}, 1e-5);
 }
 
+// An initial value whose expression gives no number for the file stands for nothing: the file is
+// not integrated (the values after it once moved to the components before theirs, and the
+// component integrated from the missing value was missing throughout).
+TEST_F(ExpressionTest, IntegralRefusesAnInitialValueThatGivesNoNumber) {
+  std::vector<std::vector<float>> frames;
+  for (int f = 0; f < 11; ++f) frames.push_back({1, 2, 3});
+  AddRow(kWalk, "START", SignalTypes::TARGET, frames, 100.0f);
+  const struct {
+    std::string item, suffix;
+  } cases[] = {{"VECTOR()", "_A"}, {"DATA_NOT_FOUND", "_B"}};
+  for (const auto& c : cases) {
+    log.entries.clear();
+    RunText("Indefinite_Integral\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=START\n/RESULT_SUFFIX=" + c.suffix +
+            "\n/INITIAL_VALUE=" + c.item + "+2+3\n;\n");
+    EXPECT_TRUE(ErrorWith("INITIAL_VALUE holds \"" + c.item + "\", which gives no number for " + kWalk +
+                          "; nothing was computed for the file."))
+        << c.item;
+    EXPECT_EQ(Find(kWalk, "START" + c.suffix, SignalTypes::TARGET), nullptr) << c.item;
+  }
+}
+
 TEST_F(ExpressionTest, IntegralRangesInitialValuesAndMarkers) {
   AddEvents(kWalk, "ON", {0.02f, 0.50f});
   AddEvents(kWalk, "OFF", {0.05f});
