@@ -36,7 +36,7 @@ void FillNameCombo(QComboBox* combo, const std::vector<std::string>& names, cons
 }
 
 // A whole-number field within [lowest, highest].
-kw::pipeline::NumberRule Whole(int lowest, int highest) {
+kw::pipeline::NumberRule WholeWithin(int lowest, int highest) {
   return kw::pipeline::WholeNumber().AtLeast(lowest).AtMost(highest);
 }
 
@@ -158,12 +158,12 @@ bool EditCopyEventLabel(CopyEventDialogValues& values, QWidget* parent) {
   form.body->addWidget(lists);
   QGridLayout* rangeGrid = form.Group("Optional: Select Range Instance");
   QLineEdit* range = form.Edit(rangeGrid, 5212, "", std::to_string(edited.rangeInstance));
-  form.NumberField(range, Whole(-32768, 32768), "Range Instance");
+  form.NumberField(range, WholeWithin(-32768, 32768), "Range Instance");
   form.StepButtons(rangeGrid, range, 1625, -32768, 32767);
   rangeGrid->parentWidget()->setVisible(edited.showSequenceControls);
   QGridLayout* instanceGrid = form.Group("Optional: Select Event Instance", 5263);
   QLineEdit* instance = form.Edit(instanceGrid, 1622, "", std::to_string(edited.eventInstance));
-  form.NumberField(instance, Whole(-32768, 32768), "Event Instance");
+  form.NumberField(instance, WholeWithin(-32768, 32768), "Event Instance");
   QWidget* instanceSpin = form.StepButtons(instanceGrid, instance, 1624, -32768, 32767);
   const std::pair<int, const char*> lines[] = {
       {5265, "0 = Copy all events"}, {5229, "n = Copy nth event from start"}, {5230, "-n = Copy nth event from end"}};
@@ -249,15 +249,15 @@ bool EditOnset(OnsetDialogValues& values, QWidget* parent) {
   QLineEdit* threshold = form.Edit(grid, 1423, "Threshold", edited.threshold);
   AddValueEditor(form, grid, threshold, 5276, "Threshold", "Enter New Value for the Threshold");
   QLineEdit* instance = form.Edit(grid, 1622, "Theshold Instance ", std::to_string(edited.thresholdInstance), 1675);
-  form.NumberField(instance, Whole(-32768, 32767));
+  form.NumberField(instance, WholeWithin(-32768, 32767));
   form.StepButtons(grid, instance, 1624, -32768, 32767);
   QLineEdit* baseline = form.Edit(grid, 1424, "Baseline", edited.baseline);
   AddValueEditor(form, grid, baseline, 5278, "Baseline", "Enter New Value for the Baseline");
   QLineEdit* offset = form.Edit(grid, 1426, "Frame Offset", std::to_string(edited.frameOffset));
-  form.NumberField(offset, Whole(-32768, 32767));
+  form.NumberField(offset, WholeWithin(-32768, 32767));
   form.StepButtons(grid, offset, 1069, -32768, 32767);
   QLineEdit* window = form.Edit(grid, 1422, "Frame Window", std::to_string(edited.frameWindow));
-  form.NumberField(window, Whole(1, 32767));
+  form.NumberField(window, WholeWithin(1, 32767));
   form.StepButtons(grid, window, 1067, 1, 32767);
   QCheckBox* ascending = form.Check(grid, 1427, "Label on Ascent", edited.ascending);
   QCheckBox* descending = form.Check(grid, 1430, "Label on Descent", edited.descending);
@@ -350,7 +350,7 @@ bool EditGaitLabels(GaitLabelsDialogValues& values, QWidget* parent) {
                               edited.usePatternRecognition);
   QLineEdit* window =
       form.Edit(grid, 1422, "Frame Window for Pattern Recognition", std::to_string(edited.frameWindow), 2164);
-  form.NumberField(window, Whole(0, 99999));
+  form.NumberField(window, WholeWithin(0, 99999));
   QWidget* spin = form.StepButtons(grid, window, 1067, 1, 32767);
   if (edited.realTime) {
     for (QWidget* w : {static_cast<QWidget*>(tpr), static_cast<QWidget*>(window), spin}) w->hide();
@@ -398,7 +398,7 @@ bool EditGlobalMean(GlobalMeanDialogValues& values, QWidget* parent) {
   QLineEdit* name = form.Edit(result, 2069, "P2D Result Signal Name", edited.resultName);
   QLineEdit* folder = form.Edit(result, 1036, "P2D Result Signal Folder", edited.resultFolder);
   QLineEdit* points = form.Edit(result, 1746, "Frames to Normalize to", std::to_string(edited.points));
-  form.NumberField(points, Whole(3, 99999));
+  form.NumberField(points, WholeWithin(3, 99999));
   QCheckBox* deviation = form.Check(result, 2071, "Create Standard Deviation", edited.standardDeviation);
   QCheckBox* perFile = form.Check(result, 2072, "Also Generate a Mean For Each File", edited.perFile);
 

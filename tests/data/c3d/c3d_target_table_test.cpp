@@ -25,7 +25,7 @@ Trial ReadTable(const std::vector<std::string>& rows) {
   return Read(path);
 }
 
-std::string Warnings(const Trial& t) {
+std::string TableWarnings(const Trial& t) {
   std::string all;
   for (const std::string& w : t.file->GetReadWarnings()) all += w + "\n";
   return all;
@@ -68,7 +68,7 @@ TEST(C3DTargetTable, EachColumnIsMadeOnlyFromNumbersReadWhole) {
           if (k == column) expected[static_cast<size_t>(row)] = c.value;
           EXPECT_EQ(values, expected) << where << " column " << columns[k];
         }
-        const std::string warnings = Warnings(t);
+        const std::string warnings = TableWarnings(t);
         if (c.number) {
           EXPECT_EQ(warnings.find("TARGET_TABLE"), std::string::npos) << where << "\n" << warnings;
         } else {
@@ -93,7 +93,7 @@ TEST(C3DTargetTable, AColumnARowDoesNotReachIsLeftOutAndSaid) {
   EXPECT_EQ(x, (std::vector<float>{1, 3, 7}));
   EXPECT_FALSE(t.file->GetParameterFloats("Y", "TARGET_TABLE", y));
   EXPECT_FALSE(t.file->GetParameterFloats("Z", "TARGET_TABLE", z));
-  const std::string warnings = Warnings(t);
+  const std::string warnings = TableWarnings(t);
   EXPECT_NE(warnings.find("Warning! C3D file " + t.file->m_FileName +
                           ": TRIAL:TARGET_TABLE row 1 has no value for Y; TARGET_TABLE:Y is left out"),
             std::string::npos)
