@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -201,6 +202,67 @@ TEST_F(StreamSocketTest, AFrameWhoseHandlingThrowsIsDroppedSaidAndTheStreamGoesO
     client.Disconnect();
   }
   engine.SetClient(nullptr);
+}
+
+// The frame socket's thread whose own work throws (out of memory, or a fault of another kind)
+// ends, said once with its reason, the connection shown as ended and the live data emptied; the
+// program goes on, and the next connection reads frames on a new thread.
+TEST_F(StreamSocketTest, AFrameThreadWhoseOwnWorkThrowsEndsTheConnectionSaid) {
+  struct Case {
+    std::function<void()> fail;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw std::bad_alloc(); }, "its work needs more memory than the program could have"},
+      {[] { throw std::runtime_error("the frame socket could not be watched"); }, "the frame socket could not be watched"},
+  };
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  // Frames are applied as they arrive, as while the live scene is shown.
+  engine.SetFrameAppliedHandler([] {});
+  int stateChanges = 0;
+  client.stateChanged = [&stateChanges] { ++stateChanges; };
+  std::atomic<bool> failing{false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    client.notifications.clear();
+    failing = false;
+    transport.frameThreadTurn = [&failing, &c] {
+      if (failing.load()) c.fail();
+    };
+    LoopbackStreamServer server;
+    ASSERT_TRUE(server.Listening());
+    ASSERT_TRUE(ConnectTo(server));
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
+    TargetDataV2 target;
+    target.SetName("RASIS");
+    target.residual = 0.0f;
+    const int64_t before = engine.FramesStepped();
+    ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), 1)));
+    ASSERT_TRUE(PumpUntil([&] { return engine.FramesStepped() > before; }));
+    ASSERT_EQ(engine.CurrentTargets().records.size(), 1u);
+    // The next datagram wakes the thread, whose work then throws.
+    failing = true;
+    const int changesBefore = stateChanges;
+    ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), 2)));
+    EXPECT_TRUE(PumpUntil([&] { return !client.IsConnected(); }));
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(client.notifications,
+              std::vector<std::string>{"Error! The program stopped reading the streaming server's frames: " + c.reason +
+                                       ". No frame can arrive: the connection is closed."});
+    EXPECT_GT(stateChanges, changesBefore);
+    EXPECT_FALSE(transport.UdpOpen());
+    EXPECT_FALSE(transport.TcpOpen());
+    EXPECT_TRUE(engine.CurrentTargets().records.empty());
+    EXPECT_TRUE(StillAnswers());
+  }
+  transport.frameThreadTurn = nullptr;
+  client.stateChanged = nullptr;
+  engine.SetFrameAppliedHandler(nullptr);
+  engine.SetClient(nullptr);
+  client.notifications.clear();
+  ExpectAWorkingConnection();
+  EXPECT_TRUE(client.notifications.empty());
 }
 
 // The control messages as servers may send them, through the program's sockets: each is handled
