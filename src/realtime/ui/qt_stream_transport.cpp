@@ -158,6 +158,7 @@ struct FrameSocketThread::State {
   // The thread ended by what its own work threw: no request waits for it, and the next opening
   // starts a new one.
   bool ended = false;
+  std::string endedReason;
   // The thread's own: the socket it reads and its opening.
   int socket = -1;
   uint64_t opening = 0;
@@ -235,6 +236,12 @@ bool FrameSocketThread::Open(const std::string& address, uint16_t port, uint64_t
   const int fd = BindDatagramSocket(address, port, receiveBuffer, bound, error);
   if (fd < 0) return false;
   const std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->ended) {
+    // It ended meanwhile: no frame would be read from the socket.
+    close(fd);
+    error = "its reading thread stopped (" + state_->endedReason + ")";
+    return false;
+  }
   if (state_->nextSocket >= 0) close(state_->nextSocket);
   state_->nextSocket = fd;
   state_->nextOpening = opening;
@@ -278,6 +285,7 @@ void FrameSocketThread::Run() {
     const std::lock_guard<std::mutex> lock(state_->mutex);
     // A socket handed over meanwhile is the one no frame will be read from now.
     if (state_->served < state_->requested && state_->nextSocket >= 0) opening = state_->nextOpening;
+    (void)kw::core::RunThreadBody([&] { state_->endedReason = kw::core::ThreadFaultReason(error); });
     state_->ended = true;
     state_->done.notify_all();
   }
