@@ -37,6 +37,19 @@ void TakeCommonFields(const Source& source, Target& target) {
   target.SetName(RecordName(source.name));
 }
 
+// The room for a library's records: what it leaves unwritten reads as none (no time, rate or id),
+// never as a time of 0.
+template <class Record>
+std::vector<Record> RecordRoom() {
+  std::vector<Record> records(static_cast<size_t>(kFrameRecordCapacity));
+  for (Record& record : records) {
+    record.rate = -1.0f;
+    record.uniqueId = -1;
+    record.timestamp = -1.0f;
+  }
+  return records;
+}
+
 }  // namespace
 
 void DataCaptureForceParameterTable::Clear() {
@@ -146,7 +159,7 @@ std::optional<float> DataCaptureExports::FramesPerSecond() const {
 FetchResult DataCaptureExports::FetchTargetFrame(std::vector<TargetDataV2>& frame, KestrovaFrameInfo& info) const {
   auto call = GetFrameV2();
   if (call == nullptr) return FetchResult::NotExported;
-  std::vector<KestrovaTargetDataV2> records(static_cast<size_t>(kFrameRecordCapacity));
+  std::vector<KestrovaTargetDataV2> records = RecordRoom<KestrovaTargetDataV2>();
   KestrovaTargetFrameV2 room{records.data(), kFrameRecordCapacity, 0};
   info = KestrovaFrameInfo{-1, -1.0f, -1.0f, 0};
   const bool ok = call(&room, &info) != 0;
@@ -168,7 +181,7 @@ FetchResult DataCaptureExports::FetchTargetFrame(std::vector<TargetDataV2>& fram
 FetchResult DataCaptureExports::FetchAnalogFrame(std::vector<AnalogDataV2>& frame) const {
   auto call = GetAnalogFrameV2();
   if (call == nullptr) return FetchResult::NotExported;
-  std::vector<KestrovaAnalogDataV2> records(static_cast<size_t>(kFrameRecordCapacity));
+  std::vector<KestrovaAnalogDataV2> records = RecordRoom<KestrovaAnalogDataV2>();
   KestrovaAnalogFrameV2 room{records.data(), kFrameRecordCapacity, 0};
   const bool ok = call(&room) != 0;
   frame.clear();

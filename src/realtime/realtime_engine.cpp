@@ -308,9 +308,10 @@ bool CRealTimeEngine::RepeatsMarkerFrame(const std::vector<TargetDataV2>& record
   lastMarkerNumber_ = info.frameNumber;
   lastMarkerTime_ = info.timestamp;
   if (!same) return false;
-  // A number repeated tells a repeat once the numbers have advanced (numbers that never do number
-  // no frame); without a number, a time, where single precision tells a quarter of a frame.
-  if (info.frameNumber != -1) return markerNumbersAdvanced_;
+  // A number repeated tells a repeat once the numbers have advanced; before (the first frame given
+  // again, or numbers that never advance and so number no frame), and without a number, a time
+  // does, where single precision tells a quarter of a frame.
+  if (info.frameNumber != -1 && markerNumbersAdvanced_) return true;
   const float t = recordTime >= 0.0f ? recordTime : info.timestamp;
   if (!(t >= 0.0f) || !std::isfinite(t)) return false;
   const double resolution = static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity()) - t);

@@ -316,8 +316,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool RepeatsAnalogFrame(const std::vector<AnalogDataV2>& analogs) const;
   // Whether a fetch of marker records gives the marker frame before again: the same records (as
   // the plug-in gave them) with the same frame information, and either its number once the
-  // connection's numbers have advanced, or, without a number, a time that single precision tells a
-  // quarter of a frame apart from the next. The records' print is kept for the next fetch.
+  // connection's numbers have advanced, or (before they have, or without a number) a time that
+  // single precision tells a quarter of a frame apart from the next. The records' print is kept for
+  // the next fetch.
   bool RepeatsMarkerFrame(const std::vector<TargetDataV2>& records, const KestrovaFrameInfo& info);
   // The marker frame the plug-in gave last: each record's values and a hash of its name, and its
   // frame information (no frame: empty, and a number and time of -2).

@@ -50,6 +50,10 @@ class IStreamTransportEvents {
   // kw::core::ThreadFaultReason gives it), where datagrams arrive: the datagram was dropped, and
   // the stream goes on.
   virtual void OnDatagramFailed(const std::string& /*reason*/) {}
+  // The transport's reading of the frame socket stopped for the reason (as
+  // kw::core::ThreadFaultReason gives it): the transport has closed the frame socket, and no frame
+  // arrives until it is opened again. On the user-interface thread.
+  virtual void OnFramesEnded(const std::string& /*reason*/) {}
   // The server closed the connection, or it failed; the transport has closed it.
   virtual void OnTcpClosed() = 0;
   // The timer started with StartTimer ran out.

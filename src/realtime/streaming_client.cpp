@@ -776,6 +776,10 @@ void CStreamingClient::OnDatagramFailed(const std::string& reason) {
   Warn(FormatStdString(kDatagramFailedText, reason.c_str()));
 }
 
+void CStreamingClient::OnFramesEnded(const std::string& reason) {
+  EndConnection(FormatStdString(kFramesEndedText, reason.c_str()));
+}
+
 void CStreamingClient::PrepareDatagram(const char* data, size_t size, const DatagramOrigin& origin) {
   prepared_.serial = 0;
   if (origin.serial == 0 || !connected_.load() || size == 0) return;

@@ -303,6 +303,8 @@ class CStreamingClient : public IStreamTransportEvents {
   // A datagram whose handling stopped (it ran out of memory, or threw): counted, the first of a
   // connection said; the stream goes on.
   void OnDatagramFailed(const std::string& reason) override;
+  // The frame socket's reading stopped: the connection ends, saying why.
+  void OnFramesEnded(const std::string& reason) override;
   void OnTcpClosed() override;
   void OnTimer() override;
   void OnWatchTimer() override;
@@ -491,6 +493,11 @@ inline constexpr const char* kNotFollowedText =
 inline constexpr const char* kDatagramFailedText =
     "Error! A frame datagram of the streaming server could not be handled: %s. It was dropped, as every such "
     "datagram is, and counted; the stream goes on.";
+// The reading of the frame socket stopped ("%s": why, as kw::core::ThreadFaultReason gives it):
+// the connection ends.
+inline constexpr const char* kFramesEndedText =
+    "Error! The program stopped reading the streaming server's frames: %s. No frame can arrive: the connection is "
+    "closed.";
 // The first marker of a connection made missing for a position that is no finite number.
 inline constexpr const char* kNotFiniteText =
     "Warning! The streaming server sent a marker position that is no finite number (nan or inf): the marker is "

@@ -84,6 +84,12 @@ TEST_F(DataCaptureTest, FetchesAreBoundedWhateverTheLibraryClaims) {
     ASSERT_EQ(frame.size(), c.records) << c.frames;
     EXPECT_EQ(info.frameNumber, 7);
     if (!frame.empty()) EXPECT_EQ(frame.back().GetName(), std::string(1023, 'M'));
+    // The recorder writes no time, rate or id: none is read, not 0.
+    if (!frame.empty()) {
+      EXPECT_EQ(frame.back().timestamp, -1.0f);
+      EXPECT_EQ(frame.back().rate, -1.0f);
+      EXPECT_EQ(frame.back().uniqueId, -1);
+    }
     kw::plugins::DataCaptureForceParameterTable table;
     std::string warning;
     EXPECT_EQ(exports.FetchForceParameters(table, &warning), FetchResult::Fetched);

@@ -610,6 +610,32 @@ TEST_F(BarTest, APluginsNumberedMarkerFrameGivenTwiceIsOneFrame) {
   EXPECT_EQ(engine.FramesStepped(), stepped + 4);
 }
 
+// The very first numbered frame given again, before any number has advanced, with its time in the
+// records or in the frame information (from 0, or later): the repeat is no new frame. (Without a
+// time it cannot be told from numbers that never advance, the recorder's above.)
+TEST_F(BarTest, APluginsFirstNumberedFrameGivenTwiceIsOneFrame) {
+  using Place = ReplayControls::TimePlace;
+  constexpr double kRate = 100.0;
+  for (const Place place : {Place::Records, Place::FrameInformation})
+    for (const double start : {0.0, 5.0}) {
+      SCOPED_TRACE(::testing::Message() << "time place " << static_cast<int>(place) << " from " << start);
+      Connect(kRate, 1, true, place);
+      const std::vector<int32_t> numbers = {1, 1, 2, 3};
+      replay.SetNumbers(numbers);
+      for (const int32_t n : numbers)
+        replay.AddFrame({PluginTarget("M", static_cast<float>(n), 0, 0, 0, static_cast<float>(start + (n - 1) / kRate))}, {});
+      const int64_t stepped = engine.FramesStepped();
+      std::vector<float> values;
+      for (size_t fetch = 0; fetch < numbers.size(); ++fetch)
+        if (engine.StepFrame()) {
+          values.push_back(engine.CurrentTargets().records.at(0).x);
+          EXPECT_NEAR(engine.FrameTime(), start + (values.back() - 1.0) / kRate, 1e-6);
+        }
+      EXPECT_EQ(values, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+      EXPECT_EQ(engine.FramesStepped(), stepped + 3);
+    }
+}
+
 // A plug-in's signed 32-bit frame numbers going on past 2^31 - 1 to -2^31 (after 2.49 days at the
 // highest rate taken), and on through -1 to 0, are followed: the frames keep their numbers' times
 // and places, those timed by their numbers alone and those whose single-precision times the

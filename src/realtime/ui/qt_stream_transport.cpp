@@ -151,8 +151,17 @@ struct FrameSocketThread::State {
   Fault fault;
   // Taken here, on the caller's thread, so that the thread's own work allocates nothing before it reads.
   std::vector<char> buffer = std::vector<char>(kDatagramRoom);
-  // The thread ended by what its own work threw: no request waits for it.
+  // Told when what the thread's own work threw ended it.
+  Ended ended_;
+  // Called at each turn of the thread's loop (under the mutex while it is set).
+  std::function<void()> turn;
+  // The thread ended by what its own work threw: no request waits for it, and the next opening
+  // starts a new one.
   bool ended = false;
+  std::string endedReason;
+  // The thread's own: the socket it reads and its opening.
+  int socket = -1;
+  uint64_t opening = 0;
   int wake = -1;
   std::mutex mutex;
   std::condition_variable done;
@@ -167,11 +176,17 @@ struct FrameSocketThread::State {
   std::thread thread;
 };
 
-FrameSocketThread::FrameSocketThread(Reader reader, Fault fault) : state_(std::make_unique<State>()) {
+FrameSocketThread::FrameSocketThread(Reader reader, Fault fault, Ended ended) : state_(std::make_unique<State>()) {
   state_->reader = std::move(reader);
   state_->fault = std::move(fault);
+  state_->ended_ = std::move(ended);
   state_->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   state_->thread = std::thread([this] { Run(); });
+}
+
+void FrameSocketThread::SetTurn(std::function<void()> turn) {
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->turn = std::move(turn);
 }
 
 FrameSocketThread::~FrameSocketThread() {
@@ -196,9 +211,37 @@ FrameSocketThread::Priority FrameSocketThread::GetPriority() const { return stat
 bool FrameSocketThread::Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer,
                              uint16_t& bound, std::string& error) {
   Close();
+  bool ended = false;
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    ended = state_->ended;
+  }
+  if (ended) {
+    // The thread that ended on its own fault gives way to a new one.
+    if (state_->thread.joinable()) state_->thread.join();
+    {
+      const std::lock_guard<std::mutex> lock(state_->mutex);
+      state_->ended = false;
+      state_->served = state_->requested;
+      state_->waiting = false;
+    }
+    const std::exception_ptr refused = kw::core::RunThreadBody([this] { state_->thread = std::thread([this] { Run(); }); });
+    if (refused) {
+      const std::lock_guard<std::mutex> lock(state_->mutex);
+      state_->ended = true;
+      error = "its reading thread could not be started (" + kw::core::ThreadFaultReason(refused) + ")";
+      return false;
+    }
+  }
   const int fd = BindDatagramSocket(address, port, receiveBuffer, bound, error);
   if (fd < 0) return false;
   const std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->ended) {
+    // It ended meanwhile: no frame would be read from the socket.
+    close(fd);
+    error = "its reading thread stopped (" + state_->endedReason + ")";
+    return false;
+  }
   if (state_->nextSocket >= 0) close(state_->nextSocket);
   state_->nextSocket = fd;
   state_->nextOpening = opening;
@@ -231,11 +274,22 @@ void FrameSocketThread::Close() {
 
 void FrameSocketThread::Run() {
   // What a datagram's handling throws is caught where it is handed on (Read); what the thread's own
-  // work throws ends the thread here, its socket closed, rather than the program.
-  if (!kw::core::RunThreadBody([this] { Read(); })) return;
-  const std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->ended = true;
-  state_->done.notify_all();
+  // work throws ends the thread here, its socket closed, rather than the program, and is told to
+  // the ended handler with the opening it read for.
+  const std::exception_ptr error = kw::core::RunThreadBody([this] { Read(); });
+  if (!error) return;
+  if (state_->socket >= 0) close(state_->socket);
+  state_->socket = -1;
+  uint64_t opening = state_->opening;
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    // A socket handed over meanwhile is the one no frame will be read from now.
+    if (state_->served < state_->requested && state_->nextSocket >= 0) opening = state_->nextOpening;
+    (void)kw::core::RunThreadBody([&] { state_->endedReason = kw::core::ThreadFaultReason(error); });
+    state_->ended = true;
+    state_->done.notify_all();
+  }
+  if (state_->ended_) (void)kw::core::RunThreadBody([&] { state_->ended_(opening, error); });
 }
 
 void FrameSocketThread::Read() {
@@ -243,8 +297,8 @@ void FrameSocketThread::Read() {
   state_->priority = RaiseFrameThread();
   std::vector<char>& buffer = state_->buffer;
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t)) + CMSG_SPACE(sizeof(timespec)) + 64];
-  int socket = -1;
-  uint64_t opening = 0;
+  int& socket = state_->socket;
+  uint64_t& opening = state_->opening;
   // The socket's drops since it opened: the system's count seen last, and followed past its wrap.
 #if defined(SO_RXQ_OVFL) && defined(SO_MEMINFO)
   const bool countsDrops = true;
@@ -286,6 +340,7 @@ void FrameSocketThread::Read() {
         state_->done.notify_all();
       }
       if (state_->quit) break;
+      if (state_->turn) state_->turn();
     }
     if (count < 2 || socket < 0 || (watched[1].revents & (POLLIN | POLLERR)) == 0) continue;
     for (int k = 0; k < kMaxDatagramsInARow && !state_->waiting.load(); ++k) {
@@ -346,6 +401,7 @@ void FrameSocketThread::Read() {
     }
   }
   if (socket >= 0) close(socket);
+  socket = -1;
   const std::lock_guard<std::mutex> lock(state_->mutex);
   state_->done.notify_all();
 }
@@ -480,19 +536,28 @@ bool QtStreamTransport::TcpOpen() const { return tcpOpen_; }
 
 bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
   CloseUdp();
-  if (!frames_)
-    frames_ = std::make_unique<FrameSocketThread>(
-        [this](const char* data, size_t size, uint64_t opening, const FrameArrival& arrival) {
-          OnDatagram(data, size, opening, arrival);
-        },
-        [this](uint64_t opening, const std::exception_ptr& error) { OnDatagramFault(opening, error); });
+  udpError_.clear();
+  if (!frames_) {
+    const std::exception_ptr refused = kw::core::RunThreadBody([this] {
+      frames_ = std::make_unique<FrameSocketThread>(
+          [this](const char* data, size_t size, uint64_t opening, const FrameArrival& arrival) {
+            OnDatagram(data, size, opening, arrival);
+          },
+          [this](uint64_t opening, const std::exception_ptr& error) { OnDatagramFault(opening, error); },
+          [this](uint64_t opening, const std::exception_ptr& error) { OnFrameThreadEnded(opening, error); });
+    });
+    if (refused) {
+      udpError_ = "its reading thread could not be started (" + kw::core::ThreadFaultReason(refused) + ")";
+      return false;
+    }
+  }
+  frames_->SetTurn(frameThreadTurn);
   uint64_t opening = 0;
   {
     const kw::workspace::LiveLockGuard live;
     opening = ++opening_;
   }
   uint16_t bound = 0;
-  udpError_.clear();
   if (!frames_->Open(address, port, opening, frameSocketBuffer, bound, udpError_)) return false;
   const kw::workspace::LiveLockGuard live;
   if (opening != opening_) {
@@ -665,6 +730,24 @@ void QtStreamTransport::OnDatagramFault(uint64_t opening, const std::exception_p
   const kw::workspace::LiveLockGuard live;
   if (!udpOpen_ || opening != opening_ || events_ == nullptr) return;
   events_->OnDatagramFailed(reason);
+}
+
+void QtStreamTransport::OnFrameThreadEnded(uint64_t opening, const std::exception_ptr& error) {
+  std::string reason = kw::core::ThreadFaultReason(error);
+  // Told on the transport's own thread, where the frame socket is closed and opened; a transport
+  // gone meanwhile drops the event.
+  QMetaObject::invokeMethod(
+      this,
+      [this, opening, reason = std::move(reason)] {
+        {
+          const kw::workspace::LiveLockGuard live;
+          if (!udpOpen_ || opening != opening_) return;
+        }
+        CloseUdp();
+        const kw::workspace::LiveLockGuard live;
+        if (events_ != nullptr) events_->OnFramesEnded(reason);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtStreamTransport::OnTcpReadable() {

@@ -76,6 +76,9 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   // What the frame thread got of the scheduler ("ordinary", "short turns", "nice", "real-time");
   // empty before the frame socket first opened.
   std::string FrameThreadPriority() const;
+  // Work the frame thread does at each turn of its loop besides its own, from the next opening of
+  // the frame socket on (empty: none); what it throws ends the thread as a fault of its own would.
+  std::function<void()> frameThreadTurn;
 
  private:
   void OnTcpReadable();
@@ -85,6 +88,9 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   // What the handling of a datagram of that opening threw, on the frame thread: told to the events
   // (IStreamTransportEvents::OnDatagramFailed) under the live data lock.
   void OnDatagramFault(uint64_t opening, const std::exception_ptr& error);
+  // What ended the frame thread, on that thread: the frame socket of that opening is closed and
+  // the events told (IStreamTransportEvents::OnFramesEnded) on the transport's thread.
+  void OnFrameThreadEnded(uint64_t opening, const std::exception_ptr& error);
   // Whether the address is one of this computer's (a loopback one, or one of its interfaces').
   bool OnThisComputer(const FrameArrival& address) const;
   // Runs the action on the transport's thread (at once when called there).
@@ -126,13 +132,17 @@ class QtStreamTransport : public QObject, public IStreamTransport {
 // The frame socket and its thread: a datagram socket bound on the caller's thread, read on the
 // thread, every datagram handed to the reader with the opening it came from. What the reader
 // throws for a datagram is caught at the thread's edge and handed to the fault handler (the
-// datagram is dropped, the thread reads on). Closing waits until the thread has let go of the
-// socket (with the live data lock given up meanwhile), so that the port can be bound again at once.
+// datagram is dropped, the thread reads on). What the thread's own work throws ends it: its socket
+// is closed and the ended handler told, on the thread, with the opening it read for; the next Open
+// starts a new thread. Closing waits until the thread has let go of the socket (with the live data
+// lock given up meanwhile), so that the port can be bound again at once.
 class FrameSocketThread {
  public:
   using Reader = std::function<void(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival)>;
   using Fault = std::function<void(uint64_t opening, const std::exception_ptr& error)>;
-  explicit FrameSocketThread(Reader reader, Fault fault = nullptr);
+  using Ended = std::function<void(uint64_t opening, const std::exception_ptr& error)>;
+  // Throws what starting the thread throws.
+  explicit FrameSocketThread(Reader reader, Fault fault = nullptr, Ended ended = nullptr);
   ~FrameSocketThread();
   FrameSocketThread(const FrameSocketThread&) = delete;
   FrameSocketThread& operator=(const FrameSocketThread&) = delete;
@@ -147,6 +157,8 @@ class FrameSocketThread {
   // below 0 (with short turns where it could ask), or a real-time priority.
   enum class Priority { Ordinary, ShortTurns, Nice, RealTime };
   Priority GetPriority() const;
+  // Work done at each turn of the thread's loop, on the thread (empty: none).
+  void SetTurn(std::function<void()> turn);
 
   // The most datagrams read in a row before the thread looks for requests again.
   static constexpr int kMaxDatagramsInARow = 4096;

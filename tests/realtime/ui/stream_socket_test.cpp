@@ -8,15 +8,18 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <arpa/inet.h>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <stdexcept>
 
 #include "event_pump.h"
+#include "stream_connect.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
@@ -201,6 +204,120 @@ TEST_F(StreamSocketTest, AFrameWhoseHandlingThrowsIsDroppedSaidAndTheStreamGoesO
     client.Disconnect();
   }
   engine.SetClient(nullptr);
+}
+
+// The frame socket's thread whose own work throws (out of memory, or a fault of another kind)
+// ends, said once with its reason, the connection shown as ended and the live data emptied; the
+// program goes on, and the next connection reads frames on a new thread.
+TEST_F(StreamSocketTest, AFrameThreadWhoseOwnWorkThrowsEndsTheConnectionSaid) {
+  struct Case {
+    std::function<void()> fail;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw std::bad_alloc(); }, "its work needs more memory than the program could have"},
+      {[] { throw std::runtime_error("the frame socket could not be watched"); }, "the frame socket could not be watched"},
+  };
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  // Frames are applied as they arrive, as while the live scene is shown.
+  engine.SetFrameAppliedHandler([] {});
+  int stateChanges = 0;
+  client.stateChanged = [&stateChanges] { ++stateChanges; };
+  std::atomic<bool> failing{false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    client.notifications.clear();
+    failing = false;
+    transport.frameThreadTurn = [&failing, &c] {
+      if (failing.load()) c.fail();
+    };
+    LoopbackStreamServer server;
+    ASSERT_TRUE(server.Listening());
+    ASSERT_TRUE(ConnectTo(server));
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
+    TargetDataV2 target;
+    target.SetName("RASIS");
+    target.residual = 0.0f;
+    const int64_t before = engine.FramesStepped();
+    ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), 1)));
+    ASSERT_TRUE(PumpUntil([&] { return engine.FramesStepped() > before; }));
+    ASSERT_EQ(engine.CurrentTargets().records.size(), 1u);
+    // The next datagram wakes the thread, whose work then throws.
+    failing = true;
+    const int changesBefore = stateChanges;
+    ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), 2)));
+    EXPECT_TRUE(PumpUntil([&] { return !client.IsConnected(); }));
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(client.notifications,
+              std::vector<std::string>{"Error! The program stopped reading the streaming server's frames: " + c.reason +
+                                       ". No frame can arrive: the connection is closed."});
+    EXPECT_GT(stateChanges, changesBefore);
+    EXPECT_FALSE(transport.UdpOpen());
+    EXPECT_FALSE(transport.TcpOpen());
+    EXPECT_TRUE(engine.CurrentTargets().records.empty());
+    EXPECT_TRUE(StillAnswers());
+  }
+  transport.frameThreadTurn = nullptr;
+  client.stateChanged = nullptr;
+  engine.SetFrameAppliedHandler(nullptr);
+  engine.SetClient(nullptr);
+  client.notifications.clear();
+  ExpectAWorkingConnection();
+  EXPECT_TRUE(client.notifications.empty());
+}
+
+// A frame thread that cannot be started (the system refuses the thread), for the first frame socket
+// or after the thread before ended on its own fault: the connection ends, said with the reason; the
+// program goes on, and the next connection works.
+TEST_F(StreamSocketTest, AFrameThreadThatCannotStartEndsTheConnectionSaid) {
+  pthread_attr_t usual;
+  ASSERT_EQ(pthread_getattr_default_np(&usual), 0);
+  // Threads started while it holds ask for more stack than the process can map.
+  const auto refuseThreads = [](bool refused, const pthread_attr_t& usual) {
+    pthread_attr_t attributes = usual;
+    if (refused) pthread_attr_setstacksize(&attributes, size_t{1} << 46);
+    return pthread_setattr_default_np(&attributes) == 0;
+  };
+  for (const bool afterAnEnd : {false, true}) {
+    SCOPED_TRACE(afterAnEnd ? "after the thread before ended" : "the first frame socket");
+    QtStreamTransport fresh;
+    CStreamingClient connecting(&fresh);
+    connecting.connectTimeoutMs = 2000;
+    if (afterAnEnd) {
+      std::atomic<bool> failing{false};
+      fresh.frameThreadTurn = [&failing] {
+        if (failing.load()) throw std::runtime_error("the frame socket could not be watched");
+      };
+      LoopbackStreamServer server;
+      ASSERT_TRUE(testing::ConnectToServer(connecting, fresh, server));
+      failing = true;
+      ASSERT_TRUE(server.SendDatagram("wake"));
+      ASSERT_TRUE(PumpUntil([&] { return !connecting.IsConnected(); }));
+      fresh.frameThreadTurn = nullptr;
+      connecting.notifications.clear();
+    }
+    LoopbackStreamServer server;  // its own thread started first
+    ASSERT_TRUE(server.Listening());
+    connecting.tcpPort = server.Port();
+    ASSERT_TRUE(refuseThreads(true, usual));
+    const bool connected = connecting.Connect("127.0.0.1", kServerPipelineScript);
+    const bool ended = PumpUntil([&] { return !connecting.IsConnected(); });
+    ASSERT_TRUE(refuseThreads(false, usual));
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(connecting.notifications.size(), 1u);
+    EXPECT_EQ(connecting.notifications[0].rfind("Error! Kestrova could not open the frame socket on UDP port " +
+                                                     std::to_string(server.FramePort()) +
+                                                     ": its reading thread could not be started (",
+                                                 0),
+              0u)
+        << connecting.notifications[0];
+    EXPECT_FALSE(fresh.UdpOpen());
+    EXPECT_TRUE(StillAnswers());
+  }
+  pthread_attr_destroy(&usual);
+  ExpectAWorkingConnection();
 }
 
 // The control messages as servers may send them, through the program's sockets: each is handled
