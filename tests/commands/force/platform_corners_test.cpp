@@ -105,6 +105,9 @@ TEST_F(PlatformCornersTest, RefusalsAndSkips) {
 
   Run(Script("1", "/NDO_FILENAME=" + scratch.File("none.ndo") + "\n"));
   EXPECT_TRUE(Logged("\tWarning! Processing aborted because NDO file specified could not be found"));
+  // The words users know, then an Error! line that names the file missing.
+  const std::string missing = "Error! The NDO file " + scratch.File("none.ndo") + " does not exist";
+  EXPECT_NE(LogText().find(missing), std::string::npos) << LogText();
   const std::string other = scratch.Write("plates.txt", "[ForcePlates]\r\n");
   Run(Script("1", "/NDO_FILENAME=" + other + "\n"));
   EXPECT_TRUE(Logged("\tError! Processing aborted because the NDO file " + other + " does not end in .ndo"));
