@@ -97,7 +97,7 @@ const CommandTableRow kCommandTable[] = {
     {"File Management", "Upsample_Point_Data_To_Analog_Rate", false, false},
     {"File Management", "Get_KINARM_Target_Locations_From_Parameter|Get_Target_Location_From_Parameter", false, false},
     {"Force", "Assign_Segments_To_Force_And_COP|Add_Custom_Force_And_COP", false, false},
-    {"Force", "Locate_Force_Platform_Corners", false, false, nullptr, "NDO_FILENAME"},
+    {"Force", "Locate_Force_Platform_Corners", false, false, "NDO_FILENAME", "NDO_FILENAME"},
     {"Force", "Modify_Force_Platform_Parameters|Fix_Force_Platforms|Add_Force_Platforms", false, true},
     {"Force", "Modify_One_Force_Platform", false, true},
     {"Force", "Modify_Force_Structure_Parameters", false, false},
