@@ -138,6 +138,9 @@ const std::map<std::string, std::string> kNotInABatchRun = {
                   "SavingAnOpenedWorkspaceKeepsTheFileItsIndexWasMadeALinkTo)"},
     {"Covariance_Matrix", "it needs an inverse kinematics run (its refusal is the common guard of every write)"},
     {"Export_Metric_Table", "it needs a report template's metric table"},
+    {"Locate_Force_Platform_Corners", "it rewrites its corners file only once four landmarks place a force platform of "
+                                      "the trial, which the trials here have none of (the rewrite's own tests: "
+                                      "PlatformCornersTest, NdoMergeTest)"},
 };
 
 

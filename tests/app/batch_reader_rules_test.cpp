@@ -428,7 +428,8 @@ bool SaysFifo(const std::string& log, const std::string& file) {
 
 // Lines whose words users and stored logs know, which name no file: the line after each names it.
 const std::set<std::string>& VerbatimUnnamedLines() {
-  static const std::set<std::string> lines = {"Warning! Command aborted. There was no analog data in the file."};
+  static const std::set<std::string> lines = {"Warning! Command aborted. There was no analog data in the file.",
+                                              "Error! MP file is not a valid Vicon .mp file"};
   return lines;
 }
 
@@ -1318,6 +1319,35 @@ std::vector<ReaderCase> Cases() {
          });
   // The rotations are posed on a link model, which the test trials have none of.
   cases.back().document->tolerated = {"there is no active link model"};
+  {
+    // A subject's parameters as metrics of a model made on the trial.
+    Document d{".mp",
+               "Vicon\tBodyLanguage 1.0\nline two\nline three\nUnits DISTANCE a b mm c d e f\n{*General Parameters*}\n"
+               "$LegLength = @\n$Knee = 0.1\n{*VCM Parameters*}\n$Ankle = 0.07\n{*Deadband*}\n$After = 1\n",
+               "0.92"};
+    d.trialFrames = 12;
+    d.script = [](const std::string& data, const std::string& trial) {
+      return "Create_Hybrid_Model\n/CALIBRATION_FILE=" + trial + "\n;\nGet_Vicon_Model_Metric\n/MP_FILE_NAME=" + data +
+             "\n/METRIC_NAME=x\n;\n";
+    };
+    d.notApplicable["quoted_cell"] =
+        "its fields are split at blanks: a quote is a character of the value, which no model file can hold "
+        "(refused naming the file)";
+    d.notApplicable["abc"] =
+        "a metric's value may name a metric the model makes later (the rule of every metric's value)";
+    cases.push_back({"command:Get_Vicon_Model_Metric", "", Table{}, d});
+  }
+  cases.push_back({"command:Locate_Force_Platform_Corners",
+                   "it reads and rewrites the file only once four landmarks of the trial place one of its force "
+                   "platforms, which the trials of these runs have none of; the file's lines are kept as text, each "
+                   "byte read through the fuzz target ndo_merge (the rules on the file in the force commands' tests)",
+                   {},
+                   {}});
+  cases.push_back({"command:Call_MFile",
+                   "the program it runs is always confirmed first, which no batch run can; the file returned is read "
+                   "by the reader of command:Import_Data_From_Matfile, whose case takes every variant",
+                   {},
+                   {}});
   return cases;
 }
 
@@ -1700,6 +1730,7 @@ const std::map<std::string, std::string>& WithoutRowsOfCells() {
        "a row is the rigid pose of three bones: one with a cell of no number is refused, "
        "naming its line and the cell"},
       {"command:Import_Info_From_NDO_File", "keyword = value lines"},
+      {"command:Get_Vicon_Model_Metric", "\"$name = value\" lines in sections"},
       {"command:Import_Parameters_From_INI_File", "keyword = value lines, kept as text"},
       {"command:Modify_C3D_Trial_Parameters", "keyword = value lines, kept as text"},
       {"command:Event_Import_From_Orthotrak",
@@ -1784,12 +1815,6 @@ TEST_F(BatchReaderRulesTest, EveryParameterThatNamesAFileIsDeclaredOrSaidToBeNoR
       {"Make_Image_Item IMAGE_FILE", "an image, shown by the window's image reader"},
       {"Biofeedback_Graph WARN_SOUND_FILE_WHEN_LESS_THAN", "a sound, played"},
       {"Biofeedback_Graph WARN_SOUND_FILE_WHEN_GREATER_THAN", "a sound, played"},
-      // Readers of another program's file not yet declared: their cases above are still to be
-      // written (the Matlab exchange needs the outside program; the .mp and .ndo files a model and
-      // platform corners).
-      {"Call_MFile INPUT_FILE", "reads another program's file: not yet declared"},
-      {"Get_Vicon_Model_Metric MP_FILE_NAME", "reads another program's file: not yet declared"},
-      {"Locate_Force_Platform_Corners NDO_FILENAME", "reads another program's file: not yet declared"},
   };
   CreateTextCatalogue();
   kw::app::AddProgramCommandFactories();
@@ -2128,6 +2153,7 @@ const std::map<std::string, std::string>& WithoutHeaderNumbers() {
       {"command:Import_Parameters_From_INI_File", "its values are kept as text"},
       {"command:Modify_C3D_Trial_Parameters", "its values are kept as text"},
       {"route:video", "no byte of it is read"},
+      {"command:Get_Vicon_Model_Metric", "its head is a title and a units line of words; its numbers are the parameters' values"},
       {"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "its header lines are keywords and channel names"},
       {"command:Import_Runtech_Signals", "its header lines are names"},
   };

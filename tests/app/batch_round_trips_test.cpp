@@ -406,6 +406,7 @@ TEST_F(BatchRoundTripsTest, EveryWriterOfTheCommandTableIsPlaced) {
       {"Open_MAC_C3DFile", "C3D"}, {"Fix_MAC_Eva7_C3DFile", "C3D"}, {"Fix_Hulbos_C3DFile", "C3D"},
       {"Merge_Aurora_Files", "signal text of the active trial, from Aurora files a batch run lacks"},
       {"Event_Save_TPR_Signal", "a pattern for the event search, no trial"},
+      {"Locate_Force_Platform_Corners", "a force-platform setup, no trial's values (read back by its rewrite's tests)"},
       {"Save_Model_Template", "a model"}, {"Save_Model_Template_XML", "a model"},
       {"Save_Landmark_To_Qelvo_Database", "a landmark database"},
       {"Call_MFile", "a MAT file for the M-file, as Export_Data_To_Matfile writes it"},

@@ -89,10 +89,15 @@ std::vector<std::string> ReadNdoLines(const std::string& text) {
   return lines;
 }
 
-std::string MergeNdoForcePlates(const std::vector<std::string>& lines, const ZIdCapDataFile& file,
+std::string MergeNdoForcePlates(const std::vector<std::string>& given, const ZIdCapDataFile& file,
                                 int relocatedPlatform, std::vector<std::string>& notices) {
+  // A byte-order mark is no part of the first line: it is matched without it and kept first.
+  static const std::string kMark = "\xEF\xBB\xBF";
+  std::vector<std::string> lines = given;
+  const bool marked = !lines.empty() && lines[0].starts_with(kMark);
+  if (marked) lines[0].erase(0, kMark.size());
   const size_t m = lines.size();
-  std::string out;
+  std::string out = marked ? kMark : std::string();
   auto write = [&out](const std::string& line) { out += line + "\r\n"; };
 
   size_t h = 0;

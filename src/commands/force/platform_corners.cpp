@@ -90,10 +90,12 @@ bool CCommandLocateForcePlatformCorners::Execute(CProcessingLog& log, bool /*hal
   const std::string ndo = GetValue("NDO_FILENAME");
   if (!ndo.empty()) {
     if (const std::string why = kw::platform::WhyFileUnreadable(ndo); !why.empty()) {
-      if (why == "does not exist")
+      if (why == "does not exist") {
         log.AddString("\tWarning! Processing aborted because NDO file specified could not be found", LOG_INFORMATION);
-      else
+        log.AddString("\tError! The NDO file " + ndo + " does not exist; processing aborted.", LOG_ERROR);
+      } else {
         log.AddString(kw::platform::UnreadableFileLine(ndo, ndo) + "; processing aborted", LOG_ERROR);
+      }
       return false;
     }
     if (!EndsWithNdo(ndo)) {

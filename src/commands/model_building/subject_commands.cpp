@@ -308,6 +308,9 @@ bool CCommandModelGetViconMetrics::Execute(CProcessingLog& log, bool /*haltOnErr
   if (!pattern.empty()) kw::pipeline::ListMatchingFiles(pattern, paths);
   if (paths.empty()) {
     log.AddString("\tError! Could not fine the MP file", LOG_ERROR);
+    log.AddString("\tError! MP_FILE_NAME " + (pattern.empty() ? std::string("is empty") : pattern + " names no file") +
+                      "; the model " + model->GetName() + " is unchanged.",
+                  LOG_ERROR);
     return false;
   }
   // The matches come in name order, so the file used does not depend on the folder's order.
@@ -315,9 +318,15 @@ bool CCommandModelGetViconMetrics::Execute(CProcessingLog& log, bool /*haltOnErr
     log.AddString("\tWarning! MP_FILE_NAME matches " + std::to_string(paths.size()) + " files; " + paths.front() +
                       " is used.",
                   LOG_WARNING);
+  // The words users know come first; the line after says which file and why.
+  const std::string& path = paths.front();
   std::vector<kw::core::MpParameter> parameters;
-  if (!kw::core::IsViconMpFile(paths.front()) || !kw::core::ReadViconMpParameters(paths.front(), parameters)) {
+  std::vector<std::string> notes;
+  if (const std::string why = kw::core::ReadViconMpFile(path, parameters, notes); !why.empty()) {
     log.AddString("\tError! MP file is not a valid Vicon .mp file", LOG_ERROR);
+    log.AddString("\tError! MP file " + path + " was not read: it " + why + "; the model " + model->GetName() +
+                      " is unchanged.",
+                  LOG_ERROR);
     return false;
   }
   for (const kw::core::MpParameter& parameter : parameters) {
@@ -326,9 +335,20 @@ bool CCommandModelGetViconMetrics::Execute(CProcessingLog& log, bool /*haltOnErr
     if (!IsStorableName(metric) || !IsStorableName(parameter.value)) {
       log.AddString("\tError! MP file parameter " + metric + " holds a character that model files cannot hold.",
                     LOG_ERROR);
+      log.AddString("\tError! MP file " + path + " was not read; the model " + model->GetName() + " is unchanged.",
+                    LOG_ERROR);
+      return false;
+    }
+    // The value takes the rule of every metric's value (Set_Model_Metric's).
+    if (const std::string refused = kw::models::MetricValueRefusal(*model, metric, parameter.value); !refused.empty()) {
+      log.AddString("\tError! MP file " + path + ": the parameter " + parameter.name + " holds \"" + parameter.value +
+                        "\", " + refused + "; the model " + model->GetName() + " is unchanged.",
+                    LOG_ERROR);
       return false;
     }
   }
+  for (const std::string& note : notes)
+    log.AddString("\tWarning! MP file " + path + ": " + note + ".", LOG_WARNING);
   log.AddMessageArg(24010, model->GetName());
   for (const kw::core::MpParameter& parameter : parameters) {
     std::string metric = "V_" + parameter.name;

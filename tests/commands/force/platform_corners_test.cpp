@@ -105,6 +105,9 @@ TEST_F(PlatformCornersTest, RefusalsAndSkips) {
 
   Run(Script("1", "/NDO_FILENAME=" + scratch.File("none.ndo") + "\n"));
   EXPECT_TRUE(Logged("\tWarning! Processing aborted because NDO file specified could not be found"));
+  // The words users know, then an Error! line that names the file missing.
+  const std::string missing = "Error! The NDO file " + scratch.File("none.ndo") + " does not exist";
+  EXPECT_NE(LogText().find(missing), std::string::npos) << LogText();
   const std::string other = scratch.Write("plates.txt", "[ForcePlates]\r\n");
   Run(Script("1", "/NDO_FILENAME=" + other + "\n"));
   EXPECT_TRUE(Logged("\tError! Processing aborted because the NDO file " + other + " does not end in .ndo"));
@@ -236,6 +239,10 @@ TEST_F(NdoMergeTest, TheMergeRulesOfTheBlock) {
        "[ForcePlates]\nZero=1,1\nCount=3\n[ForcePlate3]\nType=4\n[ForcePlate1]\nType=6\nExtra=1\n",
        {"[ForcePlates]", "Zero=1,10", "Count=2", "[ForcePlate1]", "Corners=", "Type=6", "", "", "", "Extra=1",
         "[ForcePlate2]", "", "", "", "", "", "[ForcePlate3]", "Type=4"}},
+      {"a byte-order mark before the block: the block is still the file's one, the mark kept first",
+       "\xEF\xBB\xBF[ForcePlates]\r\nZero=3,4\r\nCount=1\r\n[ForcePlate1]\r\nType=7\r\n",
+       {"\xEF\xBB\xBF[ForcePlates]", "Zero=1,10", "Count=2", "[ForcePlate1]", "Corners=", "Type=7", "", "", "",
+        "[ForcePlate2]", "", "", "", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -187,6 +187,21 @@ TEST_F(SubjectCommands, ViconMetricsBecomeModelMetricsAndARerunSaysModified) {
   }
 }
 
+// A value no metric may hold refuses the whole file, naming it: no parameter before it is taken.
+TEST_F(SubjectCommands, AnMpValueTheMetricRuleRefusesLeavesTheModelUnchanged) {
+  for (const char* value : {"1e39", "nan", "12abc"}) {
+    SCOPED_TRACE(value);
+    const std::string path = scratch.File("refused.mp");
+    std::ofstream(path) << "Vicon\tBodyLanguage 1.0\n2\n3\nUnits DISTANCE a b mm c d e f\n{*General Parameters*}\n"
+                           "$First = 0.5\n$Leg = " << value << "\n";
+    log = CProcessingLog();
+    RunText("Get_Vicon_Model_Metric\n/MP_FILE_NAME=" + path + "\n/METRIC_NAME=x\n;\n");
+    EXPECT_EQ(model->modelMetrics.FindItem("V_First"), -1);
+    EXPECT_EQ(model->modelMetrics.FindItem("V_Leg"), -1);
+    EXPECT_NE(Errors().find(path), std::string::npos) << Errors();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Segment properties
 
