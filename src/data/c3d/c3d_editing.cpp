@@ -457,7 +457,6 @@ void C3DFile::CleanPointUnits() {
   // Leading blanks are skipped, so " m" stays metres.
   while (i < n && p[i] == ' ') ++i;
   for (int k = 0; k < 4 && i < n && p[i] >= 46 && p[i] <= 126; ++k, ++i) units[k] = static_cast<char>(p[i]);
-  DeleteParameter("UNITS", "POINT");
   const int dims[1] = {4};
   WriteCharParameter("UNITS", "POINT", dims, units, "Point Units", false);
 }
