@@ -41,6 +41,11 @@ struct ListTrial {
   std::string widePrefix;
   int wideAt = -1;
   int wideWidth = 0;
+  bool pointScale = true;
+  std::string company;       // MANUFACTURER:COMPANY, when given
+  std::string models;        // SUBJECTS:MODELS of one subject, when given
+  int lastGroupId = 0;       // empty groups G3 ... up to this id, in every id no other group holds
+  std::size_t sectionTo = 0;  // FILL:F1 ... records fill the parameter section up to about this many bytes
 
   struct Record {
     int id;
@@ -100,7 +105,7 @@ struct ListTrial {
     records.push_back({-2, "ANALOG", std::string(1, '\0')});
     if (emg > 0) records.push_back({-3, "EMG", std::string(1, '\0')});
     Word(1, "USED", points);
-    Float(1, "SCALE", -0.1f);
+    if (pointScale) Float(1, "SCALE", -0.1f);
     Float(1, "RATE", 100.0f);
     Word(1, "DATA_START", 0);  // set below
     Word(1, "FRAMES", 1);
@@ -126,6 +131,33 @@ struct ListTrial {
         Floats(3, "SCALE", emg, 1.0f);
       }
     }
+    if (!company.empty()) {
+      records.push_back({-4, "MANUFACTURER", std::string(1, '\0')});
+      Param(4, "COMPANY", -1, {static_cast<int>(company.size())}, company);
+    }
+    if (!models.empty()) {
+      records.push_back({-5, "SUBJECTS", std::string(1, '\0')});
+      Word(5, "USED", 1);
+      Param(5, "MODELS", -1, {static_cast<int>(models.size()), 1}, models);
+    }
+    if (sectionTo > 0) {
+      records.push_back({-6, "FILL", std::string(1, '\0')});
+      const auto used = [&] {
+        std::size_t n = 4 + 2;  // the section's first bytes and the end
+        for (const Record& r : records) n += 4 + r.name.size() + r.body.size();
+        return n;
+      };
+      // Texts of 255 bytes, 255 a record, then one of the bytes left (each record takes 12 bytes more).
+      for (int part = 1; used() + 12 < sectionTo; ++part) {
+        const std::size_t room = sectionTo - used() - 12;
+        const int n = static_cast<int>(std::min<std::size_t>(255, room / 255));
+        if (n > 0) Param(6, "F" + std::to_string(part), -1, {255, n}, std::string(static_cast<std::size_t>(n) * 255, 'f'));
+        else Param(6, "F" + std::to_string(part), -1, {static_cast<int>(room)}, std::string(room, 'f'));
+      }
+    }
+    for (int id = 3; id <= lastGroupId; ++id)
+      if (std::none_of(records.begin(), records.end(), [&](const Record& r) { return r.id == -id; }))
+        records.push_back({-id, "G" + std::to_string(id), std::string(1, '\0')});
     std::string body;
     std::vector<std::size_t> dataStarts;
     for (const Record& r : records) {
@@ -435,11 +467,90 @@ TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
     const auto it = params.find("MANUFACTURER:COMPANY");
     if (it != params.end() && it->second == std::vector<std::string>{company}) continue;
     ++unwritten;
-    EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for the "
-                                               "1 entries of MANUFACTURER:COMPANY; it is not written."}))
+    EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for "
+                                               "MANUFACTURER:COMPANY; it is not written."}))
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   }
   EXPECT_GT(unwritten, 0) << "no count left the section without room for the company";
+}
+
+// A record or a list rewritten in place of a section all but full (from 1200 bytes free to none):
+// the new value comes back in the file rewritten, or the old one does, whole, and the warning says
+// it stays.
+TEST_F(BatchC3DListsTest, ARewriteTheSectionHasNoRoomForKeepsTheOldValue) {
+  const std::string wide(200, 'n');
+  struct Case {
+    std::string list, group, script, said;
+  };
+  const Case cases[] = {
+      {"MANUFACTURER:COMPANY", "MANUFACTURER", "Modify_C3D_Manufacturer\n/COMPANY=" + wide + "\n",
+       "MANUFACTURER:COMPANY"},
+      {"SUBJECTS:MODELS", "SUBJECTS",
+       "Modify_C3D_Subjects_Parameters\n/USED=1\n/IS_STATIC=0\n/USES_PREFIXES=0\n/MODELS=" + wide + "\n",
+       "the 1 entries of SUBJECTS:MODELS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    int kept = 0;
+    for (std::size_t free = 1200; free >= 40 && kept == 0; free -= 40) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free");
+      ListTrial trial;
+      trial.company = "OldCo";
+      trial.models = "OldModel";
+      trial.sectionTo = 255 * 512 - free;
+      const std::string path = Write("full.c3d", trial.Bytes());
+      const std::string log =
+          RunScript("full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + c.script + "/OVERWRITE_C3D_FILE=TRUE\n;\n");
+      const std::vector<std::string> now = Chain(DecodedParameters(path, c.group), c.list);
+      if (now == std::vector<std::string>{wide}) continue;
+      ++kept;
+      EXPECT_EQ(now, (std::vector<std::string>{c.list == "MANUFACTURER:COMPANY" ? "OldCo" : "OldModel"}));
+      EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for " +
+                                                     c.said + "; the old value stays, and the new one is not written."}))
+          << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    }
+    EXPECT_GT(kept, 0) << "every rewrite had room";
+  }
+}
+
+// A record whose group is new to a section that holds a group in every id a new group may take
+// (1 to 99): the warning says so, not that there was no room.
+TEST_F(BatchC3DListsTest, ARecordWithoutAFreeGroupIdIsSaidSo) {
+  ListTrial trial;
+  trial.lastGroupId = 99;
+  const std::string path = Write("groups.c3d", trial.Bytes());
+  const std::string log = RunScript(
+      "groups.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Manufacturer\n/COMPANY=Acme\n"
+                    "/OVERWRITE_C3D_FILE=TRUE\n;\n");
+  EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": the C3D parameter section holds a group in every id from 1 to 99, so "
+                                                 "the group MANUFACTURER cannot be made for MANUFACTURER:COMPANY; it is not written."}))
+      << log;
+  EXPECT_EQ(log.find("no room"), std::string::npos) << log;
+  EXPECT_EQ(DecodedParameters(path, "MANUFACTURER").count("MANUFACTURER:COMPANY"), 0u);
+}
+
+// A single record a save must add (POINT:SCALE, which the file lacks) into a section all but full:
+// the export is refused in the words of a single record, not of a channel's list.
+TEST_F(BatchC3DListsTest, ASingleRecordWithoutRoomIsRefusedAsOne) {
+  int refused = 0;
+  for (std::size_t free = 400; free >= 20 && refused == 0; free -= 20) {
+    SCOPED_TRACE(std::to_string(free) + " bytes free");
+    ListTrial trial;
+    trial.pointScale = false;
+    trial.sectionTo = 255 * 512 - free;
+    Write("noscale.c3d", trial.Bytes());
+    fs::remove(Folder() / "out.c3d");
+    Write("script.kss", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+    std::string log;
+    Batch("noscale.c3d -s script.kss --batch", log);
+    if (fs::exists(Folder() / "out.c3d")) continue;
+    ++refused;
+    EXPECT_TRUE(LineHolding(log, {"Error! ", "out.c3d was not written: ", "has no room for POINT:SCALE, and the values "
+                                                                          "it applies to would be read without it"}))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_EQ(log.find("a channel without its entry"), std::string::npos);
+  }
+  EXPECT_GT(refused, 0) << "every export had room";
 }
 
 // A trial of 2600 points (POINT:LABELS to LABELS11) whose last points have no valid frame, written

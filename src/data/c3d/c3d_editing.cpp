@@ -132,8 +132,7 @@ void C3DFile::SetAnalogGenScale(float scale) {
 
 void C3DFile::SetAnalogScales(const std::vector<float>& scales) {
   m_AnalogScales = scales;
-  DeleteChain("SCALE", "ANALOG");
-  if (scales.empty()) return;
+  if (scales.empty()) return DeleteChain("SCALE", "ANALOG");
   WriteFloatChain("SCALE", "ANALOG", scales, "Analog Scale");
 }
 
@@ -421,10 +420,11 @@ static bool WriteChain(C3DFile& f, const char* base, const char* description, in
 
 void C3DFile::WritePointLabelGroups(int width, int count, const std::string& block) {
   std::size_t held = 0;
-  ++m_ChainWrites;
-  const bool written = WriteChain(*this, "LABELS", "Point Labels", width, count, block, m_PointLabels, held);
-  --m_ChainWrites;
-  NoteListRoom("POINT:LABELS", static_cast<std::size_t>(std::max(count, 0)), written, held);
+  bool kept = false;
+  const bool written = WriteChainKeepingOld("LABELS", "POINT", [&] {
+    return WriteChain(*this, "LABELS", "Point Labels", width, count, block, m_PointLabels, held);
+  }, kept);
+  NoteListRoom("POINT:LABELS", static_cast<std::size_t>(std::max(count, 0)), written, held, kept);
   for (auto& l : m_PointLabels) TrimRightWhitespace(l);
 }
 
@@ -440,11 +440,11 @@ void C3DFile::WritePointDescriptions(const std::vector<std::string>& description
 
 void C3DFile::WritePointDescriptionGroups(int width, int count, const std::string& block) {
   std::size_t held = 0;
-  ++m_ChainWrites;
-  const bool written =
-      WriteChain(*this, "DESCRIPTIONS", "Point Descriptions", width, count, block, m_PointDescriptions, held);
-  --m_ChainWrites;
-  NoteListRoom("POINT:DESCRIPTIONS", static_cast<std::size_t>(std::max(count, 0)), written, held);
+  bool kept = false;
+  const bool written = WriteChainKeepingOld("DESCRIPTIONS", "POINT", [&] {
+    return WriteChain(*this, "DESCRIPTIONS", "Point Descriptions", width, count, block, m_PointDescriptions, held);
+  }, kept);
+  NoteListRoom("POINT:DESCRIPTIONS", static_cast<std::size_t>(std::max(count, 0)), written, held, kept);
   for (auto& d : m_PointDescriptions) TrimRightWhitespace(d);
 }
 
@@ -457,7 +457,6 @@ void C3DFile::CleanPointUnits() {
   // Leading blanks are skipped, so " m" stays metres.
   while (i < n && p[i] == ' ') ++i;
   for (int k = 0; k < 4 && i < n && p[i] >= 46 && p[i] <= 126; ++k, ++i) units[k] = static_cast<char>(p[i]);
-  DeleteParameter("UNITS", "POINT");
   const int dims[1] = {4};
   WriteCharParameter("UNITS", "POINT", dims, units, "Point Units", false);
 }

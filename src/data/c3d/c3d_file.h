@@ -619,18 +619,30 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   EventsWritten m_SavedEvents;
   std::vector<std::string> m_LimitCut;  // "GROUP:NAME" of what LimitParameterBlocks left out
   // Each list (the point labels and descriptions, every chain, a single record) that the section
-  // (at most 255 blocks) had no room for whole when last written: "GROUP:NAME", its entries, and
-  // those a reader finds written (the whole parts before the first missing one).
+  // (at most 255 blocks) had no room for whole when last written: "GROUP:NAME", its entries, those
+  // a reader finds written (the whole parts before the first missing one), whether the old list
+  // it would have replaced stayed as it was, whether it is a single record, and whether it went
+  // unwritten for want of a free group id rather than of room.
   struct RoomlessList {
     std::string list;
     std::size_t entries = 0;
     std::size_t held = 0;
+    bool kept = false;
+    bool single = false;
+    bool noGroupId = false;
   };
   std::vector<RoomlessList> m_RoomlessLists;
-  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0);
+  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0,
+                    bool kept = false);
+  void NoteRoom(RoomlessList note, bool written);
   // A record written alone is noted as its own list; the parts of a chain (while m_ChainWrites is
   // above zero) are noted by the chain, as the list they make.
-  void NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries, bool written) override;
+  void NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries, RecordWrite outcome,
+                      bool oldKept) override;
+  // Runs write (the parts of a chain in turn, false when the section had no room for one); when it
+  // fails where the chain's first part stood before, the section is put back as it was, so the old
+  // chain stays whole (kept).
+  bool WriteChainKeepingOld(const char* name, const char* group, const std::function<bool()>& write, bool& kept);
   int m_ChainWrites = 0;
   // The reason a save is refused for labels, scales, offsets or baselines the section has no room
   // for (empty: none), and a warning for each other list it holds only in part.

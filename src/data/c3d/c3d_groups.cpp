@@ -247,34 +247,66 @@ void C3DFile::UpdateEmgGroup() {
   }
 }
 
-void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held) {
-  const auto it = std::find_if(m_RoomlessLists.begin(), m_RoomlessLists.end(),
-                               [&](const RoomlessList& noted) { return noted.list == list; });
-  if (it != m_RoomlessLists.end()) m_RoomlessLists.erase(it);
-  if (!written) m_RoomlessLists.push_back({list, entries, std::min(held, entries)});
+void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held, bool kept) {
+  NoteRoom({list, entries, std::min(held, entries), kept, false, false}, written);
 }
 
-void C3DFile::NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries, bool written) {
-  if (m_ChainWrites == 0) NoteListRoom(std::string(group) + ":" + std::string(parameter), entries, written);
+void C3DFile::NoteRoom(RoomlessList note, bool written) {
+  const auto it = std::find_if(m_RoomlessLists.begin(), m_RoomlessLists.end(),
+                               [&](const RoomlessList& noted) { return noted.list == note.list; });
+  if (it != m_RoomlessLists.end()) m_RoomlessLists.erase(it);
+  if (!written) m_RoomlessLists.push_back(std::move(note));
+}
+
+void C3DFile::NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries,
+                             RecordWrite outcome, bool oldKept) {
+  if (m_ChainWrites == 0)
+    NoteRoom({std::string(group) + ":" + std::string(parameter), entries, 0, oldKept, true,
+              outcome == RecordWrite::kNoGroupId},
+             outcome == RecordWrite::kWritten);
+}
+
+bool C3DFile::WriteChainKeepingOld(const char* name, const char* group, const std::function<bool()>& write,
+                                   bool& kept) {
+  std::optional<SectionState> before;
+  if (FindParameter(name, group)) before = SectionNow();
+  ++m_ChainWrites;
+  const bool written = write();
+  --m_ChainWrites;
+  kept = !written && before.has_value();
+  if (kept) RestoreSection(std::move(*before));
+  return written;
 }
 
 std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
-  for (const auto& [list, entries, held] : m_RoomlessLists) {
+  for (const auto& [list, entries, held, kept, single, noGroupId] : m_RoomlessLists) {
     const bool labels = list.ends_with(":LABELS");
     // A channel without its scale or offset is read with another's (or none): its values change.
     const bool values = list.ends_with(":SCALE") || list.ends_with(":OFFSET") || list.ends_with(":BASELINES");
-    const std::string said = FormatStdString("a C3D parameter section of at most %d blocks has no room for the %zu %s of %s",
-                                             kMaxBlocks, entries, labels ? "labels" : "entries", list.c_str());
-    // What a reader finds of it: the whole parts before the first the section had no room for.
+    const std::string group = list.substr(0, list.find(':'));
+    std::string said =
+        noGroupId ? FormatStdString("the C3D parameter section holds a group in every id from 1 to 99, so the "
+                                    "group %s cannot be made for %s",
+                                    group.c_str(), list.c_str())
+        : single  ? FormatStdString("a C3D parameter section of at most %d blocks has no room for %s", kMaxBlocks,
+                                    list.c_str())
+                  : FormatStdString("a C3D parameter section of at most %d blocks has no room for the %zu %s of %s",
+                                    kMaxBlocks, entries, labels ? "labels" : "entries", list.c_str());
+    // What a reader finds of it: the old list whole, or the whole parts before the first the
+    // section had no room for.
+    if (kept) said += "; the old value stays";
     if (!labels && !values)
       m_SaveWarnings.push_back("Warning! " + path + ": " + said +
-                               (held > 0 ? FormatStdString("; it is written in part (its first %zu entries).", held)
-                                         : std::string("; it is not written.")));
+                               (kept         ? std::string(", and the new one is not written.")
+                                : held > 0   ? FormatStdString("; it is written in part (its first %zu entries).", held)
+                                             : std::string("; it is not written.")));
     else if (refusal.empty())
       refusal = path + ": " + said +
-                (labels ? ", and a point or channel without its label would be read by another name"
-                        : ", and a channel without its entry would be read with other values");
+                (single   ? (kept ? ", and the values it applies to would be read by it"
+                                  : ", and the values it applies to would be read without it")
+                 : labels ? ", and a point or channel without its label would be read by another name"
+                          : ", and a channel without its entry would be read with other values");
   }
   return refusal;
 }

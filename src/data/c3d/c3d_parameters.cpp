@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "core/untraced.h"
 
@@ -394,11 +395,7 @@ uint8_t* C3DParameterStore::EnsureRoom(uint8_t* end, std::size_t bytes, bool& gr
   return m_ParameterSection.data() + endPos;
 }
 
-int C3DParameterStore::CreateGroup(std::string_view group, const char* description) {
-  if (IsParameterSectionReadOnly() || !HasParameterSection() || group.empty()) return 0;
-  if (!description) description = "no_description";
-  const std::string_view name = group.substr(0, 127);
-  const std::string_view desc = std::string_view(description).substr(0, 255);
+int C3DParameterStore::FreeGroupId() const {
   // An id a parameter holds is taken too: a new group must not adopt parameters left without
   // theirs, which lookups would then find before the ones written into it.
   bool used[128] = {};
@@ -407,9 +404,27 @@ int C3DParameterStore::CreateGroup(std::string_view group, const char* descripti
     if (r.IsParameter() && r.id < 128) used[r.id] = true;
     return true;
   });
-  int id = 0;
-  for (int i = 1; i <= 99 && id == 0; ++i)
-    if (!used[i]) id = i;
+  for (int i = 1; i <= 99; ++i)
+    if (!used[i]) return i;
+  return 0;
+}
+
+void C3DParameterStore::RestoreSection(SectionState state) {
+  const bool moved = state.dataStart != m_SectionDataStart;
+  m_ParameterSection = std::move(state.bytes);
+  m_ParameterBlocks = state.blocks;
+  m_SectionDataStart = state.dataStart;
+  m_Index.made = false;
+  // The bytes hold the old data start already; the file's own copies of it follow.
+  if (moved && state.dataStart > 0 && !m_TrustIndex) SetDataStart(state.dataStart);
+}
+
+int C3DParameterStore::CreateGroup(std::string_view group, const char* description) {
+  if (IsParameterSectionReadOnly() || !HasParameterSection() || group.empty()) return 0;
+  if (!description) description = "no_description";
+  const std::string_view name = group.substr(0, 127);
+  const std::string_view desc = std::string_view(description).substr(0, 255);
+  const int id = FreeGroupId();
   if (id == 0) return 0;
   bool grew = false;
   uint8_t* end = FindEndGrowing(grew);
@@ -554,18 +569,25 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
     // The walk never reads values, so the index stands; its copy of the bytes follows them.
     for (std::size_t i = 0; i < dataBytes && r.dataPos + i < m_Index.bytes.size(); ++i)
       m_Index.bytes[r.dataPos + i] = data[i];
-    NoteRecordRoom(group, parameter, entries, true);
+    NoteRecordRoom(group, parameter, entries, RecordWrite::kWritten, false);
     return m_ParameterSection.data() + r.position;
   }
+  // A record replaced by one of another size goes first, to give its room; when the new one
+  // cannot be written the section is put back, the old record with it.
+  std::optional<SectionState> before;
+  if (RecordView r; FindRecord(parameter, group, r)) before = SectionNow();
+  const auto refuse = [&](RecordWrite why) -> uint8_t* {
+    if (before) RestoreSection(std::move(*before));
+    NoteRecordRoom(group, parameter, entries, why, before.has_value());
+    return nullptr;
+  };
   // A locked parameter written anew stays locked.
   bool locked = false;
   for (RecordView r; FindRecord(parameter, group, r) && DeleteRecord(r);) locked = locked || r.locked;
   int id = FindGroupId(group);
+  if (id == 0 && FreeGroupId() == 0) return refuse(RecordWrite::kNoGroupId);
   if (id == 0) id = CreateGroup(group, "no_description");
-  if (id == 0) {
-    NoteRecordRoom(group, parameter, entries, false);  // no room for its group's record
-    return nullptr;
-  }
+  if (id == 0) return refuse(RecordWrite::kNoRoom);  // no room for its group's record
 
   const std::string_view name = parameter.substr(0, 127);
   const std::string_view given = description ? description : "";
@@ -575,16 +597,16 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
                                                 : std::string();
   const std::string_view desc = given.size() > 255 ? std::string_view(fitted) : given;
   const std::size_t offset = dims.size() + dataBytes + desc.size() + 5;
-  if (offset > 0xFFFF) return nullptr;  // the offset word cannot reach past this record
+  if (offset > 0xFFFF) {  // the offset word cannot reach past this record
+    if (before) RestoreSection(std::move(*before));
+    return nullptr;
+  }
   const std::size_t recordSize = name.size() + dims.size() + dataBytes + desc.size() + 7;
 
   bool grew = false;
   uint8_t* end = FindEndGrowing(grew);
   if (end) end = EnsureRoom(end, recordSize, grew);
-  if (!end) {
-    NoteRecordRoom(group, parameter, entries, false);
-    return nullptr;
-  }
+  if (!end) return refuse(RecordWrite::kNoRoom);
   const bool indexed = !grew && IndexIsCurrent();
   uint8_t* p = end;
   *p++ = static_cast<uint8_t>(locked ? -static_cast<int>(name.size()) : static_cast<int>(name.size()));
@@ -605,7 +627,7 @@ uint8_t* C3DParameterStore::WriteRecord(std::string_view parameter, std::string_
   const std::size_t recordPos = static_cast<std::size_t>(end - m_ParameterSection.data());
   if (indexed) ReindexFrom(recordPos);
   if (grew) SetDataStart(m_ParameterBlocks + 2);
-  NoteRecordRoom(group, parameter, entries, true);
+  NoteRecordRoom(group, parameter, entries, RecordWrite::kWritten, false);
   return m_ParameterSection.data() + recordPos;
 }
 

@@ -85,6 +85,15 @@ class C3DParameterStore {
   void CloseGroupGap(int freed);
   // Gives back the blocks past the records' end, down to minimum blocks at the least.
   void FitParameterBlocks(int minimum);
+  // The section as it stands, to be put back whole when a change of several steps cannot be made
+  // (a list in parts the section has no room for leaves the old list as it was).
+  struct SectionState {
+    std::vector<uint8_t> bytes;
+    int blocks = 0;
+    int dataStart = 0;
+  };
+  SectionState SectionNow() const { return {m_ParameterSection, m_ParameterBlocks, m_SectionDataStart}; }
+  void RestoreSection(SectionState state);
 
   uint8_t* WriteCharParameter(std::string_view parameter, std::string_view group,
                               std::span<const int> dimensions, const char* bytes, const char* description,
@@ -150,10 +159,12 @@ class C3DParameterStore {
   virtual bool IsParameterSectionReadOnly() const { return false; }
   // Called when a write grew the section; the file moves its data start there.
   virtual void SetDataStart(int block);
-  // Told of each record written (written) or not for want of room in the section (the record it
-  // replaced is gone as well), with its entries: the last dimension of a list, else one.
+  // How a record's write ended: written, or not for want of room in the section, or for want of
+  // a free group id for its new group. A record it would have replaced stays as it was (oldKept).
+  enum class RecordWrite { kWritten, kNoRoom, kNoGroupId };
+  // Told of each record written or not, with its entries: the last dimension of a list, else one.
   virtual void NoteRecordRoom(std::string_view /*group*/, std::string_view /*parameter*/, std::size_t /*entries*/,
-                              bool /*written*/) {}
+                              RecordWrite /*outcome*/, bool /*oldKept*/) {}
 
   std::vector<uint8_t> m_ParameterSection;
   int m_ParameterBlocks = 0;
@@ -202,6 +213,8 @@ class C3DParameterStore {
   // index current: lookups skip comparing the copy (see TrustedIndex).
   mutable bool m_TrustIndex = false;
   class TrustedIndex;
+  // The lowest group id no record holds, or 0 when every one is taken.
+  int FreeGroupId() const;
   uint8_t* FindEndGrowing(bool& grew);
   uint8_t* EnsureRoom(uint8_t* end, std::size_t bytes, bool& grew);
   uint8_t* WriteRecord(std::string_view parameter, std::string_view group, int type,

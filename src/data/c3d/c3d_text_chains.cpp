@@ -76,21 +76,22 @@ bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vec
   if (width <= 0)
     for (const auto& t : texts) width = std::max(width, static_cast<int>(std::min<std::size_t>(t.size(), 255)));
   width = std::clamp(width, 1, 255);
-  bool written = true;
+  bool written = true, kept = false;
   std::size_t held = 0;
-  ++m_ChainWrites;
-  const int next = ForEachPart(
-      name, texts.size(), static_cast<std::size_t>(width), written, held,
-      [&](const std::string& part, std::size_t first, std::size_t count) {
-        const auto from = texts.begin() + static_cast<std::ptrdiff_t>(first);
-        return WriteTextListParameter(
-                   part, group, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
-                   width, description) != nullptr;
-      });
-  // Parts an earlier, longer list left go.
-  --m_ChainWrites;
-  DeleteChain(name, group, next);
-  NoteListRoom(std::string(group) + ":" + name, texts.size(), written, held);
+  WriteChainKeepingOld(name, group, [&] {
+    const int next = ForEachPart(
+        name, texts.size(), static_cast<std::size_t>(width), written, held,
+        [&](const std::string& part, std::size_t first, std::size_t count) {
+          const auto from = texts.begin() + static_cast<std::ptrdiff_t>(first);
+          return WriteTextListParameter(
+                     part, group, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
+                     width, description) != nullptr;
+        });
+    // Parts an earlier, longer list left go.
+    DeleteChain(name, group, next);
+    return written;
+  }, kept);
+  NoteListRoom(std::string(group) + ":" + name, texts.size(), written, held, kept);
   return written;
 }
 
@@ -108,54 +109,54 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
                               const char* description, int perEntry) {
   perEntry = std::max(perEntry, 1);
   const std::size_t step = static_cast<std::size_t>(perEntry);
-  bool written = true;
+  bool written = true, kept = false;
   std::size_t held = 0;
-  ++m_ChainWrites;
-  const int next = ForEachPart(name, values.size() / step, step * 4, written, held,
-                               [&](const std::string& part, std::size_t first, std::size_t count) {
-                                 const int pairs[2] = {perEntry, static_cast<int>(count)};
-                                 const int list[1] = {static_cast<int>(count)};
-                                 const std::span<const int> dims =
-                                     perEntry > 1 ? std::span<const int>(pairs) : std::span<const int>(list);
-                                 return WriteFloatParameter(part, group, dims, values.data() + first * step,
-                                                            description) != nullptr;
-                               });
-  --m_ChainWrites;
-  DeleteChain(name, group, next);
-  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written, held);
+  WriteChainKeepingOld(name, group, [&] {
+    DeleteChain(name, group, ForEachPart(name, values.size() / step, step * 4, written, held,
+                                 [&](const std::string& part, std::size_t first, std::size_t count) {
+                                   const int pairs[2] = {perEntry, static_cast<int>(count)};
+                                   const int list[1] = {static_cast<int>(count)};
+                                   const std::span<const int> dims =
+                                       perEntry > 1 ? std::span<const int>(pairs) : std::span<const int>(list);
+                                   return WriteFloatParameter(part, group, dims, values.data() + first * step,
+                                                              description) != nullptr;
+                                 }));
+    return written;
+  }, kept);
+  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written, held, kept);
   return written;
 }
 
 bool C3DFile::WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
                             const char* description) {
-  bool written = true;
+  bool written = true, kept = false;
   std::size_t held = 0;
-  ++m_ChainWrites;
-  const int next = ForEachPart(name, values.size(), 2, written, held,
-                               [&](const std::string& part, std::size_t first, std::size_t count) {
-                                 return WriteIntListParameter(part, group, static_cast<int>(count),
-                                                              values.data() + first, description) != nullptr;
-                               });
-  --m_ChainWrites;
-  DeleteChain(name, group, next);
-  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held);
+  WriteChainKeepingOld(name, group, [&] {
+    DeleteChain(name, group, ForEachPart(name, values.size(), 2, written, held,
+                                 [&](const std::string& part, std::size_t first, std::size_t count) {
+                                   return WriteIntListParameter(part, group, static_cast<int>(count),
+                                                                values.data() + first, description) != nullptr;
+                                 }));
+    return written;
+  }, kept);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held, kept);
   return written;
 }
 
 bool C3DFile::WriteByteChain(const char* name, const char* group, const std::vector<uint8_t>& values,
                              const char* description) {
-  bool written = true;
+  bool written = true, kept = false;
   std::size_t held = 0;
-  ++m_ChainWrites;
-  const int next = ForEachPart(
-      name, values.size(), 1, written, held, [&](const std::string& part, std::size_t first, std::size_t count) {
-        const int dims[1] = {static_cast<int>(count)};
-        return WriteCharParameter(part, group, dims, reinterpret_cast<const char*>(values.data() + first),
-                                  description, true) != nullptr;
-      });
-  --m_ChainWrites;
-  DeleteChain(name, group, next);
-  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held);
+  WriteChainKeepingOld(name, group, [&] {
+    DeleteChain(name, group, ForEachPart(
+        name, values.size(), 1, written, held, [&](const std::string& part, std::size_t first, std::size_t count) {
+          const int dims[1] = {static_cast<int>(count)};
+          return WriteCharParameter(part, group, dims, reinterpret_cast<const char*>(values.data() + first),
+                                    description, true) != nullptr;
+        }));
+    return written;
+  }, kept);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held, kept);
   return written;
 }
 

@@ -73,9 +73,8 @@ void RewritePointParameters(C3DFile& file) {
     header[16] = static_cast<uint8_t>(big ? start >> 8 : start & 0xFF);
     header[17] = static_cast<uint8_t>(big ? start & 0xFF : start >> 8);
   }
-  file.DeleteParameter("SCALE", "POINT");
+  // Each write replaces the record it finds, and keeps it when the section has no room for the new one.
   file.WriteFloatScalar("SCALE", "POINT", scale, "Point Scale");
-  file.DeleteParameter("DATA_START", "POINT");
   file.WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(file.m_PointDataStart), "Point Data Start");
 }
 

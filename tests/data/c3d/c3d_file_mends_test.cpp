@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -494,4 +495,77 @@ TEST(C3DBufferInput, BytesInMemoryReadAsTheFileAndClaimsStayBoundedByThem) {
   none.file = std::make_unique<C3DFile>(std::span<const uint8_t>(), none.table.get(), "none.c3d");
   EXPECT_EQ(none.file->m_HeaderStatus, -3);
   EXPECT_NE(none.file->GetReadError().find("empty"), std::string::npos);
+}
+
+namespace {
+
+// Fills the parameter section of 255 blocks with records of the FILL group until about `leave`
+// bytes are free past its records (the byte of the end mark kept).
+std::size_t FreeBytes(C3DFile& f) {
+  int needed = 0;
+  const uint8_t* end = f.FindEndOfRecords(needed);
+  return end ? 255u * 512u - static_cast<std::size_t>(end - f.ParameterBytes().data()) - 1 : 0;
+}
+
+void FillSection(C3DFile& f, std::size_t leave) {
+  for (int part = 1; FreeBytes(f) > leave + 12; ++part) {
+    const std::string name = "F" + std::to_string(part);
+    const std::size_t room = FreeBytes(f) - leave;
+    if (room >= 255 + 9 + name.size() + 255) {
+      const std::size_t n = std::min<std::size_t>(255, (room - 9 - name.size()) / 255);
+      ASSERT_NE(f.WriteTextListParameter(name, "FILL", std::vector<std::string>(n, std::string(255, 'f')), 255, ""),
+                nullptr);
+    } else {
+      const std::size_t text = std::min<std::size_t>(255, room - 8 - name.size());
+      ASSERT_NE(f.WriteTextParameter(name, "FILL", std::string(text, 'f'), ""), nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+// Each writer that replaces a record, rewriting one larger into a section all but full: the write
+// fails and the section stands byte for byte as it was, the old record (every part of an old
+// list) with it.
+TEST(C3DRewrites, AWriteWithoutRoomLeavesTheOldRecordAsItWas) {
+  const std::string wide(250, 'w');
+  const std::vector<std::string> two(300, "x");  // a list of two parts, its first of 255 entries
+  const std::vector<std::string> longer(510, "y");  // whose first part is rewritten in place
+  const int few[1] = {2};
+  const int many[1] = {200};
+  const std::vector<float> floats(200, 1.5f);
+  const std::vector<int16_t> words(200, 7);
+  struct Writer {
+    const char* name;
+    std::function<void(C3DFile&)> old, now;
+  };
+  const Writer writers[] = {
+      {"a text", [](C3DFile& f) { f.WriteTextParameter("COMPANY", "MANUFACTURER", "Old", ""); },
+       [&](C3DFile& f) { f.WriteTextParameter("COMPANY", "MANUFACTURER", wide, ""); }},
+      {"floats", [&](C3DFile& f) { f.WriteFloatParameter("GAIN", "FILTER", few, floats.data(), ""); },
+       [&](C3DFile& f) { f.WriteFloatParameter("GAIN", "FILTER", many, floats.data(), ""); }},
+      {"words", [&](C3DFile& f) { f.WriteIntParameter("VERSION", "MANUFACTURER", few, words.data(), ""); },
+       [&](C3DFile& f) { f.WriteIntParameter("VERSION", "MANUFACTURER", many, words.data(), ""); }},
+      {"a list of one part", [](C3DFile& f) { f.WriteStringArrayParameter({"Old"}, "SUBJECTS", "MODELS", ""); },
+       [&](C3DFile& f) { f.WriteStringArrayParameter({wide}, "SUBJECTS", "MODELS", ""); }},
+      {"a list of two parts", [&](C3DFile& f) { f.WriteTextChain("NAMES", "SUBJECTS", two, 4, ""); },
+       [&](C3DFile& f) { f.WriteTextChain("NAMES", "SUBJECTS", longer, 4, ""); }},
+      {"point labels", [](C3DFile& f) { f.WritePointLabels({"M1"}); },
+       [&](C3DFile& f) { f.WritePointLabels({wide}); }},
+      {"point descriptions", [](C3DFile& f) { f.WritePointDescriptions({"old"}); },
+       [&](C3DFile& f) { f.WritePointDescriptions({wide}); }},
+      {"analog scales", [](C3DFile& f) { f.SetAnalogScales({1.0f, 2.0f}); },
+       [&](C3DFile& f) { f.SetAnalogScales(floats); }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    Trial t = MakeTrial(1, 0, 2, 1, -1.0f);
+    C3DFile& f = *t.file;
+    w.old(f);
+    FillSection(f, 16);
+    ASSERT_LE(FreeBytes(f), 40u);
+    const std::vector<uint8_t> before = f.ParameterBytes();
+    w.now(f);
+    EXPECT_TRUE(f.ParameterBytes() == before) << "the section changed";
+  }
 }
