@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Fixed(double value, int decimals = 2) {
+std::string CompanionFixed(double value, int decimals = 2) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
@@ -32,15 +32,15 @@ std::string TrcText() {
   std::string trc = "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
                     "OrigDataStartFrame\tOrigNumFrames\n100\t100\t" + std::to_string(kFrames) + "\t1\tmm\t100\t1\t" +
                     std::to_string(kFrames) + "\nFrame#\tTime\tT1\t\t\n\t\tX1\tY1\tZ1\n\n";
-  for (int f = 0; f < kFrames; ++f) trc += std::to_string(f + 1) + "\t" + Fixed(f * 0.01) + "\t1\t2\t3\n";
+  for (int f = 0; f < kFrames; ++f) trc += std::to_string(f + 1) + "\t" + CompanionFixed(f * 0.01) + "\t1\t2\t3\n";
   return trc;
 }
 
 // An ANC file of the TRC's frames, its two channels named first and second.
 std::string AncText(const std::string& first, const std::string& second) {
-  std::string anc = "File_Type:\t1.00\nBoard_Type:\tx\nTrial_Name:\tt\tDuration(Sec.):\t" + Fixed((kFrames - 1) * 0.01, 3) +
+  std::string anc = "File_Type:\t1.00\nBoard_Type:\tx\nTrial_Name:\tt\tDuration(Sec.):\t" + CompanionFixed((kFrames - 1) * 0.01, 3) +
                     "\t#Channels:\t2\nName\t" + first + "\t" + second + "\nRate\t100\t100\nRange\t10\t10\n";
-  for (int f = 0; f < kFrames; ++f) anc += Fixed(f * 0.01, 3) + "\t1\t2\n";
+  for (int f = 0; f < kFrames; ++f) anc += CompanionFixed(f * 0.01, 3) + "\t1\t2\n";
   return anc;
 }
 
@@ -60,7 +60,7 @@ std::string AnalogTsvText(const std::string& channel) {
 // An analog file of the trial's frames as Import_Analog_Quenvar_Signals reads it beside the trial.
 std::string QuenvarText(const std::string& first) {
   std::string text = "\"time\"\t\"" + first + "\"\t\"F\"\n";
-  for (int f = 0; f < kFrames; ++f) text += Fixed(f * 0.01) + "\t" + Fixed(10.0 + f + 0.25) + "\t" + Fixed(100.0 + f + 0.25) + "\n";
+  for (int f = 0; f < kFrames; ++f) text += CompanionFixed(f * 0.01) + "\t" + CompanionFixed(10.0 + f + 0.25) + "\t" + CompanionFixed(100.0 + f + 0.25) + "\n";
   return text;
 }
 

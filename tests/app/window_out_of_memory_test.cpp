@@ -43,12 +43,12 @@ namespace fs = std::filesystem;
 using kw::app::CommandRouter;
 using kw::app::CommandTarget;
 
-const fs::path kSamples = KESTROVA_SAMPLES;
+const fs::path kSampleFolder = KESTROVA_SAMPLES;
 
 class WindowOutOfMemoryTest : public ShellTest {
  protected:
   void SetUp() override {
-    walking = (kSamples / "Walking_Hybrid_2.c3d").string();
+    walking = (kSampleFolder / "Walking_Hybrid_2.c3d").string();
     if (!fs::exists(walking)) GTEST_SKIP() << "the build wrote no sample trial at " << walking;
     frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), {walking});
     ASSERT_NE(frame, nullptr);
