@@ -513,6 +513,51 @@ TEST_F(BatchC3DListsTest, ARewriteTheSectionHasNoRoomForKeepsTheOldValue) {
   }
 }
 
+// A trial of 10 points in a section all but full, exported with a point of a long name added (and
+// M1 removed, or not), as many bytes free as leave room for the wider labels but not always for the
+// descriptions: every description a reader finds is that of the point beside it, and a list shorter
+// than the points is said as such. The old list, written for other points, is never kept.
+TEST_F(BatchC3DListsTest, AListKeptOldStillDescribesThePointsItStandsBeside) {
+  const std::string added(60, 'N');
+  for (const bool removeFirst : {true, false}) {
+    SCOPED_TRACE(removeFirst ? "M1 removed" : "none removed");
+    int unwritten = 0;
+    for (std::size_t free = 1500; free >= 20 && unwritten < 3; free -= 20) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free");
+      ListTrial trial;
+      trial.points = 10;
+      trial.sectionTo = 255 * 512 - free;
+      Write("full.c3d", trial.Bytes());
+      fs::remove(Folder() / "out.c3d");
+      Write("script.kss", std::string(removeFirst ? "Remove_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M1\n;\n" : "") +
+                              "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M2\n/RESULT_NAME=" + added +
+                              "\n/RESULT_TYPE=TARGET\n;\nExport_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/EXPORT_PROCESSED_DATA=TRUE\n"
+                              "/NEW_FILE_NAME=out.c3d\n;\n");
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
+      if (!fs::exists(Folder() / "out.c3d")) continue;  // no room for the labels: refused
+      const auto params = DecodedParameters(Folder() / "out.c3d", "POINT");
+      const std::vector<std::string> labels = Chain(params, "POINT:LABELS");
+      const std::vector<std::string> descriptions = Chain(params, "POINT:DESCRIPTIONS");
+      ASSERT_EQ(labels.size(), removeFirst ? 10u : 11u) << log;
+      ASSERT_LE(descriptions.size(), labels.size());
+      for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        const std::string own = labels[i] == added ? added : "marker " + labels[i].substr(1);
+        EXPECT_EQ(descriptions[i], own) << "the description of " << labels[i];
+      }
+      if (descriptions.size() == labels.size()) continue;
+      ++unwritten;
+      const std::string said = descriptions.empty() ? std::string("; it is not written.")
+                                                    : "; it is written in part (its first " +
+                                                          std::to_string(descriptions.size()) + " entries).";
+      EXPECT_TRUE(LineHolding(log, {"Warning! ", "has no room for the " + std::to_string(labels.size()) +
+                                                     " entries of POINT:DESCRIPTIONS", said}))
+          << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    }
+    EXPECT_GT(unwritten, 0) << "every export had room for the descriptions, or none for the labels";
+  }
+}
+
 // A record whose group is new to a section that holds a group in every id a new group may take
 // (1 to 99): the warning says so, not that there was no room.
 TEST_F(BatchC3DListsTest, ARecordWithoutAFreeGroupIdIsSaidSo) {
