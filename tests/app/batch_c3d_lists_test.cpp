@@ -17,6 +17,7 @@
 #include "data/c3d/c3d_raw_trial.h"
 #include "support/command_output.h"
 #include "kestrova_test_paths.h"
+#include "pipeline/command_table.h"
 
 namespace batch {
 
@@ -408,10 +409,10 @@ TEST_F(BatchC3DListsTest, ATextCutToFitNamesTheParameterItWasCutIn) {
   }
 }
 
-// A command that rewrites the file in place says what its section had no room for, as an export
-// does: labels 255 wide of 300 points leave room for the first part of SUBJECTS:NAMES (names as
-// wide) and of 420 points for none. The warning says how many entries a reader finds, and no part
-// stands past the first one missing.
+// A command that rewrites the file in place says what its section had no room for: labels 255 wide
+// of 300 points leave room for the first part of SUBJECTS:NAMES (names as wide) and of 420 points
+// for none. The error line names the list and its count; no part of it is written (the subjects'
+// names in part would stand beside a USED of 255), and the points' labels stay whole.
 TEST_F(BatchC3DListsTest, ARewriteInPlaceSaysWhatTheSectionHadNoRoomFor) {
   for (const int points : {300, 420}) {
     SCOPED_TRACE(std::to_string(points) + " points");
@@ -425,27 +426,22 @@ TEST_F(BatchC3DListsTest, ARewriteInPlaceSaysWhatTheSectionHadNoRoomFor) {
     for (int i = 0; i < 255; ++i) names += (i ? "+" : "") + (i == 0 ? std::string(255, 's') : "s" + std::to_string(i + 1));
     const std::string log = RunScript(
         "full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=255\n"
-                    "/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+                    "/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n", 1);
     const auto params = DecodedParameters(path, "POINT,SUBJECTS");
-    const std::size_t held = Chain(params, "SUBJECTS:NAMES").size();
-    EXPECT_EQ(held > 0, points == 300) << held;
-    const std::string said = held > 0 ? "; it is written in part (its first " + std::to_string(held) + " entries)."
-                                      : std::string("; it is not written.");
-    EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for the "
-                                               "255 entries of SUBJECTS:NAMES" + said}))
+    EXPECT_TRUE(LineHolding(log, {"Error! Modify_C3D_Subjects_Parameters: ", " is left unchanged: a C3D parameter section "
+                                  "of at most 255 blocks has no room for the 255 entries of SUBJECTS:NAMES."}))
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-    EXPECT_LT(held, 255u);
     std::size_t stored = 0;  // in every part the file holds
     for (const auto& [name, values] : params)
-      if (name.starts_with("SUBJECTS:NAMES")) stored += values.size();
-    EXPECT_EQ(stored, held);
+      if (name.starts_with("SUBJECTS:")) stored += values.size();
+    EXPECT_EQ(stored, 0u);
     EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")).size(), static_cast<std::size_t>(points));
   }
 }
 
 // A record written alone into a section all but full (300 points of labels 255 wide, then subjects'
 // names as wide, as many as leave from 0 to a few hundred bytes free): the manufacturer's company
-// comes back in the file rewritten, or the warning says it is not written.
+// comes back in the file rewritten, or the error line says the file is left without it.
 TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
   ListTrial trial;
   trial.points = 300;
@@ -459,24 +455,26 @@ TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
     const std::string path = Write("full.c3d", trial.Bytes());
     std::string names;
     for (int i = 0; i < count; ++i) names += (i ? "+" : "") + std::string(254, 's') + static_cast<char>('a' + i % 26);
-    const std::string log = RunScript(
-        "full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=" +
-                        std::to_string(count) + "\n/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names +
-                        "\n;\nModify_C3D_Manufacturer\n/COMPANY=" + company + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=" +
+                            std::to_string(count) + "\n/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names +
+                            "\n;\nModify_C3D_Manufacturer\n/COMPANY=" + company + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    std::string log;
+    Batch("full.c3d -s script.kss --batch", log);
     const auto params = DecodedParameters(path, "MANUFACTURER");
     const auto it = params.find("MANUFACTURER:COMPANY");
     if (it != params.end() && it->second == std::vector<std::string>{company}) continue;
     ++unwritten;
-    EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for "
-                                               "MANUFACTURER:COMPANY; it is not written."}))
+    EXPECT_EQ(params.count("MANUFACTURER:COMPANY"), 0u);
+    EXPECT_TRUE(LineHolding(log, {"Error! Modify_C3D_Manufacturer: ", " is left unchanged: a C3D parameter section of at "
+                                  "most 255 blocks has no room for MANUFACTURER:COMPANY."}))
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   }
   EXPECT_GT(unwritten, 0) << "no count left the section without room for the company";
 }
 
 // A record or a list rewritten in place of a section all but full (from 1200 bytes free to none):
-// the new value comes back in the file rewritten, or the old one does, whole, and the warning says
-// it stays.
+// the new value comes back in the file rewritten, or the old one does, whole, and the error line
+// says the file is left unchanged.
 TEST_F(BatchC3DListsTest, ARewriteTheSectionHasNoRoomForKeepsTheOldValue) {
   const std::string wide(200, 'n');
   struct Case {
@@ -487,7 +485,7 @@ TEST_F(BatchC3DListsTest, ARewriteTheSectionHasNoRoomForKeepsTheOldValue) {
        "MANUFACTURER:COMPANY"},
       {"SUBJECTS:MODELS", "SUBJECTS",
        "Modify_C3D_Subjects_Parameters\n/USED=1\n/IS_STATIC=0\n/USES_PREFIXES=0\n/MODELS=" + wide + "\n",
-       "the 1 entries of SUBJECTS:MODELS"},
+       "the 1 entries of SUBJECTS:"},  // MODELS, or a list of the group the section has no room for beside it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -499,31 +497,155 @@ TEST_F(BatchC3DListsTest, ARewriteTheSectionHasNoRoomForKeepsTheOldValue) {
       trial.models = "OldModel";
       trial.sectionTo = 255 * 512 - free;
       const std::string path = Write("full.c3d", trial.Bytes());
-      const std::string log =
-          RunScript("full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + c.script + "/OVERWRITE_C3D_FILE=TRUE\n;\n");
+      Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + c.script + "/OVERWRITE_C3D_FILE=TRUE\n;\n");
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
       const std::vector<std::string> now = Chain(DecodedParameters(path, c.group), c.list);
       if (now == std::vector<std::string>{wide}) continue;
       ++kept;
       EXPECT_EQ(now, (std::vector<std::string>{c.list == "MANUFACTURER:COMPANY" ? "OldCo" : "OldModel"}));
-      EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": a C3D parameter section of at most 255 blocks has no room for " +
-                                                     c.said + "; the old value stays, and the new one is not written."}))
+      EXPECT_TRUE(LineHolding(log, {"Error! ", " is left unchanged: a C3D parameter section of at most 255 blocks has "
+                                               "no room for " + c.said}))
           << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     }
     EXPECT_GT(kept, 0) << "every rewrite had room";
   }
 }
 
+// A trial of 10 points in a section all but full, exported with a point of a long name added (and
+// M1 removed, or not), as many bytes free as leave room for the wider labels but not always for the
+// descriptions: every description a reader finds is that of the point beside it, and a list shorter
+// than the points is said as such. The old list, written for other points, is never kept.
+TEST_F(BatchC3DListsTest, AListKeptOldStillDescribesThePointsItStandsBeside) {
+  const std::string added(60, 'N');
+  for (const bool removeFirst : {true, false}) {
+    SCOPED_TRACE(removeFirst ? "M1 removed" : "none removed");
+    int unwritten = 0;
+    for (std::size_t free = 1500; free >= 20 && unwritten < 3; free -= 20) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free");
+      ListTrial trial;
+      trial.points = 10;
+      trial.sectionTo = 255 * 512 - free;
+      Write("full.c3d", trial.Bytes());
+      fs::remove(Folder() / "out.c3d");
+      Write("script.kss", std::string(removeFirst ? "Remove_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M1\n;\n" : "") +
+                              "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M2\n/RESULT_NAME=" + added +
+                              "\n/RESULT_TYPE=TARGET\n;\nExport_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/EXPORT_PROCESSED_DATA=TRUE\n"
+                              "/NEW_FILE_NAME=out.c3d\n;\n");
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
+      if (!fs::exists(Folder() / "out.c3d")) continue;  // no room for the labels: refused
+      const auto params = DecodedParameters(Folder() / "out.c3d", "POINT");
+      const std::vector<std::string> labels = Chain(params, "POINT:LABELS");
+      const std::vector<std::string> descriptions = Chain(params, "POINT:DESCRIPTIONS");
+      ASSERT_EQ(labels.size(), removeFirst ? 10u : 11u) << log;
+      ASSERT_LE(descriptions.size(), labels.size());
+      for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        const std::string own = labels[i] == added ? added : "marker " + labels[i].substr(1);
+        EXPECT_EQ(descriptions[i], own) << "the description of " << labels[i];
+      }
+      if (descriptions.size() == labels.size()) continue;
+      ++unwritten;
+      const std::string said = descriptions.empty() ? std::string("; it is not written.")
+                                                    : "; it is written in part (its first " +
+                                                          std::to_string(descriptions.size()) + " entries).";
+      EXPECT_TRUE(LineHolding(log, {"Warning! ", "has no room for the " + std::to_string(labels.size()) +
+                                                     " entries of POINT:DESCRIPTIONS", said}))
+          << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    }
+    EXPECT_GT(unwritten, 0) << "every export had room for the descriptions, or none for the labels";
+  }
+}
+
+// Each Modify_C3D_ command of the program's table, writing two records of its group (one larger than
+// before, one new) into a section all but full (from 1200 bytes free to none), with the file
+// rewritten in place: the group comes back in the file all new, or all as it was with an error
+// line that names the command, the file and what had no room; the file read again and exported
+// holds what the file holds, never a value only the workspace got.
+TEST_F(BatchC3DListsTest, AModifyCommandWritesItsGroupWholeOrLeavesItAsItWas) {
+  const std::string wide(200, 'n');
+  struct Case {
+    std::string group, script;
+    std::map<std::string, std::vector<std::string>> before, after;  // the group's lists
+  };
+  const std::map<std::string, Case> cases = {
+      {"Modify_C3D_Manufacturer",
+       {"MANUFACTURER", "/COMPANY=" + wide + "\n/SOFTWARE=NewSoft\n",
+        {{"MANUFACTURER:COMPANY", {"OldCo"}}, {"MANUFACTURER:SOFTWARE", {}}},
+        {{"MANUFACTURER:COMPANY", {wide}}, {"MANUFACTURER:SOFTWARE", {"NewSoft"}}}}},
+      {"Modify_C3D_Subjects_Parameters",
+       {"SUBJECTS", "/USED=2\n/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=s1+s2\n/MODELS=" + wide + "+m2\n",
+        {{"SUBJECTS:USED", {"1"}}, {"SUBJECTS:MODELS", {"OldModel"}}, {"SUBJECTS:NAMES", {}}},
+        {{"SUBJECTS:USED", {"2"}}, {"SUBJECTS:MODELS", {wide, "m2"}}, {"SUBJECTS:NAMES", {"s1", "s2"}}}}},
+      {"Modify_C3D_Trial_Parameters",
+       {"TRIAL", "/NOTES=" + wide + "\n/DESCRIPTIONS=d1\n",
+        {{"TRIAL:NOTES", {}}, {"TRIAL:DESCRIPTION", {}}},
+        {{"TRIAL:NOTES", {wide}}, {"TRIAL:DESCRIPTION", {"d1"}}}}},
+  };
+  int commands = 0;
+  for (std::size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i) {
+    const std::string names = kw::pipeline::kCommandTable[i].names;
+    const std::string command = names.substr(0, names.find('|'));
+    if (!command.starts_with("Modify_C3D_")) continue;
+    SCOPED_TRACE(command);
+    ++commands;
+    const auto it = cases.find(command);
+    ASSERT_NE(it, cases.end()) << command << " has no case here";
+    const Case& c = it->second;
+    // The group's lists as the decoder reads them from the file (a list the file lacks: empty).
+    const auto lists = [&](const fs::path& file) {
+      const auto params = DecodedParameters(file, c.group);
+      std::map<std::string, std::vector<std::string>> out;
+      for (const auto& [list, values] : c.before) out[list] = Chain(params, list);
+      return out;
+    };
+    int unchanged = 0;
+    for (std::size_t free = 1200; free >= 40 && unchanged == 0; free -= 40) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free");
+      ListTrial trial;
+      trial.company = "OldCo";
+      trial.models = "OldModel";
+      trial.sectionTo = 255 * 512 - free;
+      const std::string path = Write("full.c3d", trial.Bytes());
+      Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + command + "\n" + c.script +
+                              "/OVERWRITE_C3D_FILE=TRUE\n;\n");
+      std::string log;
+      const int status = Batch("full.c3d -s script.kss --batch", log);
+      const auto now = lists(path);
+      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      if (now == c.after) {
+        EXPECT_FALSE(LineHolding(log, {"Error!"})) << tail;
+        continue;
+      }
+      ++unchanged;
+      EXPECT_EQ(now, c.before) << "the group is written in part";
+      EXPECT_NE(status, 0) << tail;
+      EXPECT_TRUE(LineHolding(log, {"Error! ", command + ": ", " is left unchanged: ", "has no room for "})) << tail;
+      // What the workspace holds of the file after the refused edit is what the file holds.
+      fs::remove(Folder() / "again.c3d");
+      Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + command + "\n" + c.script +
+                              ";\nExport_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=again.c3d\n;\n");
+      Batch("full.c3d -s script.kss --batch", log);
+      ASSERT_TRUE(fs::exists(Folder() / "again.c3d")) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      EXPECT_EQ(lists(Folder() / "again.c3d"), c.before);
+    }
+    EXPECT_GT(unchanged, 0) << "every edit had room";
+  }
+  EXPECT_EQ(commands, static_cast<int>(cases.size()));
+}
+
 // A record whose group is new to a section that holds a group in every id a new group may take
-// (1 to 99): the warning says so, not that there was no room.
+// (1 to 99): the error line says so, not that there was no room.
 TEST_F(BatchC3DListsTest, ARecordWithoutAFreeGroupIdIsSaidSo) {
   ListTrial trial;
   trial.lastGroupId = 99;
   const std::string path = Write("groups.c3d", trial.Bytes());
   const std::string log = RunScript(
       "groups.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Manufacturer\n/COMPANY=Acme\n"
-                    "/OVERWRITE_C3D_FILE=TRUE\n;\n");
-  EXPECT_TRUE(LineHolding(log, {"Warning! ", path + ": the C3D parameter section holds a group in every id from 1 to 99, so "
-                                                 "the group MANUFACTURER cannot be made for MANUFACTURER:COMPANY; it is not written."}))
+                    "/OVERWRITE_C3D_FILE=TRUE\n;\n", 1);
+  EXPECT_TRUE(LineHolding(log, {"Error! Modify_C3D_Manufacturer: ", " is left unchanged: the C3D parameter section holds a "
+                                "group in every id from 1 to 99, so the group MANUFACTURER cannot be made for "
+                                "MANUFACTURER:COMPANY."}))
       << log;
   EXPECT_EQ(log.find("no room"), std::string::npos) << log;
   EXPECT_EQ(DecodedParameters(path, "MANUFACTURER").count("MANUFACTURER:COMPANY"), 0u);

@@ -426,10 +426,19 @@ bool CCommandModifySubjectParameters::Execute(CProcessingLog& log, bool) {
   for (const std::string& name : kw::files::SelectedNames()) {
     C3DFile* file = FindC3DFile(name);
     if (file == nullptr) continue;
-    file->WriteIntScalarParameter("SUBJECTS", "USED", "Number of Subjects", static_cast<int16_t>(used));
-    file->WriteIntScalarParameter("SUBJECTS", "IS_STATIC", "Is Static Trial", isStatic);
-    file->WriteIntScalarParameter("SUBJECTS", "USES_PREFIXES", "Use prefix on marker names", prefixes);
-    for (const TextList& list : lists) file->WriteStringArrayParameter(list.texts, "SUBJECTS", list.name, list.description);
+    // The group is written whole or left as it was: a list of other subjects than USED counts
+    // would be read for them.
+    const bool written = kw::files::WriteC3DEdit(*file, ScriptName(), log, [&] {
+          file->WriteIntScalarParameter("SUBJECTS", "USED", "Number of Subjects", static_cast<int16_t>(used));
+          file->WriteIntScalarParameter("SUBJECTS", "IS_STATIC", "Is Static Trial", isStatic);
+          file->WriteIntScalarParameter("SUBJECTS", "USES_PREFIXES", "Use prefix on marker names", prefixes);
+          for (const TextList& list : lists)
+            file->WriteStringArrayParameter(list.texts, "SUBJECTS", list.name, list.description);
+    });
+    if (!written) {
+      ok = false;
+      continue;
+    }
     kw::files::MarkDocumentModified();
     if (overwrite) ok = writeBack.Write(*file, log) && ok;
   }
@@ -643,27 +652,29 @@ bool CCommandModifyC3DManufacturer::Execute(CProcessingLog& log, bool) {
     C3DFile* file = FindC3DFile(name);
     if (file == nullptr) continue;
     // Texts as character parameters and the version as 16-bit numbers, as the reader takes them;
-    // a value left empty keeps the file's own.
-    if (!company.empty()) {
-      file->WriteTextParameter("COMPANY", "MANUFACTURER", company, "Company name");
-      file->SetCompany(company);
+    // a value left empty keeps the file's own. The group is written whole or left as it was.
+    const bool written = kw::files::WriteC3DEdit(*file, ScriptName(), log, [&] {
+          if (!company.empty()) file->WriteTextParameter("COMPANY", "MANUFACTURER", company, "Company name");
+          if (!software.empty()) file->WriteTextParameter("SOFTWARE", "MANUFACTURER", software, "Software used");
+          if (!versionLabel.empty())
+            file->WriteTextParameter("VERSION_LABEL", "MANUFACTURER", versionLabel, "Software version label");
+          if (!versions.empty()) {
+            std::vector<int16_t> words;
+            for (int v : versions) words.push_back(static_cast<int16_t>(v & 0xFFFF));
+            const int dims[1] = {static_cast<int>(words.size())};
+            file->WriteIntParameter("VERSION", "MANUFACTURER", dims, words.data(), "Software version");
+          }
+    });
+    if (!written) {
+      ok = false;
+      continue;
     }
-    if (!software.empty()) {
-      file->WriteTextParameter("SOFTWARE", "MANUFACTURER", software, "Software used");
-      file->SetSoftware(software);
-    }
-    if (!versionLabel.empty()) {
-      file->WriteTextParameter("VERSION_LABEL", "MANUFACTURER", versionLabel, "Software version label");
-      file->SetVersionLabel(versionLabel);
-    }
-    if (!versions.empty()) {
-      std::vector<int16_t> words;
-      for (int v : versions) words.push_back(static_cast<int16_t>(v & 0xFFFF));
-      const int dims[1] = {static_cast<int>(words.size())};
-      file->WriteIntParameter("VERSION", "MANUFACTURER", dims, words.data(), "Software version");
+    if (!company.empty()) file->SetCompany(company);
+    if (!software.empty()) file->SetSoftware(software);
+    if (!versionLabel.empty()) file->SetVersionLabel(versionLabel);
+    if (!versions.empty())
       for (size_t i = 0; i < file->m_ManufacturerVersion.size(); ++i)
         file->m_ManufacturerVersion[i] = i < versions.size() ? (versions[i] & 0xFFFF) : 0;
-    }
     kw::files::MarkDocumentModified();
     if (overwrite) ok = writeBack.Write(*file, log) && ok;
   }

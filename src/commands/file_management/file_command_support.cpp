@@ -184,6 +184,13 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
 
 // ============================== Writing ==============================
 
+bool WriteC3DEdit(C3DFile& file, const std::string& command, CProcessingLog& log, const std::function<void()>& writes) {
+  std::string unwritten;
+  if (file.WriteTogether(writes, unwritten)) return true;
+  LogError(log, command + ": " + file.GetFileName() + " is left unchanged: " + unwritten + ".");
+  return false;
+}
+
 bool SaveC3DChecked(C3DFile& file, const std::string& path, CProcessingLog& log) {
   if (path.empty()) {
     LogError(log, "The file " + file.GetFileName() + " was not written: no path was given.");

@@ -3,6 +3,7 @@
 // two-pass signal rename, the checked C3D write and the write-back of an edited file to its folder.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,11 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
                       const std::string& temporaryPrefix, CProcessingLog& log, bool numberClashes = false);
 
 // --- Writing ---
+// Writes the parameter records of one edit of the file (writes), all of them or none: when the
+// section has no room for one, the file is left as it was and an error line names the command,
+// the file and what had no room; false then, and the caller changes nothing else of the file.
+bool WriteC3DEdit(C3DFile& file, const std::string& command, CProcessingLog& log, const std::function<void()>& writes);
+
 // Writes the file as C3D to path through the safe-write helper: the file's deferred rows are read
 // first; a path that names the file's own source is written only when the source is a C3D file
 // (C3D bytes never replace a file of another format). False with an error line on refusal or

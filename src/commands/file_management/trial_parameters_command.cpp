@@ -162,11 +162,15 @@ bool CCommandModifyTrialParameters::Execute(CProcessingLog& log, bool /*haltOnEr
   if (!ParametersAccepted(*this, log)) return false;
   const TrialParametersDialogValues given = DialogValues();
   kw::files::C3DWriteBack writeBack;
+  bool ok = true;
   for (const std::string& name : kw::files::SelectedNames()) {
     auto* file = dynamic_cast<C3DFile*>(kw::files::FindMotionFile(name));
     if (file == nullptr) continue;
     TrialParametersDialogValues work = given;
-    if (work.loadEnfFile && !AddTrialInfoFile(*file, work, log)) continue;
+    if (work.loadEnfFile && !AddTrialInfoFile(*file, work, log)) {
+      ok = false;
+      continue;
+    }
     const bool append = work.appendToExistingData;
     std::vector<std::string> existing;
     // Existing notes follow the new ones; existing descriptions and subjects precede them.
@@ -178,18 +182,27 @@ bool CCommandModifyTrialParameters::Execute(CProcessingLog& log, bool /*haltOnEr
       work.subjects.insert(work.subjects.begin(), existing.begin(), existing.end());
     if (!FitsParameter(work.notes, "NOTES", *file, log) || !FitsParameter(work.descriptions, "DESCRIPTION", *file, log) ||
         !FitsParameter(work.subjects, "SUBJECTS", *file, log) ||
-        !FitsParameter({work.creationDate}, "CREATION_DATE", *file, log))
+        !FitsParameter({work.creationDate}, "CREATION_DATE", *file, log)) {
+      ok = false;
       continue;
-    if (!work.notes.empty()) file->WriteStringArrayParameter(work.notes, kGroup, "NOTES", "Collection Notes");
-    if (!work.descriptions.empty())
-      file->WriteStringArrayParameter(work.descriptions, kGroup, "DESCRIPTION",
-                                      append ? "Collection Description" : "Collection Descriptions");
-    if (!work.subjects.empty()) file->WriteStringArrayParameter(work.subjects, kGroup, "SUBJECTS", "Subjects");
-    if (!work.creationDate.empty())
-      file->WriteStringArrayParameter({work.creationDate}, kGroup, "CREATION_DATE", "CREATION_DATE");
+    }
+    // The group is written whole or left as it was.
+    const bool written = kw::files::WriteC3DEdit(*file, ScriptName(), log, [&] {
+      if (!work.notes.empty()) file->WriteStringArrayParameter(work.notes, kGroup, "NOTES", "Collection Notes");
+      if (!work.descriptions.empty())
+        file->WriteStringArrayParameter(work.descriptions, kGroup, "DESCRIPTION",
+                                        append ? "Collection Description" : "Collection Descriptions");
+      if (!work.subjects.empty()) file->WriteStringArrayParameter(work.subjects, kGroup, "SUBJECTS", "Subjects");
+      if (!work.creationDate.empty())
+        file->WriteStringArrayParameter({work.creationDate}, kGroup, "CREATION_DATE", "CREATION_DATE");
+    });
+    if (!written) {
+      ok = false;
+      continue;
+    }
     file->UpdateParameterGroups();
     kw::files::MarkDocumentModified();
-    if (work.overwriteC3DFile) writeBack.Write(*file, log);
+    if (work.overwriteC3DFile) ok = writeBack.Write(*file, log) && ok;
   }
-  return true;
+  return ok;
 }

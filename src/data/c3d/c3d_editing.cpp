@@ -420,11 +420,11 @@ static bool WriteChain(C3DFile& f, const char* base, const char* description, in
 
 void C3DFile::WritePointLabelGroups(int width, int count, const std::string& block) {
   std::size_t held = 0;
-  bool kept = false;
-  const bool written = WriteChainKeepingOld("LABELS", "POINT", [&] {
+  OldList old;
+  const bool written = WriteChainKeepingOld("LABELS", "POINT", static_cast<std::size_t>(std::max(count, 0)), true, [&] {
     return WriteChain(*this, "LABELS", "Point Labels", width, count, block, m_PointLabels, held);
-  }, kept);
-  NoteListRoom("POINT:LABELS", static_cast<std::size_t>(std::max(count, 0)), written, held, kept);
+  }, old);
+  NoteListRoom("POINT:LABELS", static_cast<std::size_t>(std::max(count, 0)), written, held, old);
   for (auto& l : m_PointLabels) TrimRightWhitespace(l);
 }
 
@@ -440,11 +440,11 @@ void C3DFile::WritePointDescriptions(const std::vector<std::string>& description
 
 void C3DFile::WritePointDescriptionGroups(int width, int count, const std::string& block) {
   std::size_t held = 0;
-  bool kept = false;
-  const bool written = WriteChainKeepingOld("DESCRIPTIONS", "POINT", [&] {
+  OldList old;
+  const bool written = WriteChainKeepingOld("DESCRIPTIONS", "POINT", static_cast<std::size_t>(std::max(count, 0)), true, [&] {
     return WriteChain(*this, "DESCRIPTIONS", "Point Descriptions", width, count, block, m_PointDescriptions, held);
-  }, kept);
-  NoteListRoom("POINT:DESCRIPTIONS", static_cast<std::size_t>(std::max(count, 0)), written, held, kept);
+  }, old);
+  NoteListRoom("POINT:DESCRIPTIONS", static_cast<std::size_t>(std::max(count, 0)), written, held, old);
   for (auto& d : m_PointDescriptions) TrimRightWhitespace(d);
 }
 

@@ -257,6 +257,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
                                  const std::string& name, const std::string& description);
   bool ReadStringArrayParameter(std::vector<std::string>& out, const std::string& group,
                                 const std::string& name);
+  // Runs the record and list writes of one change, all of them or none: when the section has no
+  // room for one (or no group id for its group), the section is put back as it was and unwritten
+  // says, one after another, what it had no room for; false then.
+  bool WriteTogether(const std::function<void()>& writes, std::string& unwritten);
   int CreateEmptyTarget(bool processed, const std::string& name, const std::string& description);
   struct AnalogChannelRecord {
     std::string label;
@@ -623,6 +627,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // a reader finds written (the whole parts before the first missing one), whether the old list
   // it would have replaced stayed as it was, whether it is a single record, and whether it went
   // unwritten for want of a free group id rather than of room.
+  // The old list a chain without room would have replaced: kept whole, or gone (stale) because
+  // its entries no longer stand one for one for the group's items (OldListStands), with its entries.
+  struct OldList {
+    bool kept = false;
+    bool stale = false;
+    std::size_t entries = 0;
+  };
   struct RoomlessList {
     std::string list;
     std::size_t entries = 0;
@@ -630,23 +641,40 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     bool kept = false;
     bool single = false;
     bool noGroupId = false;
+    OldList old;
   };
   std::vector<RoomlessList> m_RoomlessLists;
-  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0,
-                    bool kept = false);
+  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0) {
+    NoteListRoom(list, entries, written, held, OldList());
+  }
+  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held, const OldList& old);
   void NoteRoom(RoomlessList note, bool written);
   // A record written alone is noted as its own list; the parts of a chain (while m_ChainWrites is
   // above zero) are noted by the chain, as the list they make.
   void NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries, RecordWrite outcome,
                       bool oldKept) override;
-  // Runs write (the parts of a chain in turn, false when the section had no room for one); when it
-  // fails where the chain's first part stood before, the section is put back as it was, so the old
-  // chain stays whole (kept).
-  bool WriteChainKeepingOld(const char* name, const char* group, const std::function<bool()>& write, bool& kept);
+  // Runs write (the parts of a chain of entries entries in turn, false when the section had no room
+  // for one); when it fails where the chain's first part stood before, the section is put back as
+  // it was, so the old chain stays whole (kept), if the old chain still stands for the group's
+  // items; else the old chain goes (stale) and what write held of the new one stays.
+  bool WriteChainKeepingOld(const char* name, const char* group, std::size_t entries, bool texts,
+                            const std::function<bool()>& write, OldList& old);
+  // Whether an old list of oldEntries may stand in for a new one of entries: a list whose entries
+  // stand one for one for the group's points, channels, events or subjects only when it has as
+  // many and those items have not moved; any other list always.
+  bool OldListStands(std::string_view name, std::string_view group, std::size_t oldEntries, std::size_t entries) const;
+  // The entries of a chain as the section holds it (texts: the rows of its character parts).
+  std::size_t ChainEntries(const char* name, const char* group, bool texts);
+  // The points a save writes do not stand in the slots the section's point lists give them.
+  bool m_PointsMoved = false;
   int m_ChainWrites = 0;
   // The reason a save is refused for labels, scales, offsets or baselines the section has no room
   // for (empty: none), and a warning for each other list it holds only in part.
   std::string RoomlessLabels(const std::string& path);
+  // Why a record or list went unwritten: no room in the section, or no free group id.
+  static std::string RoomlessReason(const RoomlessList& note);
+  // The records and lists a WriteTogether has had no room for (null outside one).
+  std::vector<RoomlessList>* m_FailedWrites = nullptr;
   std::vector<std::string> m_SaveWarnings;
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
   std::vector<std::string> m_ReadWarnings;

@@ -128,8 +128,16 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
       m_PointDisplayModes.resize(count + 1, 0);
     for (int k = 1; k <= count; ++k) m_PointDisplayModes[k] = modes[k - 1];
   }
+  // The section's point lists hold the slots' entries in order: they stand for these points only
+  // when the k-th point written is slot k.
+  m_PointsMoved = false;
+  for (int k = 0; k < count && !m_PointsMoved; ++k) {
+    const auto it = pointByLabel.find(out[static_cast<std::size_t>(k)]);
+    m_PointsMoved = it == pointByLabel.end() || it->second != k + 1;
+  }
   WritePointLabels(out);
   WritePointDescriptions(descriptions);
+  m_PointsMoved = false;
 }
 
 void C3DFile::UpdateAnalogGroup() {
@@ -247,55 +255,140 @@ void C3DFile::UpdateEmgGroup() {
   }
 }
 
-void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held, bool kept) {
-  NoteRoom({list, entries, std::min(held, entries), kept, false, false}, written);
+void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held,
+                           const OldList& old) {
+  NoteRoom({list, entries, std::min(held, entries), old.kept, false, false, old}, written);
 }
 
 void C3DFile::NoteRoom(RoomlessList note, bool written) {
   const auto it = std::find_if(m_RoomlessLists.begin(), m_RoomlessLists.end(),
                                [&](const RoomlessList& noted) { return noted.list == note.list; });
   if (it != m_RoomlessLists.end()) m_RoomlessLists.erase(it);
-  if (!written) m_RoomlessLists.push_back(std::move(note));
+  if (written) return;
+  if (m_FailedWrites != nullptr) m_FailedWrites->push_back(note);
+  m_RoomlessLists.push_back(std::move(note));
 }
 
 void C3DFile::NoteRecordRoom(std::string_view group, std::string_view parameter, std::size_t entries,
                              RecordWrite outcome, bool oldKept) {
   if (m_ChainWrites == 0)
     NoteRoom({std::string(group) + ":" + std::string(parameter), entries, 0, oldKept, true,
-              outcome == RecordWrite::kNoGroupId},
+              outcome == RecordWrite::kNoGroupId, OldList{oldKept, false, 0}},
              outcome == RecordWrite::kWritten);
 }
 
-bool C3DFile::WriteChainKeepingOld(const char* name, const char* group, const std::function<bool()>& write,
-                                   bool& kept) {
+namespace {
+
+// The lists whose entries stand one for one for the items of their group, and what the items are.
+struct ItemLists {
+  const char* group;
+  const char* items;
+  std::initializer_list<const char*> lists;
+};
+const ItemLists kItemLists[] = {
+    {"POINT", "points", {"LABELS", "DESCRIPTIONS"}},
+    {"ANALOG", "analog channels", {"LABELS", "DESCRIPTIONS", "UNITS", "SCALE", "OFFSET", "BASELINES"}},
+    {"EMG", "EMG channels", {"LABELS", "DESCRIPTIONS", "UNITS", "SCALE", "OFFSET", "BASELINES"}},
+    {"EVENT", "events", {"LABELS", "TIMES", "CONTEXTS", "DESCRIPTIONS", "SUBJECTS", "GENERIC_FLAGS", "ICON_IDS"}},
+    {"SUBJECTS", "subjects", {"NAMES", "LABEL_PREFIXES", "MARKER_SETS", "DISPLAY_SETS", "MODELS", "MODEL_PARAMS"}},
+};
+
+// The items the list of "GROUP:NAME" stands for, or null for a list of no group's items.
+const char* ItemsOfList(std::string_view group, std::string_view name) {
+  for (const ItemLists& entry : kItemLists)
+    if (group == entry.group)
+      for (const char* list : entry.lists)
+        if (name == list) return entry.items;
+  return nullptr;
+}
+
+}  // namespace
+
+bool C3DFile::OldListStands(std::string_view name, std::string_view group, std::size_t oldEntries,
+                            std::size_t entries) const {
+  if (ItemsOfList(group, name) == nullptr) return true;
+  return oldEntries == entries && !(group == "POINT" && m_PointsMoved);
+}
+
+std::size_t C3DFile::ChainEntries(const char* name, const char* group, bool texts) {
+  std::size_t entries = 0;
+  for (int part = 1; part <= kMostChainParts && FindParameter(ChainPartName(name, part), group); ++part) {
+    // A text is a row of a character list's first dimension; a single text is one entry.
+    const int stored = m_LastFound.storedDimensionCount;
+    const bool list = stored >= (texts ? 2 : 1);
+    entries += list && static_cast<std::size_t>(stored) <= m_LastFound.dimensions.size()
+                   ? static_cast<std::size_t>(std::max(m_LastFound.dimensions[static_cast<std::size_t>(stored - 1)], 0))
+                   : 1;
+  }
+  return entries;
+}
+
+bool C3DFile::WriteChainKeepingOld(const char* name, const char* group, std::size_t entries, bool texts,
+                                   const std::function<bool()>& write, OldList& old) {
   std::optional<SectionState> before;
-  if (FindParameter(name, group)) before = SectionNow();
+  old = {};
+  if (FindParameter(name, group)) {
+    before = SectionNow();
+    old.entries = ChainEntries(name, group, texts);
+  }
   ++m_ChainWrites;
   const bool written = write();
   --m_ChainWrites;
-  kept = !written && before.has_value();
-  if (kept) RestoreSection(std::move(*before));
+  if (written || !before) return written;
+  // What write held of the new list stays where the old one would stand for other items.
+  old.kept = OldListStands(name, group, old.entries, entries);
+  old.stale = !old.kept;
+  if (old.kept) RestoreSection(std::move(*before));
   return written;
+}
+
+std::string C3DFile::RoomlessReason(const RoomlessList& note) {
+  const bool labels = note.list.ends_with(":LABELS");
+  const std::string group = note.list.substr(0, note.list.find(':'));
+  return note.noGroupId ? FormatStdString("the C3D parameter section holds a group in every id from 1 to 99, so the "
+                                          "group %s cannot be made for %s",
+                                          group.c_str(), note.list.c_str())
+         : note.single  ? FormatStdString("a C3D parameter section of at most %d blocks has no room for %s",
+                                          kMaxBlocks, note.list.c_str())
+                        : FormatStdString("a C3D parameter section of at most %d blocks has no room for the %zu %s of %s",
+                                          kMaxBlocks, note.entries, labels ? "labels" : "entries", note.list.c_str());
+}
+
+bool C3DFile::WriteTogether(const std::function<void()>& writes, std::string& unwritten) {
+  unwritten.clear();
+  const SectionState before = SectionNow();
+  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  std::vector<RoomlessList> failed;
+  std::vector<RoomlessList>* const outer = m_FailedWrites;
+  m_FailedWrites = &failed;
+  writes();
+  m_FailedWrites = outer;
+  if (failed.empty()) return true;
+  RestoreSection(SectionState(before));
+  m_RoomlessLists = notes;
+  for (const RoomlessList& note : failed) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
+  if (outer != nullptr) outer->insert(outer->end(), failed.begin(), failed.end());
+  return false;
 }
 
 std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
-  for (const auto& [list, entries, held, kept, single, noGroupId] : m_RoomlessLists) {
+  for (const RoomlessList& note : m_RoomlessLists) {
+    const auto& [list, entries, held, kept, single, noGroupId, old] = note;
     const bool labels = list.ends_with(":LABELS");
     // A channel without its scale or offset is read with another's (or none): its values change.
     const bool values = list.ends_with(":SCALE") || list.ends_with(":OFFSET") || list.ends_with(":BASELINES");
     const std::string group = list.substr(0, list.find(':'));
-    std::string said =
-        noGroupId ? FormatStdString("the C3D parameter section holds a group in every id from 1 to 99, so the "
-                                    "group %s cannot be made for %s",
-                                    group.c_str(), list.c_str())
-        : single  ? FormatStdString("a C3D parameter section of at most %d blocks has no room for %s", kMaxBlocks,
-                                    list.c_str())
-                  : FormatStdString("a C3D parameter section of at most %d blocks has no room for the %zu %s of %s",
-                                    kMaxBlocks, entries, labels ? "labels" : "entries", list.c_str());
+    std::string said = RoomlessReason(note);
     // What a reader finds of it: the old list whole, or the whole parts before the first the
     // section had no room for.
     if (kept) said += "; the old value stays";
+    if (old.stale) {
+      const char* items = ItemsOfList(group, list.substr(list.find(':') + 1));
+      said += FormatStdString("; the old list of %zu entries, which no longer stands for the %s one for one, is "
+                              "removed",
+                              old.entries, items ? items : "entries");
+    }
     if (!labels && !values)
       m_SaveWarnings.push_back("Warning! " + path + ": " + said +
                                (kept         ? std::string(", and the new one is not written.")

@@ -76,9 +76,10 @@ bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vec
   if (width <= 0)
     for (const auto& t : texts) width = std::max(width, static_cast<int>(std::min<std::size_t>(t.size(), 255)));
   width = std::clamp(width, 1, 255);
-  bool written = true, kept = false;
+  bool written = true;
+  OldList old;
   std::size_t held = 0;
-  WriteChainKeepingOld(name, group, [&] {
+  WriteChainKeepingOld(name, group, texts.size(), true, [&] {
     const int next = ForEachPart(
         name, texts.size(), static_cast<std::size_t>(width), written, held,
         [&](const std::string& part, std::size_t first, std::size_t count) {
@@ -90,8 +91,8 @@ bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vec
     // Parts an earlier, longer list left go.
     DeleteChain(name, group, next);
     return written;
-  }, kept);
-  NoteListRoom(std::string(group) + ":" + name, texts.size(), written, held, kept);
+  }, old);
+  NoteListRoom(std::string(group) + ":" + name, texts.size(), written, held, old);
   return written;
 }
 
@@ -109,9 +110,10 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
                               const char* description, int perEntry) {
   perEntry = std::max(perEntry, 1);
   const std::size_t step = static_cast<std::size_t>(perEntry);
-  bool written = true, kept = false;
+  bool written = true;
+  OldList old;
   std::size_t held = 0;
-  WriteChainKeepingOld(name, group, [&] {
+  WriteChainKeepingOld(name, group, values.size() / step, false, [&] {
     DeleteChain(name, group, ForEachPart(name, values.size() / step, step * 4, written, held,
                                  [&](const std::string& part, std::size_t first, std::size_t count) {
                                    const int pairs[2] = {perEntry, static_cast<int>(count)};
@@ -122,32 +124,34 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
                                                               description) != nullptr;
                                  }));
     return written;
-  }, kept);
-  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written, held, kept);
+  }, old);
+  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written, held, old);
   return written;
 }
 
 bool C3DFile::WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
                             const char* description) {
-  bool written = true, kept = false;
+  bool written = true;
+  OldList old;
   std::size_t held = 0;
-  WriteChainKeepingOld(name, group, [&] {
+  WriteChainKeepingOld(name, group, values.size(), false, [&] {
     DeleteChain(name, group, ForEachPart(name, values.size(), 2, written, held,
                                  [&](const std::string& part, std::size_t first, std::size_t count) {
                                    return WriteIntListParameter(part, group, static_cast<int>(count),
                                                                 values.data() + first, description) != nullptr;
                                  }));
     return written;
-  }, kept);
-  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held, kept);
+  }, old);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held, old);
   return written;
 }
 
 bool C3DFile::WriteByteChain(const char* name, const char* group, const std::vector<uint8_t>& values,
                              const char* description) {
-  bool written = true, kept = false;
+  bool written = true;
+  OldList old;
   std::size_t held = 0;
-  WriteChainKeepingOld(name, group, [&] {
+  WriteChainKeepingOld(name, group, values.size(), false, [&] {
     DeleteChain(name, group, ForEachPart(
         name, values.size(), 1, written, held, [&](const std::string& part, std::size_t first, std::size_t count) {
           const int dims[1] = {static_cast<int>(count)};
@@ -155,8 +159,8 @@ bool C3DFile::WriteByteChain(const char* name, const char* group, const std::vec
                                     description, true) != nullptr;
         }));
     return written;
-  }, kept);
-  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held, kept);
+  }, old);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held, old);
   return written;
 }
 

@@ -536,5 +536,33 @@ TEST_F(C3DEditCommands, ManufacturerVersionsAreReadWholeOrRefused) {
   }
 }
 
+// A manufacturer edit into a section all but full, not written to disk: the section has no room for
+// the wider company, so the whole edit is refused, and neither the section nor the values the
+// workspace shows and computes with (company, software) take any of it.
+TEST_F(C3DEditCommands, AManufacturerEditWithoutRoomLeavesTheWorkspaceAsTheFileIs) {
+  const std::string path = Trial("full.c3d");
+  C3DFile* file = Open(path);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(RunOne("Modify_C3D_Manufacturer\n/COMPANY=OldCo\n/SOFTWARE=OldSoft\n;\n"));
+  // FILL records, the widest first, until the section of 255 blocks takes no more.
+  int part = 0;
+  for (const std::size_t rows : {127u, 16u, 1u})
+    while (file->WriteTextListParameter("F" + std::to_string(++part), "FILL",
+                                        std::vector<std::string>(rows, std::string(255, 'f')), 255, "") != nullptr) {
+    }
+  for (const std::size_t bytes : {64u, 8u, 1u})
+    while (file->WriteTextParameter("F" + std::to_string(++part), "FILL", std::string(bytes, 'f'), "") != nullptr) {
+    }
+  EXPECT_FALSE(RunOne("Modify_C3D_Manufacturer\n/COMPANY=" + std::string(200, 'n') + "\n/SOFTWARE=New\n;\n"));
+  EXPECT_TRUE(ErrorWith("is left unchanged: a C3D parameter section of at most 255 blocks has no room for "
+                        "MANUFACTURER:COMPANY"));
+  EXPECT_EQ(file->GetCompany(), "OldCo");
+  EXPECT_EQ(file->GetSoftware(), "OldSoft");
+  std::string text;
+  ASSERT_TRUE(file->GetParameterString("SOFTWARE", "MANUFACTURER", text));
+  EXPECT_EQ(TrimmedBlanks(text), "OldSoft");
+  CloseMotionFileByName(path);
+}
+
 }  // namespace
 }  // namespace kw::test

@@ -526,7 +526,8 @@ void FillSection(C3DFile& f, std::size_t leave) {
 
 // Each writer that replaces a record, rewriting one larger into a section all but full: the write
 // fails and the section stands byte for byte as it was, the old record (every part of an old
-// list) with it.
+// list) with it. A list of a group's subjects or channels whose count changed is no old value of
+// the new one: it goes, and what the section holds of the new one (its whole first parts) stays.
 TEST(C3DRewrites, AWriteWithoutRoomLeavesTheOldRecordAsItWas) {
   const std::string wide(250, 'w');
   const std::vector<std::string> two(300, "x");  // a list of two parts, its first of 255 entries
@@ -538,6 +539,9 @@ TEST(C3DRewrites, AWriteWithoutRoomLeavesTheOldRecordAsItWas) {
   struct Writer {
     const char* name;
     std::function<void(C3DFile&)> old, now;
+    // The entries read back of a list whose count changed, each of them the new list's (null:
+    // the old record stays).
+    std::function<std::vector<float>(C3DFile&)> heldOfNew = nullptr;
   };
   const Writer writers[] = {
       {"a text", [](C3DFile& f) { f.WriteTextParameter("COMPANY", "MANUFACTURER", "Old", ""); },
@@ -549,13 +553,26 @@ TEST(C3DRewrites, AWriteWithoutRoomLeavesTheOldRecordAsItWas) {
       {"a list of one part", [](C3DFile& f) { f.WriteStringArrayParameter({"Old"}, "SUBJECTS", "MODELS", ""); },
        [&](C3DFile& f) { f.WriteStringArrayParameter({wide}, "SUBJECTS", "MODELS", ""); }},
       {"a list of two parts", [&](C3DFile& f) { f.WriteTextChain("NAMES", "SUBJECTS", two, 4, ""); },
-       [&](C3DFile& f) { f.WriteTextChain("NAMES", "SUBJECTS", longer, 4, ""); }},
+       [&](C3DFile& f) { f.WriteTextChain("NAMES", "SUBJECTS", longer, 4, ""); },
+       [](C3DFile& f) {
+         std::vector<std::string> names;
+         f.ReadStringArrayParameter(names, "SUBJECTS", "NAMES");
+         std::vector<float> held;
+         for (const std::string& n : names) held.push_back(n.starts_with("y") ? 1.5f : 0.0f);
+         return held;
+       }},
       {"point labels", [](C3DFile& f) { f.WritePointLabels({"M1"}); },
        [&](C3DFile& f) { f.WritePointLabels({wide}); }},
       {"point descriptions", [](C3DFile& f) { f.WritePointDescriptions({"old"}); },
        [&](C3DFile& f) { f.WritePointDescriptions({wide}); }},
       {"analog scales", [](C3DFile& f) { f.SetAnalogScales({1.0f, 2.0f}); },
-       [&](C3DFile& f) { f.SetAnalogScales(floats); }},
+       [&](C3DFile& f) { f.SetAnalogScales(floats); },
+       [](C3DFile& f) {
+         std::vector<float> scales, part;
+         for (int n = 1; f.GetParameterFloats(C3DFile::ChainPartName("SCALE", n), "ANALOG", part); ++n)
+           scales.insert(scales.end(), part.begin(), part.end());
+         return scales;
+       }},
   };
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.name);
@@ -566,6 +583,10 @@ TEST(C3DRewrites, AWriteWithoutRoomLeavesTheOldRecordAsItWas) {
     ASSERT_LE(FreeBytes(f), 40u);
     const std::vector<uint8_t> before = f.ParameterBytes();
     w.now(f);
-    EXPECT_TRUE(f.ParameterBytes() == before) << "the section changed";
+    if (!w.heldOfNew) {
+      EXPECT_TRUE(f.ParameterBytes() == before) << "the section changed";
+      continue;
+    }
+    for (const float v : w.heldOfNew(f)) EXPECT_EQ(v, 1.5f) << "an entry of the old list stays";
   }
 }
