@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -469,4 +470,36 @@ TEST_F(WindowOutOfMemoryTest, ARefusedWorkspaceLeavesTheSceneDrawn) {
     EXPECT_EQ(Files(), 1);
     EXPECT_TRUE(scene.SceneReady());
   }
+}
+
+// The loops the window runs inside a handler (a modal dialog's, a wait for a picture) deliver their
+// events through the same guard: a failing button of a modal dialog is said, the dialog stays up
+// and answers its next click, and the handler that opened it goes on once it closes.
+TEST_F(WindowOutOfMemoryTest, AnErrorInANestedLoopIsSaidAndTheDialogAndItsOpenerGoOn) {
+  QDialog dialog(frame);
+  dialog.setWindowTitle("Filter");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* preview = new QPushButton("&Preview", &dialog);
+  auto* close = new QPushButton("Close", &dialog);
+  layout->addWidget(preview);
+  layout->addWidget(close);
+  QObject::connect(preview, &QPushButton::clicked, [] { throw std::runtime_error("no samples in range"); });
+  QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+  auto* open = new QPushButton("&Filter", frame);
+  bool openerWentOn = false;
+  QObject::connect(open, &QPushButton::clicked, [&] {
+    OnNextModal([&](QWidget*) {
+      QTest::mouseClick(preview, Qt::LeftButton);
+      QTimer::singleShot(0, close, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+    });
+    dialog.exec();
+    openerWentOn = true;
+  });
+  ui.boxes.clear();
+  open->click();
+  EXPECT_TRUE(openerWentOn);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ExpectStopped(ui, "Preview in Filter", "no samples in range");
+  ExpectWorkspaceKept();
+  EXPECT_TRUE(frame->isVisible());
 }
