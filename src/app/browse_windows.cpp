@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/scoped_value.h"
 #include "app/bar_rules.h"
 #include "controls/object_names.h"
 #include "controls/qt_text.h"
@@ -109,22 +110,26 @@ void CFileTreeCtrl::SetClaimsChildren(QTreeWidgetItem* item, bool claims) {
 
 void CFileTreeCtrl::Refresh() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Given back however the refill ends: the tree repaints and the cursor is the user's again.
+  const kw::core::AtScopeEnd ready([this] {
+    setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+  });
   setUpdatesEnabled(false);
   QTreeWidgetItem* selected = currentItem();
   const std::string path = GetItemPath(selected);
   const bool expanded = selected && selected->isExpanded();
-  rebuilding_ = true;
-  clear();
-  profileItem_ = computerItem_ = networkItem_ = rootItem_ = nullptr;
-  servers_.clear();
-  if (!rootFolder_.empty())
-    FillFolder(rootFolder_, TopParent());
-  else
-    InsertSpecialFolders();
-  rebuilding_ = false;
+  {
+    const kw::core::ScopedValue rebuildingNow(rebuilding_, true);
+    clear();
+    profileItem_ = computerItem_ = networkItem_ = rootItem_ = nullptr;
+    servers_.clear();
+    if (!rootFolder_.empty())
+      FillFolder(rootFolder_, TopParent());
+    else
+      InsertSpecialFolders();
+  }
   if (!path.empty()) SelectPath(path, expanded);
-  setUpdatesEnabled(true);
-  QApplication::restoreOverrideCursor();
 }
 
 void CFileTreeCtrl::InsertSpecialFolders() {

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "core/scoped_value.h"
 #include "app/frame_document.h"
 #include "app/style_icons.h"
 #include "controls/number_fields.h"
@@ -111,14 +112,15 @@ void CKestrovaFileDlgBar::UpdateFileList() {
   FileBarInput input = document_ ? document_->FileBarState() : FileBarInput{};
   input.longFilenames = longFilenames;
   entries_ = BuildFileBarEntries(input);
-  filling_ = true;
-  list_->clear();
-  for (const std::string& text : entries_.texts) list_->addItem(BarText(text));
-  list_->setCurrentIndex(entries_.selected);
-  spin_->setRange(0, std::max(static_cast<int>(entries_.texts.size()) - 1, 0));
-  // Wide enough for the largest entry number it can show.
-  spin_->setMinimumWidth(spin_->sizeHint().width());
-  filling_ = false;
+  {
+    const kw::core::ScopedValue fillingNow(filling_, true);
+    list_->clear();
+    for (const std::string& text : entries_.texts) list_->addItem(BarText(text));
+    list_->setCurrentIndex(entries_.selected);
+    spin_->setRange(0, std::max(static_cast<int>(entries_.texts.size()) - 1, 0));
+    // Wide enough for the largest entry number it can show.
+    spin_->setMinimumWidth(spin_->sizeHint().width());
+  }
   if (refreshModelessWindows) refreshModelessWindows();
 }
 
@@ -166,9 +168,10 @@ CPageDialogBar::CPageDialogBar(QWidget* parent) : QToolBar(parent) {
 
 void CPageDialogBar::ApplyPage() {
   pageNumber = ClampReportPage(pageNumber, reportPageEntries ? reportPageEntries() : 0);
-  writing_ = true;
-  page_->setText(QString::number(pageNumber));
-  writing_ = false;
+  {
+    const kw::core::ScopedValue writingNow(writing_, true);
+    page_->setText(QString::number(pageNumber));
+  }
   if (reportPageEntries && showReportPage) showReportPage(pageNumber);
 }
 
@@ -184,9 +187,8 @@ void CPageDialogBar::OnChangePageNumber() {
   if (!reportPageEntries) return;
   pageNumber = TypedReportPage(page_->text().toStdString(), reportPageEntries());
   if (page_->text() != QString::number(pageNumber)) {
-    writing_ = true;
+    const kw::core::ScopedValue writingNow(writing_, true);
     page_->setText(QString::number(pageNumber));
-    writing_ = false;
   }
   if (showReportPage) showReportPage(pageNumber);
 }

@@ -7,6 +7,7 @@
 #include "app/main_menu.h"
 #include "app/menu_command_runs.h"
 #include "core/processing_log.h"
+#include "core/scoped_value.h"
 #include "dialogs/orientation_dialog.h"
 #include "force/laboratory_axes.h"
 #include "pipeline/command_catalogue.h"
@@ -81,10 +82,10 @@ void RegisterDocumentMenuCommands(CommandTarget& t, CKestrovaDoc& doc, std::func
   t.On(33232, openSimExport(false));
   // File > Export > Export KWO with Embedded Segment Graphics: Save As with the meshes inside.
   t.On(32986, [&doc, afterCommand](int) {
-    const bool embedded = g_bEmbedSegmentGraphics;
-    g_bEmbedSegmentGraphics = true;
-    doc.OnFileSaveAs();
-    g_bEmbedSegmentGraphics = embedded;
+    {
+      const kw::core::ScopedValue embedded(g_bEmbedSegmentGraphics, true);
+      doc.OnFileSaveAs();
+    }
     afterCommand();
   }, [](int, CommandUpdate& u) { u.enabled = !g_bReadOnlyWorkspace; });
   // Settings > Modify Lab Coordinate System: the orientation dialog, then the views redrawn.

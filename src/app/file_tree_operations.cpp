@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "core/scoped_value.h"
 #include "core/message_boxes.h"
 #include "core/out_of_memory.h"
 #include "platform/user_interface.h"
@@ -437,9 +438,10 @@ void FileTreeOperations::OnLabelEdited(QTreeWidgetItem* item) {
   if (!item || !renaming_.isValid() || item != tree_->itemFromIndex(renaming_) || applyingRename_) return;
   const QString typed = item->text(0);
   EndRename();  // one commit per edit: the editor may commit again as it closes
-  applyingRename_ = true;
-  item->setText(0, renameText_);  // the text changes only when the rename is done
-  applyingRename_ = false;
+  {
+    const kw::core::ScopedValue applying(applyingRename_, true);
+    item->setText(0, renameText_);  // the text changes only when the rename is done
+  }
   if (typed.isEmpty() || typed == renameText_ || typed.contains('/')) return;
   const Entry entry = tree_->EntryOf(item);
   const std::string parent = tree_->GetItemPath(item->parent());
@@ -448,9 +450,8 @@ void FileTreeOperations::OnLabelEdited(QTreeWidgetItem* item) {
   const RenameTarget target =
       MakeRenameTarget(entry.path, parentPath, typed.toStdString(), entry.extensionHidden);
   if (!Unwatched([&] { return shell.Rename(entry.path, target.path); })) return;
-  applyingRename_ = true;
+  const kw::core::ScopedValue applying(applyingRename_, true);
   tree_->ReplaceEntry(item, target.path, target.name);
-  applyingRename_ = false;
 }
 
 void FileTreeOperations::EndRename() {

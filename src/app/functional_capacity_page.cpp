@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "core/scoped_value.h"
 #include "controls/qt_text.h"
 #include "core/strings.h"
 
@@ -176,23 +177,24 @@ void CFunctionalCapacityPP::OnSetActive() {
 
 void CFunctionalCapacityPP::RefreshModelsAndTrials() {
   const auto models = workspace_.Models();
-  filling_ = true;
-  models_->clear();
-  for (const auto& model : models) models_->addItem(Q(model.shortName));
   const CapacityModel* model = nullptr;
-  if (models.size() == 1) {
-    model = &models.front();
-    workspace_.SetActiveModel(model->name);
-  } else {
-    // With several models the one chosen in the list earlier stays chosen.
-    for (size_t i = 0; i < models.size(); ++i) {
-      if (!chosenModel_.empty() && models[i].name == chosenModel_) {
-        model = &models[i];
-        models_->setCurrentRow(static_cast<int>(i));
+  {
+    const kw::core::ScopedValue fillingNow(filling_, true);
+    models_->clear();
+    for (const auto& each : models) models_->addItem(Q(each.shortName));
+    if (models.size() == 1) {
+      model = &models.front();
+      workspace_.SetActiveModel(model->name);
+    } else {
+      // With several models the one chosen in the list earlier stays chosen.
+      for (size_t i = 0; i < models.size(); ++i) {
+        if (!chosenModel_.empty() && models[i].name == chosenModel_) {
+          model = &models[i];
+          models_->setCurrentRow(static_cast<int>(i));
+        }
       }
     }
   }
-  filling_ = false;
   if (!model) {
     workspace_.RefreshModelessWindows();
     return;

@@ -66,6 +66,9 @@ class ExposeWatcher : public QObject {
 
 constexpr int kFirstPictureWaitMs = 1000;
 
+// What a message of a start-up step that failed names.
+constexpr const char* kStartingAction = "Starting Kestrova";
+
 // Runs the event loop, the user's input held back until start-up ends, until the shown window's
 // first picture is on the screen (or for at most kFirstPictureWaitMs).
 void WaitForFirstPicture(QWidget& window) {
@@ -93,6 +96,25 @@ CKestrovaApp::~CKestrovaApp() {
 
 bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Options& options) {
   trace_.clear();
+  // Before the window exists a failure ends the start, said (nothing is open yet); once it exists
+  // each step that fails is said and the next still runs, so that the window shows usable with
+  // what was read.
+  bool built = false;
+  const std::exception_ptr error = kw::core::RunCatchingAll([&] { built = BuildMainFrame(args, options); });
+  if (error) {
+    (void)kw::core::RunCatchingAll([&] { frame_.reset(); });
+    (void)kw::core::RunCatchingAll([&] {
+      ShowMessageBox(kw::core::ActionStoppedText(kStartingAction, error), nullptr, 0,
+                     kw::platform::MB_OK | kw::platform::MB_ICONERROR);
+    });
+    return false;
+  }
+  if (!built) return false;
+  ShowMainFrame(options);
+  return true;
+}
+
+bool CKestrovaApp::BuildMainFrame(const std::vector<std::string>& args, const Options& options) {
   writeGuard_ = std::make_unique<kw::pipeline::ScopedWindowWriteGuard>();
   document_ = options.document;
   const std::string programFolder = options.programFolder.empty() ? ExecutableFolder() : options.programFolder;
@@ -134,10 +156,15 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   frame_->SetRecentFiles(&recentFiles_);
   Step("main frame");
   if (options.frameCreated) options.frameCreated(*frame_);
+  return true;
+}
+
+void CKestrovaApp::ShowMainFrame(const Options& options) {
+  const auto step = [](const auto& work) { (void)kw::core::RunWindowAction(kStartingAction, work); };
   // The files are in before the window first shows, so that it never says "Ready" over a
   // workspace still being read; the splash is on the screen meanwhile.
   if (CSplashWnd* splash = CSplashWnd::Current(); splash != nullptr && !commandLine_.files.empty())
-    WaitForFirstPicture(*splash);
+    step([&] { WaitForFirstPicture(*splash); });
   // A workspace file holds records of windows the frame does not show (the data tree's graphs):
   // they are built before one is read.
   const bool workspaceNamed = std::any_of(commandLine_.files.begin(), commandLine_.files.end(), [](std::string file) {
@@ -145,30 +172,36 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
     TrimRightWhitespace(file);
     return file.ends_with(".kwo") || file.ends_with(".kwz") || file.ends_with(".kwt");
   });
-  if (workspaceNamed) frame_->BuildHiddenWindows();
-  OpenCommandLineFiles();
+  if (workspaceNamed) step([&] { frame_->BuildHiddenWindows(); });
+  // The command line's mistakes are said apart from its files, which are opened whatever they do.
+  for (const std::string& error : commandLine_.errors)
+    step([&] { ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR); });
+  step([&] { OpenCommandLineFiles(); });
   Step("command-line files");
-  if (options.showWindow) frame_->show();
+  if (options.showWindow) step([&] { frame_->show(); });
   Step("show");
-  frame_->BuildLanguageMenu();
+  step([&] { frame_->BuildLanguageMenu(); });
   Step("language menu");
-  frame_->SetLongFilenames(ReadLongFilenamesSwitch());
-  frame_->UpdateCommandUi();
+  step([&] {
+    frame_->SetLongFilenames(ReadLongFilenamesSwitch());
+    frame_->UpdateCommandUi();
+  });
   Step("long filenames");
   Step("graph view flags");  // "ViewFrameLine" and "ViewColorMappedLine" go to the graph view
   // The window is ready once its first picture is on the screen: the splash goes then. What the
   // window does not show is built after it and brought up to date with the files.
-  if (options.showWindow) WaitForFirstPicture(*frame_);
-  CSplashWnd::Close();
-  frame_->BuildHiddenWindows();
-  if (openedFiles_ > 0 && !workspaceNamed) document_->RefreshViews();
+  if (options.showWindow) step([&] { WaitForFirstPicture(*frame_); });
+  step([] { CSplashWnd::Close(); });
+  step([&] {
+    frame_->BuildHiddenWindows();
+    if (openedFiles_ > 0 && !workspaceNamed) document_->RefreshViews();
+  });
   Step("hidden windows");
   // The script named with "-s" runs through the Workshop's Execute Pipeline, after the files.
   if (!commandLine_.script.empty() && options.runScript && document_ != nullptr) {
-    document_->RunScriptFileInWorkshop(commandLine_.script);
+    step([&] { document_->RunScriptFileInWorkshop(commandLine_.script); });
     Step("script");
   }
-  return true;
 }
 
 std::vector<std::string> CKestrovaApp::CommandLineFiles() const {
@@ -181,8 +214,6 @@ std::vector<std::string> CKestrovaApp::CommandLineFiles() const {
 }
 
 void CKestrovaApp::OpenCommandLineFiles() {
-  for (const std::string& error : commandLine_.errors)
-    ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
   std::vector<std::string> files;
   for (const std::string& file : CommandLineFiles()) {
     if (document_) {

@@ -46,7 +46,8 @@ class CKestrovaApp {
   CKestrovaApp(const CKestrovaApp&) = delete;
   CKestrovaApp& operator=(const CKestrovaApp&) = delete;
 
-  // False when the main frame can't be created (nothing is shown then).
+  // False when the main frame can't be created (nothing is shown then), or when a step before it
+  // fails (said in an error message). A later step that fails is said and start-up goes on.
   bool InitInstance(const std::vector<std::string>& args, const Options& options);
   int ExitInstance();
 
@@ -63,6 +64,9 @@ class CKestrovaApp {
 
  private:
   void Step(const char* name) { trace_.emplace_back(name); }
+  // Start-up up to the main frame built (false when it can't be); then the rest, the window shown.
+  bool BuildMainFrame(const std::vector<std::string>& args, const Options& options);
+  void ShowMainFrame(const Options& options);
   void OpenCommandLineFiles();
 
   std::string laboratoryName_ = "Brevant";

@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include "core/scoped_value.h"
 #include "app/help_window.h"
 
 #include <QAction>
@@ -520,12 +521,11 @@ void CMainFrame::RequestToolBarRebuild() {
 
 void CMainFrame::OnUpdateFileNew() {
   if (toolBarRebuildGuard_) return;
-  toolBarRebuildGuard_ = true;
+  const kw::core::ScopedValue rebuilding(toolBarRebuildGuard_, true);
   if (toolBarRebuildPending_) {
     toolBarRebuildPending_ = false;
     BuildToolBars();
   }
-  toolBarRebuildGuard_ = false;
 }
 
 QToolBar* CMainFrame::ActiveToolBar(int role) const {

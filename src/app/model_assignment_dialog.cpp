@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "core/scoped_value.h"
 #include "controls/dialog_buttons.h"
 #include "core/message_boxes.h"
 #include "core/strings.h"
@@ -235,7 +236,7 @@ int CAssignModelsToMotionFilesDlg::exec() {
 }
 
 void CAssignModelsToMotionFilesDlg::ShowLists() {
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   models_->clear();
   for (const auto& text : session_.ComboTexts()) models_->addItem(QString::fromStdString(text));
   models_->setCurrentIndex(session_.CurrentModel());
@@ -246,7 +247,6 @@ void CAssignModelsToMotionFilesDlg::ShowLists() {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(checks[i] ? Qt::Checked : Qt::Unchecked);
   }
-  filling_ = false;
 }
 
 void CAssignModelsToMotionFilesDlg::ReadChecks() {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 
+#include "core/scoped_value.h"
 #include "app/main_frame.h"
 #include "controls/list_controls.h"
 #include "controls/object_names.h"
@@ -57,7 +58,7 @@ void CKestrovaModelDlgBar::OnDeltaposModelSpin(int delta) {
 }
 
 void CKestrovaModelDlgBar::ShowList() {
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   if (combo_->count() != static_cast<int>(list_.Texts().size())) {
     combo_->clear();
     for (const std::string& text : list_.Texts()) combo_->addItem(QString::fromStdString(text));
@@ -68,7 +69,6 @@ void CKestrovaModelDlgBar::ShowList() {
   combo_->setCurrentIndex(list_.Selected());
   spin_->setRange(0, list_.SpinLowest());
   spin_->setValue(list_.SpinPosition());
-  filling_ = false;
 }
 
 CKestrovaModelDlgBar* CreateModelBar(CMainFrame& frame, kw::app::IModelBarHost* host) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "core/scoped_value.h"
 #include "app/column_editor_dialog.h"
 #include "app/drawn_icons.h"
 #include "app/frame_document.h"
@@ -221,17 +222,18 @@ const StatusRow* CWorkspaceStatusDlgBar::RowAt(int tableRow) const {
 void CWorkspaceStatusDlgBar::OnClickTable(int tableRow, int column) {
   const StatusRow* row = RowAt(tableRow);
   if (!row) return;
-  busy_ = true;
-  const std::string path = row->fileFullPath;
-  if (column == kStatusActiveColumn) {
-    if (document_) document_->ToggleSelected(path);
-    if (refreshFileBar) refreshFileBar();
-  } else if (const int tag = column - Columns().FirstTag();
-             tag >= 0 && row->hasFile && tag < static_cast<int>(tags_.size())) {
-    if (document_) document_->ToggleTag(path, tags_[static_cast<size_t>(tag)]);
-    if (refreshFileBar) refreshFileBar();
+  {
+    const kw::core::ScopedValue busyNow(busy_, true);
+    const std::string path = row->fileFullPath;
+    if (column == kStatusActiveColumn) {
+      if (document_) document_->ToggleSelected(path);
+      if (refreshFileBar) refreshFileBar();
+    } else if (const int tag = column - Columns().FirstTag();
+               tag >= 0 && row->hasFile && tag < static_cast<int>(tags_.size())) {
+      if (document_) document_->ToggleTag(path, tags_[static_cast<size_t>(tag)]);
+      if (refreshFileBar) refreshFileBar();
+    }
   }
-  busy_ = false;
   FillTable();
   table_->scrollToItem(table_->item(std::min(tableRow + 1, table_->rowCount() - 1), 0));
 }

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
 #include "dialogs/command_form.h"
@@ -82,14 +83,13 @@ CreateEventWindow::CreateEventWindow(QWidget* parent, const std::string& iniPath
 }
 
 void CreateEventWindow::Render() {
-  rendering_ = true;
+  const kw::core::ScopedValue renderingNow(rendering_, true);
   names_->clear();
   for (const std::string& line : editor_.Lines()) names_->addItem(ToQ(line));
   names_->setCurrentRow(editor_.selectedLine);
   name_->setText(ToQ(editor_.eventNameText));
   undo_->setEnabled(editor_.CanUndo());
   advance_->setChecked(editor_.autoAdvance);
-  rendering_ = false;
 }
 
 // ============================== The step buttons ==============================
@@ -217,14 +217,13 @@ AllEventsWindow::~AllEventsWindow() {
 }
 
 void AllEventsWindow::Render() {
-  rendering_ = true;
+  const kw::core::ScopedValue renderingNow(rendering_, true);
   list_->clear();
   for (const std::string& line : editor_.Lines()) list_->addItem(ToQ(line));
   list_->setCurrentRow(editor_.selectedLine);
   chooser_->clear();
   for (const std::string& line : editor_.ChooserLines()) chooser_->addItem(ToQ(line));
   chooser_->setCurrentIndex(editor_.ChooserSelection());
-  rendering_ = false;
 }
 
 void AllEventsWindow::ShowFromMenu(int how) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "core/scoped_value.h"
 #include "controls/qt_text.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/force_platform_fields.h"
@@ -175,8 +176,7 @@ void CCommandFixForcePlatformDlg::OnInitDialog() {
 }
 
 void CCommandFixForcePlatformDlg::RefreshList() {
-  const bool was = filling_;
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   while (list_->topLevelItemCount() > static_cast<int>(editor_.listRows.size()))
     delete list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
   for (size_t r = 0; r < editor_.listRows.size(); ++r) {
@@ -186,11 +186,10 @@ void CCommandFixForcePlatformDlg::RefreshList() {
   }
   const int row = editor_.selectedPlatform;
   list_->setCurrentItem(row >= 0 ? list_->topLevelItem(row) : nullptr);
-  filling_ = was;
 }
 
 void CCommandFixForcePlatformDlg::Refresh() {
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   RefreshList();
   const auto& c = editor_.controls;
   const auto& f = editor_.frame;
@@ -214,7 +213,6 @@ void CCommandFixForcePlatformDlg::Refresh() {
     SetEditText(zeroInterval_[i], editor_.zeroInterval[i]);
     zeroInterval_[i]->setEnabled(c.enabled);
   }
-  filling_ = false;
 }
 
 void CCommandFixForcePlatformDlg::OnOK() {

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/scoped_value.h"
 #include "controls/qt_text.h"
 #include "core/message_boxes.h"
 #include "dialogs/dialog_template.h"
@@ -140,7 +141,7 @@ void CModifyForceStructuresDlg::OnInitDialog() {
 }
 
 void CModifyForceStructuresDlg::ShowCurrent() {
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   for (int row = 0; row < 4; ++row) cornerChoices_[static_cast<size_t>(row)]->setCurrentIndex(row);
   const CForceStructureParameters* shown = model_.Shown();
   kw::dialogs::ShowListItems(*structures_, model_.StructureItems());
@@ -161,7 +162,6 @@ void CModifyForceStructuresDlg::ShowCurrent() {
   for (int row = 0; row < 4; ++row)
     for (int axis = 0; axis < 3; ++axis)
       cornerEdits_[static_cast<size_t>(row)][static_cast<size_t>(axis)]->setText(Q(model_.CornerText(row, axis)));
-  filling_ = false;
 }
 
 void CModifyForceStructuresDlg::OnGetCurrent() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_value.h"
 #include "controls/qt_text.h"
 #include "dialogs/dialog_template.h"
 #include "pipeline/command_dialogs.h"
@@ -183,14 +184,13 @@ CInsoleSensorsDlg::CInsoleSensorsDlg(const InsoleSensorSelection& selection, QWi
 }
 
 void CInsoleSensorsDlg::OnInitDialog() {
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   for (int32_t number = 1; number <= 99; ++number) {
     auto* item = new QTreeWidgetItem(QStringList{QString::number(number)});
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, selection_.IsChecked(number) ? Qt::Checked : Qt::Unchecked);
     sensors_->addTopLevelItem(item);
   }
-  filling_ = false;
 }
 
 void CInsoleSensorsDlg::OnOK() { accept(); }

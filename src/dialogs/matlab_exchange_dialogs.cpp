@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "core/scoped_value.h"
 #include "core/message_boxes.h"
 #include "dialogs/dialog_template.h"
 #include "pipeline/command_dialogs.h"
@@ -148,7 +149,7 @@ int MatlabSentHalf::ChosenIndex() const {
 }
 
 void MatlabSentHalf::Refresh() {
-  refreshing_ = true;
+  const kw::core::ScopedValue refreshingNow(refreshing_, true);
   choice_->clear();
   for (const std::string& line : choices_.Lines()) choice_->addItem(QString::fromStdString(line));
   choice_->setCurrentIndex(-1);
@@ -158,7 +159,6 @@ void MatlabSentHalf::Refresh() {
     for (const std::string& text : rows_.RowTexts(row)) texts << QString::fromStdString(text);
     AddRow(*list_, texts);
   }
-  refreshing_ = false;
 }
 
 void MatlabSentHalf::Add() {
@@ -214,7 +214,7 @@ MatlabReturnedHalf::MatlabReturnedHalf(QWidget& dialog, const DialogTemplateLayo
 }
 
 void MatlabReturnedHalf::Refresh() {
-  refreshing_ = true;
+  const kw::core::ScopedValue refreshingNow(refreshing_, true);
   list_->clear();
   for (size_t row = 0; row < rows_.RowCount(); ++row) {
     const auto texts = rows_.RowTexts(row);  // variable, type, folder, name
@@ -223,7 +223,6 @@ void MatlabReturnedHalf::Refresh() {
     shown << QString::fromStdString(texts[3]);
     AddRow(*list_, shown);
   }
-  refreshing_ = false;
 }
 
 bool MatlabReturnedHalf::Add() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/scoped_value.h"
 #include "controls/number_fields.h"
 #include "controls/qt_text.h"
 #include "dialogs/command_form.h"
@@ -143,7 +144,7 @@ void CCommandModifyOneForcePlatformDlg::OnInitDialog() {
 }
 
 void CCommandModifyOneForcePlatformDlg::Refresh() {
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   const auto& c = editor_.controls;
   SetEditText(platformNumber_, editor_.platformNumber);
   getCurrent_->setVisible(editor_.fileButtonsShown);
@@ -151,7 +152,6 @@ void CCommandModifyOneForcePlatformDlg::Refresh() {
   scaled_->setChecked(editor_.displayScaled);
   update_->setChecked(editor_.values.updateC3DFile);
   platform_.Show(c);
-  filling_ = false;
 }
 
 void CCommandModifyOneForcePlatformDlg::OnOK() {

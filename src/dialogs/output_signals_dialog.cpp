@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "core/scoped_value.h"
 #include "controls/qt_text.h"
 #include "dialogs/command_form.h"
 #include "dialogs/dialog_template.h"
@@ -195,7 +196,7 @@ void CCommandOutputSignalsDlg::ShowEventLists() {
 }
 
 void CCommandOutputSignalsDlg::UpdateControls() {
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   const CSignalOutputSpec& s = editor_.picker.selection;
   const std::string typeName = s.type >= 0 ? SignalTypeName(s.type) : std::string();
   kw::dialogs::ShowChoices(*type_, editor_.picker.TypeChoices(), typeName, false);
@@ -214,7 +215,6 @@ void CCommandOutputSignalsDlg::UpdateControls() {
   component_->setCurrentIndex(position);
   if (position < 0) component_->setEditText(Q(joined));
   ShowEventLists();
-  filling_ = false;
 }
 
 void CCommandOutputSignalsDlg::ReadPickerTexts() {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/scoped_value.h"
 #include "controls/number_fields.h"
 #include "controls/qt_text.h"
 #include "core/message_boxes.h"
@@ -314,7 +315,7 @@ void CAddCustomForceAndCOPDlg::OnInitDialog() {
 }
 
 void CAddCustomForceAndCOPDlg::Refresh() {
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   for (size_t p = 0; p < 3; ++p)
     for (size_t b = 0; b < 3; ++b) ShowCombo(*pickers_[p][b], editor_.pickers[p][b]);
   automatic_->setVisible(editor_.autoBoxShown);
@@ -327,7 +328,6 @@ void CAddCustomForceAndCOPDlg::Refresh() {
   ShowList(*excluded_, editor_.excluded);
   for (QWidget* control : std::initializer_list<QWidget*>{segment_, start_, end_, move_, excluded_, sequence_, defined_})
     control->setEnabled(editor_.manualEnabled);
-  filling_ = false;
 }
 
 void CAddCustomForceAndCOPDlg::OnOK() {

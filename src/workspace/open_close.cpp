@@ -10,6 +10,7 @@
 #include "core/message_boxes.h"
 #include "core/out_of_memory.h"
 #include "core/paths.h"
+#include "core/scoped_value.h"
 #include "core/processing_log.h"
 #include "core/string_table.h"
 #include "core/strings.h"
@@ -223,12 +224,15 @@ bool OpenFileIntoWorkspace(const std::string& path) {
   const bool held = !files->objectList.IsEmpty();
   WorkspaceReaders& readers = Readers();
   if (readers.setClearBeforeReading) readers.setClearBeforeReading(!held && g_pDataTable == nullptr);
+  // The workspace reader clears before reading again after this read, however it ends.
+  const kw::core::AtScopeEnd clearingAgain([&readers] {
+    if (readers.setClearBeforeReading) readers.setClearBeforeReading(true);
+  });
   const bool read = readers.openFileByExtension && readers.openFileByExtension(path);
   if (!kw::workspace::IsReadingLibrary()) {
     if (files->FindFile(path) != nullptr) files->SetSelection(path, false);
     if (kw::workspace::CompleteOpenNow()) CompleteOpenFiles();
   }
-  if (readers.setClearBeforeReading) readers.setClearBeforeReading(true);
   SetModified(held);
   views.ShowWaitCursor(false);
   return read;

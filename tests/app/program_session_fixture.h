@@ -89,7 +89,12 @@ class AnsweredFileDialogs : public Base {
     return motionFiles;
   }
   std::optional<std::string> savePath;
-  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
+  // Run as the save dialog is asked (a test makes it fail there).
+  std::function<void()> onChooseSavePath;
+  std::optional<std::string> ChooseSavePath(const std::string&) override {
+    if (onChooseSavePath) onChooseSavePath();
+    return savePath;
+  }
 };
 
 // The model commands' open-file dialogs answered in turn from a queue (nothing once it is empty);

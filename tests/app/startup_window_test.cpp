@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@
 #include "app/main_frame.h"
 #include "app/splash_window.h"
 #include "app/workspace_status_bar.h"
+#include "core/out_of_memory.h"
 #include "datatree/ui/data_tree_bar.h"
+#include "kestrova_test_paths.h"
+#include "platform/scripted_user_interface.h"
 #include "support/shell_test_support.h"
 
 using kw::app::CKestrovaApp;
@@ -124,4 +129,70 @@ TEST_F(StartupWindowTest, TheWindowFirstShowsWithEveryTrialListedAndTheSplashGoe
   EXPECT_EQ(shown, items());
   watcher.reset();
   app.ExitInstance();
+}
+
+namespace {
+
+// The message boxes of a machine with no memory left to show the command line's mistake.
+class NoMemoryForCommandLineErrors : public kw::platform::ScriptedUserInterface {
+ public:
+  int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
+    if ((request.style & 0xF0u) == unsigned(kw::platform::MB_ICONERROR)) {
+      ++refused;
+      throw std::bad_alloc();
+    }
+    return ScriptedUserInterface::ShowMessageBox(request);
+  }
+  int refused = 0;
+};
+
+}  // namespace
+
+// A step of start-up that fails once the window exists is said, and the start goes on: the
+// command line's trial is open and the window shown, ready.
+TEST_F(StartupWindowTest, AStepThatFailsOnceTheWindowExistsIsSaidAndTheWindowShowsWithTheTrials) {
+  const fs::path walking = fs::path(KESTROVA_SAMPLES) / "Walking_Hybrid_2.c3d";
+  if (!fs::exists(walking)) GTEST_SKIP() << "the build wrote no sample trial at " << walking;
+  NoMemoryForCommandLineErrors starved;
+  ProgramSession session;
+  CKestrovaApp app;
+  CKestrovaApp::Options options;
+  options.document = &session.Adapter();
+  options.programFolder = settings.folder.path();
+  options.frameCreated = [&](CMainFrame& frame) { session.AttachFrame(frame); };
+  // "-s" with no script after it: a mistake the window says.
+  bool started = false;
+  EXPECT_NO_THROW(started = app.InitInstance({"kestrova", "-nologo", walking.string(), "-s"}, options));
+  ASSERT_TRUE(started);
+  EXPECT_EQ(starved.refused, 1);
+  std::string texts;
+  for (const auto& box : starved.boxes) texts += box.text + "\n";
+  // Its message first; then what the trial's reading noted.
+  ASSERT_GE(starved.boxes.size(), 1u);
+  EXPECT_EQ(starved.boxes[0].text, kw::core::OutOfMemoryText("Starting Kestrova")) << texts;
+  EXPECT_EQ(texts.find("Error!", 1), std::string::npos) << texts;
+  EXPECT_EQ(app.OpenedFileCount(), 1);
+  ASSERT_NE(app.MainFrame(), nullptr);
+  EXPECT_TRUE(app.MainFrame()->isVisible());
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(), "Ready");
+  app.ExitInstance();
+}
+
+// A failure before the window exists ends the start said, never the program unsaid.
+TEST_F(StartupWindowTest, AFailureBeforeTheWindowExistsEndsTheStartSaid) {
+  ProgramSession session;
+  CKestrovaApp app;
+  CKestrovaApp::Options options;
+  options.document = &session.Adapter();
+  options.programFolder = settings.folder.path();
+  options.frameCreated = [](CMainFrame&) { throw std::runtime_error("the document could not take the window"); };
+  bool started = true;
+  EXPECT_NO_THROW(started = app.InitInstance({"kestrova", "-nologo"}, options));
+  EXPECT_FALSE(started);
+  EXPECT_EQ(app.MainFrame(), nullptr);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Error! Starting Kestrova: its work failed (the document could not take the window); it "
+                              "stopped, and what it made may be incomplete.");
+  EXPECT_EQ(ui.boxes[0].style & 0xF0u, unsigned(kw::platform::MB_ICONERROR));
 }

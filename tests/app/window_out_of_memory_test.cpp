@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <new>
@@ -31,9 +34,12 @@
 #include "data/signal_types.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
+#include "app/recent_file_list.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/document/report_section.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
+#include "view3d/scene/scene_workspace.h"
 #include "workspace/open_close.h"
 #include "kestrova_test_paths.h"
 
@@ -380,5 +386,120 @@ TEST_F(WindowOutOfMemoryTest, AnOpenThatFailsMidwayLeavesNoWaitCursor) {
   for (const auto& box : ui.boxes) texts += box.text + "\n";
   EXPECT_NE(texts.find("the disk went away"), std::string::npos) << texts;
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(frame->isVisible());
+}
+
+// What an action sets for its duration (how the workspace reader reads, the embedding of segment
+// graphics in a save) is given back when the action stops midway: the next action finds the
+// program as the user left it.
+TEST_F(WindowOutOfMemoryTest, AnActionThatStopsMidwayGivesBackTheModesItSet) {
+  const std::string copy = settings.folder.File("copy.c3d");
+  fs::copy_file(walking, copy);
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  const WorkspaceReaders installed = readers;
+  struct Row {
+    std::string title;
+    int command;
+    std::function<void()> arm;
+  };
+  const std::vector<Row> rows = {
+      // A recent file added to the trial open: the reader reads without clearing meanwhile.
+      {"a recent file", kw::app::ID_FILE_MRU_FIRST,
+       [&] {
+         kw::app::AddToRecentFileList(copy);
+         readers.openFileByExtension = [](const std::string&) -> bool { throw std::runtime_error("the disk went away"); };
+       }},
+      {"Export KWO with Embedded Segment Graphics", 32986,
+       [&] { dialogs.onChooseSavePath = [] { throw std::runtime_error("the disk went away"); }; }},
+      {"Open/Add", 57601,
+       [&] {
+         dialogs.motionFiles = {copy};
+         readers.openMotionFiles = [](const std::vector<std::string>&, uint32_t) -> std::vector<std::string> {
+           throw std::runtime_error("the disk went away");
+         };
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.title);
+    g_bEmbedSegmentGraphics = false;  // the user's choice
+    row.arm();
+    ui.boxes.clear();
+    frame->UpdateCommandUi();
+    (void)frame->Router().Dispatch(row.command);
+    readers = installed;
+    dialogs.onChooseSavePath = nullptr;
+    std::string texts;
+    for (const auto& box : ui.boxes) texts += box.text + "\n";
+    EXPECT_NE(texts.find("the disk went away"), std::string::npos) << texts;
+    EXPECT_TRUE(g_bClearBeforeLoad);
+    EXPECT_FALSE(g_bEmbedSegmentGraphics);
+    EXPECT_FALSE(g_bQuietLoad);
+    EXPECT_FALSE(g_bAppendingReportTemplate);
+    EXPECT_EQ(g_reportPageOffset, 0);
+    EXPECT_FALSE(g_pDocument->IsValidating());
+    EXPECT_TRUE(frame->isVisible());
+  }
+  g_bEmbedSegmentGraphics = true;
+}
+
+// A workspace file refused midway (cut short) leaves the workspace unchanged, as its message says:
+// the 3D view goes on drawing the trial open.
+TEST_F(WindowOutOfMemoryTest, ARefusedWorkspaceLeavesTheSceneDrawn) {
+  dialogs.savePath = settings.folder.File("whole.kwo");
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  std::string bytes;
+  {
+    std::ifstream in(*dialogs.savePath, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 64u);
+  const kw::view3d::DocumentSceneWorkspace scene;
+  for (const size_t kept : {size_t{24}, bytes.size() / 2, bytes.size() - 1}) {
+    SCOPED_TRACE(kept);
+    ASSERT_TRUE(scene.SceneReady());
+    const std::string cut = settings.folder.File("cut" + std::to_string(kept) + ".kwo");
+    {
+      std::ofstream out(cut, std::ios::binary);
+      out << bytes.substr(0, kept);
+    }
+    kw::app::AddToRecentFileList(cut);
+    ui.boxes.clear();
+    (void)frame->Router().Dispatch(kw::app::ID_FILE_MRU_FIRST);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("was not opened"), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(Files(), 1);
+    EXPECT_TRUE(scene.SceneReady());
+  }
+}
+
+// The loops the window runs inside a handler (a modal dialog's, a wait for a picture) deliver their
+// events through the same guard: a failing button of a modal dialog is said, the dialog stays up
+// and answers its next click, and the handler that opened it goes on once it closes.
+TEST_F(WindowOutOfMemoryTest, AnErrorInANestedLoopIsSaidAndTheDialogAndItsOpenerGoOn) {
+  QDialog dialog(frame);
+  dialog.setWindowTitle("Filter");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* preview = new QPushButton("&Preview", &dialog);
+  auto* close = new QPushButton("Close", &dialog);
+  layout->addWidget(preview);
+  layout->addWidget(close);
+  QObject::connect(preview, &QPushButton::clicked, [] { throw std::runtime_error("no samples in range"); });
+  QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+  auto* open = new QPushButton("&Filter", frame);
+  bool openerWentOn = false;
+  QObject::connect(open, &QPushButton::clicked, [&] {
+    OnNextModal([&](QWidget*) {
+      QTest::mouseClick(preview, Qt::LeftButton);
+      QTimer::singleShot(0, close, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+    });
+    dialog.exec();
+    openerWentOn = true;
+  });
+  ui.boxes.clear();
+  open->click();
+  EXPECT_TRUE(openerWentOn);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ExpectStopped(ui, "Preview in Filter", "no samples in range");
+  ExpectWorkspaceKept();
   EXPECT_TRUE(frame->isVisible());
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/scoped_value.h"
 #include "commands/file_management/file_command_support.h"
 #include "core/strings.h"
 #include "pipeline/command_dialogs.h"
@@ -296,9 +297,10 @@ bool CCommandLoadKWOLibrary::Execute(CProcessingLog& log, bool) {
     return false;
   }
   // The command reads the indexes and writes none: one it cannot trust is rebuilt for the run.
-  const bool writes = std::exchange(g_bWriteRebuiltIndexes, false);
-  g_pWorkspaceLibrary->LoadAllIndexes();
-  g_bWriteRebuiltIndexes = writes;
+  {
+    const kw::core::ScopedValue writesNone(g_bWriteRebuiltIndexes, false);
+    g_pWorkspaceLibrary->LoadAllIndexes();
+  }
   kw::files::RefreshFileSelection();
   UpdateModelessWindows();
   return true;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/scoped_value.h"
 #include "controls/input_dialogs.h"
 #include "controls/object_names.h"
 #include "controls/resizable_bases.h"
@@ -361,32 +362,34 @@ void CDataTreeDlg::DockToViewHeight(int viewHeight) {
 }
 
 void CDataTreeDlg::Render() {
-  rendering_ = true;
-  treeWidget_->setUpdatesEnabled(false);
-  treeWidget_->clear();
-  items_.clear();
-  const std::vector<TreeNode>& nodes = tree_.model.Nodes();
-  items_.reserve(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const TreeNode& node = nodes[i];
-    QTreeWidgetItem* item = node.parent < 0 ? new QTreeWidgetItem(treeWidget_)
-                                            : new QTreeWidgetItem(items_[static_cast<size_t>(node.parent)]);
-    item->setText(0, QString::fromStdString(node.text));
-    item->setData(0, kNodeRole, static_cast<int>(i));
-    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsAutoTristate);
-    item->setCheckState(0, node.checked ? Qt::Checked : Qt::Unchecked);
-    items_.push_back(item);
+  {
+    // Given back however the filling ends: a tree left half filled still answers and repaints.
+    const kw::core::ScopedValue renderingNow(rendering_, true);
+    const kw::core::AtScopeEnd repainted([this] { treeWidget_->setUpdatesEnabled(true); });
+    treeWidget_->setUpdatesEnabled(false);
+    treeWidget_->clear();
+    items_.clear();
+    const std::vector<TreeNode>& nodes = tree_.model.Nodes();
+    items_.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const TreeNode& node = nodes[i];
+      QTreeWidgetItem* item = node.parent < 0 ? new QTreeWidgetItem(treeWidget_)
+                                              : new QTreeWidgetItem(items_[static_cast<size_t>(node.parent)]);
+      item->setText(0, QString::fromStdString(node.text));
+      item->setData(0, kNodeRole, static_cast<int>(i));
+      item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsAutoTristate);
+      item->setCheckState(0, node.checked ? Qt::Checked : Qt::Unchecked);
+      items_.push_back(item);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) items_[i]->setExpanded(nodes[i].expanded);
+    RenderImages();
   }
-  for (size_t i = 0; i < nodes.size(); ++i) items_[i]->setExpanded(nodes[i].expanded);
-  RenderImages();
-  treeWidget_->setUpdatesEnabled(true);
-  rendering_ = false;
   if (metricViewer_->isVisible()) metricViewer_->FillValues();
 }
 
 void CDataTreeDlg::RenderImages() {
   const std::vector<TreeNode>& nodes = tree_.model.Nodes();
-  const bool wasRendering = std::exchange(rendering_, true);
+  const kw::core::ScopedValue renderingNow(rendering_, true);
   for (size_t i = 0; i < nodes.size() && i < items_.size(); ++i) {
     const int image = std::clamp(nodes[i].image, 0, 20);
     // not the number rule: a Qt role's value
@@ -394,7 +397,6 @@ void CDataTreeDlg::RenderImages() {
     items_[i]->setData(0, kImageRole, image);
     items_[i]->setIcon(0, TreeIcons()[static_cast<size_t>(image)]);
   }
-  rendering_ = wasRendering;
 }
 
 void CDataTreeDlg::OnItemChanged(QTreeWidgetItem* item) {
@@ -406,11 +408,10 @@ void CDataTreeDlg::OnItemChanged(QTreeWidgetItem* item) {
   checkToggled_ = true;
   tree_.model.SetCheckRecursive(node, checked);
   // The whole subtree takes the item's state; changes made here are not handled again.
-  rendering_ = true;
+  const kw::core::ScopedValue renderingNow(rendering_, true);
   const std::vector<TreeNode>& nodes = tree_.model.Nodes();
   for (size_t i = 0; i < nodes.size(); ++i)
     items_[i]->setCheckState(0, nodes[i].checked ? Qt::Checked : Qt::Unchecked);
-  rendering_ = false;
 }
 
 void CDataTreeDlg::OnExpansion(QTreeWidgetItem* item, bool expanded) {

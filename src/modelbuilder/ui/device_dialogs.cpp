@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "models/devices/segment_kinarm.h"
 #include "models/devices/segment_lokomat.h"
@@ -97,20 +98,18 @@ void CHybridKINARMSegmentMarkersDlg::Attach(const std::string& segment) {
 void CHybridKINARMSegmentMarkersDlg::RefreshChannels() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
-  refreshing_ = true;
-  for (QComboBox* box : boxes_) box->clear();
   KinarmChannelState state;
-  if (segment_.empty() || !ReadKinarmChannels(*model, segment_, state)) {
-    refreshing_ = false;
-    return;
+  {
+    const kw::core::ScopedValue refreshingNow(refreshing_, true);
+    for (QComboBox* box : boxes_) box->clear();
+    if (segment_.empty() || !ReadKinarmChannels(*model, segment_, state)) return;
+    const std::vector<AnalogChannelItem> items = AnalogChannelItems(*model);
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+      FillChannels(*boxes_[i], items, state.selections[i]);
+      // A typed channel the trial lacks stays as typed.
+      if (state.selections[i] < 0 && i > 0) boxes_[i]->setEditText(DeviceText(state.channels[i]));
+    }
   }
-  const std::vector<AnalogChannelItem> items = AnalogChannelItems(*model);
-  for (size_t i = 0; i < boxes_.size(); ++i) {
-    FillChannels(*boxes_[i], items, state.selections[i]);
-    // A typed channel the trial lacks stays as typed.
-    if (state.selections[i] < 0 && i > 0) boxes_[i]->setEditText(DeviceText(state.channels[i]));
-  }
-  refreshing_ = false;
   proximal_->setEnabled(state.radiiEnabled);
   distal_->setEnabled(state.radiiEnabled);
   // The shown radii are written back, as an edit of the fields would.
@@ -174,13 +173,12 @@ void CHybridLOKOMATSignalsDlg::RefreshSignals() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   LokomatSignalState state;
   if (model == nullptr || segment_.empty() || !ReadLokomatSignals(*model, segment_, state)) return;
-  refreshing_ = true;
+  const kw::core::ScopedValue refreshingNow(refreshing_, true);
   title_->setText(DeviceText(state.title));
   FillChannels(*angle_, AnalogChannelItems(*model), state.angleSelection);
   joint_->clear();
   for (const std::string& landmark : state.landmarks) joint_->addItem(DeviceText(landmark));
   joint_->setCurrentIndex(state.landmarkSelection);
-  refreshing_ = false;
 }
 
 void CHybridLOKOMATSignalsDlg::OnAngleChosen() {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "core/processing_log.h"
 #include "core/settings.h"
@@ -249,39 +250,40 @@ void CDigitizeLandmarksPage::RefreshTrialFrames(bool force) {
     trial = current.empty() ? nullptr : kw::digitizing::OpenTrial(current);
   }
   showTrialLists(trial != nullptr);
-  busy_ = true;
-  SetFileSelection(current);
-  std::vector<std::vector<std::string>> rows;
-  for (const std::string& text : kw::digitizing::PointerTrialRows(*model, LongNames())) rows.push_back({text});
-  FillRows(*trials_, rows);
   {
-    const QSignalBlocker blocker(trials_);
-    for (int r = 0; r < trials_->rowCount(); ++r) {
-      const bool isCurrent = EqualNoCase(model->digitizingFiles[static_cast<size_t>(r)], current);
-      const bool kept = std::find(selectedRows.begin(), selectedRows.end(), r) != selectedRows.end();
-      if (isCurrent || kept) trials_->selectRow(r);
-      if (isCurrent) trials_->setCurrentCell(r, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const kw::core::ScopedValue busyNow(busy_, true);
+    SetFileSelection(current);
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& text : kw::digitizing::PointerTrialRows(*model, LongNames())) rows.push_back({text});
+    FillRows(*trials_, rows);
+    {
+      const QSignalBlocker blocker(trials_);
+      for (int r = 0; r < trials_->rowCount(); ++r) {
+        const bool isCurrent = EqualNoCase(model->digitizingFiles[static_cast<size_t>(r)], current);
+        const bool kept = std::find(selectedRows.begin(), selectedRows.end(), r) != selectedRows.end();
+        if (isCurrent || kept) trials_->selectRow(r);
+        if (isCurrent) trials_->setCurrentCell(r, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
     }
-  }
-  EnsureSubjectMass(*model);
-  const int selectedEvent = events_->currentRow();
-  if (trial != nullptr) {
-    FillLines(*events_, kw::digitizing::PointerEventLines(*trial));
-    if (selectedEvent >= 0 && selectedEvent < events_->count()) {
-      const QSignalBlocker blocker(events_);
-      events_->setCurrentRow(selectedEvent);
+    EnsureSubjectMass(*model);
+    const int selectedEvent = events_->currentRow();
+    if (trial != nullptr) {
+      FillLines(*events_, kw::digitizing::PointerEventLines(*trial));
+      if (selectedEvent >= 0 && selectedEvent < events_->count()) {
+        const QSignalBlocker blocker(events_);
+        events_->setCurrentRow(selectedEvent);
+      }
+    } else {
+      FillLines(*events_, {});
     }
-  } else {
-    FillLines(*events_, {});
+    FillLines(*points_, kw::digitizing::DigitizingPointLines(*model, trial));
+    const int holder = trial != nullptr ? kw::digitizing::PointOfEvent(*model, trial->GetFileName(), events_->currentRow()) : -1;
+    if (holder >= 0) {
+      const QSignalBlocker blocker(points_);
+      points_->setCurrentRow(holder);
+    }
+    if (trial != nullptr && model->digitizingWand.hasSpring) kw::digitizing::ComputeWandPointerSignals(*model, *trial);
   }
-  FillLines(*points_, kw::digitizing::DigitizingPointLines(*model, trial));
-  const int holder = trial != nullptr ? kw::digitizing::PointOfEvent(*model, trial->GetFileName(), events_->currentRow()) : -1;
-  if (holder >= 0) {
-    const QSignalBlocker blocker(points_);
-    points_->setCurrentRow(holder);
-  }
-  if (trial != nullptr && model->digitizingWand.hasSpring) kw::digitizing::ComputeWandPointerSignals(*model, *trial);
-  busy_ = false;
   kw::workspace::Views().ShowWaitCursor(false);
 }
 

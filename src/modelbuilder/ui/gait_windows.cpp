@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "models/classic/vcm_model.h"
 #include "models/hybrid/hybrid_model.h"
@@ -200,14 +201,13 @@ void CSegmentMarkersDlg::Attach(const std::string& segment) {
 }
 
 void CSegmentMarkersDlg::RefreshMarkers() {
-  refreshing_ = true;
+  const kw::core::ScopedValue refreshingNow(refreshing_, true);
   const int scroll = tracking_->verticalScrollBar()->value();
   for (QComboBox* box : roleBoxes_) box->clear();
   tracking_->clear();
   LinkModel_Hybrid* model = ActiveHybridModel();
   MarkerDialogState state;
   if (model == nullptr || segment_.empty() || !ReadMarkerDialog(*model, segment_, state)) {
-    refreshing_ = false;
     return;
   }
   const std::vector<MarkerItem> items = MarkerItems(*model);
@@ -235,7 +235,6 @@ void CSegmentMarkersDlg::RefreshMarkers() {
     }
   }
   tracking_->verticalScrollBar()->setValue(scroll);
-  refreshing_ = false;
 }
 
 void CSegmentMarkersDlg::OnRoleChosen(size_t role) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
@@ -201,7 +202,7 @@ void CHybridModelDialogBar::OnTabChanged(int index) {
 
 void CHybridModelDialogBar::RefreshAll(bool withConstraints) {
   if (refreshing_) return;
-  refreshing_ = true;
+  const kw::core::ScopedValue refreshingNow(refreshing_, true);
   landmarks_->RefreshLandmarkList();
   metrics_->RefreshMetricList();
   muscles_->RefreshMuscleLists();
@@ -210,7 +211,6 @@ void CHybridModelDialogBar::RefreshAll(bool withConstraints) {
   if (withConstraints && constraints_->isVisible()) constraints_->RefreshPage();
   for (QWidget* page : std::vector<QWidget*>(hostedPages_))
     if (auto* hosted = dynamic_cast<IBuilderPage*>(page)) hosted->RefreshPage();
-  refreshing_ = false;
 }
 
 // The widest of the bar's sheets with their pages, and of the pages opened in them later (a

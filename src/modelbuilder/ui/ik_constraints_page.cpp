@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 
+#include "core/scoped_value.h"
 #include "controls/model_combo_boxes.h"
 #include "core/number_text.h"
 #include "data/data_table.h"
@@ -249,7 +250,7 @@ bool CGomConstraintsPP::InCurrentLink(const CSegment_Base& segment) const {
 void CGomConstraintsPP::RefillLists() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   eventControls_.FillDefinedEvents(g_pDataTable);
   events_->Refresh();
   for (QComboBox* box : {segment_, parent_, linkage_, optimiser_}) {
@@ -268,7 +269,6 @@ void CGomConstraintsPP::RefillLists() {
   for (const auto& link : model->ikLinks) linkage_->addItem(QString::fromStdString(link->name));
   linkage_->setCurrentIndex(current_);
   algorithm_->setCurrentIndex(model->GetPoseMethod() != 0 ? 1 : 0);
-  filling_ = false;
 }
 
 void CGomConstraintsPP::FillChain() {
@@ -289,7 +289,7 @@ void CGomConstraintsPP::FillChain() {
 void CGomConstraintsPP::RefreshPage() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   eventControls_.SetLists(model->ikEventSequence, model->ikExcludedEvents);
   events_->Refresh();
   allFrames_->setChecked(model->ikUseAllFrames != 0);
@@ -301,7 +301,6 @@ void CGomConstraintsPP::RefreshPage() {
   for (size_t k = 0; k < 3; ++k) tolerances_[k]->setText(QString::fromStdString(FormatStdString("%g", tolerances[k])));
   AssignRequiredTrackingTargets(*model);
   if (current_ < 0) {
-    filling_ = false;
     return;
   }
   {
@@ -323,7 +322,6 @@ void CGomConstraintsPP::RefreshPage() {
         if (EqualNoCase(link->segmentNames[i], segment->name)) SelectRow(*chain_, static_cast<int>(i));
   }
   if (segment != nullptr) EnableEventLists(model->ikUseAllFrames == 0);
-  filling_ = false;
 }
 
 void CGomConstraintsPP::EnableEventLists(bool enabled) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "core/scoped_value.h"
 #include "controls/model_combo_boxes.h"
 #include "controls/object_names.h"
 #include "core/strings.h"
@@ -362,7 +363,7 @@ void CEditLandmarkPP::showEvent(QShowEvent* event) {
 void CEditLandmarkPP::RefreshPage() {
   CLandmarkItem* landmark = Landmark();
   if (landmark == nullptr || refreshing_) return;
-  refreshing_ = true;
+  const kw::core::ScopedValue refreshingNow(refreshing_, true);
   std::vector<QSignalBlocker> blockers;
   for (QComboBox* box : references_) blockers.emplace_back(box);
   blockers.emplace_back(offsetTarget_);
@@ -429,7 +430,6 @@ void CEditLandmarkPP::RefreshPage() {
   }
   calibrationOnly_->setChecked(landmark->calibrationOnly);
   percent_->setChecked(landmark->usePercentage);
-  refreshing_ = false;
 }
 
 std::string CEditLandmarkPP::KindOf(const std::string& name) const {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "controls/results_windows.h"
 #include "core/processing_log.h"
@@ -142,7 +143,7 @@ CDigitizingPointerConfigurationDialog::CDigitizingPointerConfigurationDialog(QWi
 void CDigitizingPointerConfigurationDialog::RefreshControls() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   const CDigitizingWandConfig& wand = model->digitizingWand;
   const std::vector<std::string> names = kw::digitizing::ModelTargetNames(*model);
   spring_->setChecked(wand.hasSpring);
@@ -167,7 +168,6 @@ void CDigitizingPointerConfigurationDialog::RefreshControls() {
       tracking_->item(i)->setSelected(tracked);
     }
   }
-  filling_ = false;
 }
 
 void CDigitizingPointerConfigurationDialog::OnMarkerChosen(size_t box) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "core/number_text.h"
 #include "core/strings.h"
@@ -188,7 +189,7 @@ void CHybridSegmentKSXPP::ShowDefinition(const LinkModel_Hybrid& model, Item ite
 
 void CHybridSegmentKSXPP::FillPage() {
   if (busy_) return;
-  busy_ = true;
+  const kw::core::ScopedValue busyNow(busy_, true);
   LinkModel_Hybrid* model = ActiveHybridModel();
   CSegment_KSX* segment = Segment();
   const int scroll = tracking_->verticalScrollBar() != nullptr ? tracking_->verticalScrollBar()->value() : 0;
@@ -225,7 +226,6 @@ void CHybridSegmentKSXPP::FillPage() {
   proximalGroup_->setTitle(convention ? "Define Proximal Joint and Radius" : "Define Starting Point");
   distalGroup_->setTitle(convention ? "Define Distal Joint and Radius" : "Define Ending Point");
   if (segment == nullptr) {
-    busy_ = false;
     return;
   }
   depth_->setEnabled(segment->inertiaShape == kShapeCylinder);
@@ -295,7 +295,6 @@ void CHybridSegmentKSXPP::FillPage() {
     }
   }
   if (tracking_->verticalScrollBar() != nullptr) tracking_->verticalScrollBar()->setValue(scroll);
-  busy_ = false;
 }
 
 void CHybridSegmentKSXPP::StoreItem(CSegment_KSX& segment, Item item, const ItemChoice& choice) {

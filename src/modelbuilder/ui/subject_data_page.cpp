@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cctype>
 
+#include "core/scoped_value.h"
 #include "controls/input_dialogs.h"
 #include "controls/object_names.h"
 #include "core/strings.h"
@@ -82,7 +83,7 @@ bool CModelMetricsPP::eventFilter(QObject* watched, QEvent* event) {
 void CModelMetricsPP::RefreshMetricList() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return;
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   modify_->setEnabled(false);
   delete_->setEnabled(false);
   FillRows(*list_, SubjectDataRows(*model));
@@ -95,7 +96,6 @@ void CModelMetricsPP::RefreshMetricList() {
       item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
     }
   }
-  filling_ = false;
 }
 
 void CModelMetricsPP::OnSelectionChanged() {

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/scoped_value.h"
 #include "core/message_boxes.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -532,23 +533,24 @@ void CPipelineProcessingDlg::OnMove(bool up) {
 }
 
 void CPipelineProcessingDlg::EditSelected(bool asText) {
-  editInProgress_ = true;
-  LeaveSubCommand();
-  const int index = cmdItemFirstSelIdxGet();
-  CPipeline& pipeline = ShownPipelineObject();
-  if (index < 0 || index >= static_cast<int>(pipeline.Commands.size())) {
-    editInProgress_ = false;
-    return;
+  int index = -1;
+  int count = 0;
+  {
+    // Given back however the edit ends: an edit that stopped leaves the next one possible.
+    const kw::core::ScopedValue editing(editInProgress_, true);
+    LeaveSubCommand();
+    index = cmdItemFirstSelIdxGet();
+    CPipeline& pipeline = ShownPipelineObject();
+    if (index < 0 || index >= static_cast<int>(pipeline.Commands.size())) return;
+    CCommandBase& command = *pipeline.Commands[index];
+    if (asText) {
+      command.EditParametersAsText();
+    } else {
+      const kw::pipeline::EditingCommandScope editingCommand(command);
+      command.EditParameters();
+    }
+    count = SplitEditedCommand(pipeline, index);
   }
-  CCommandBase& command = *pipeline.Commands[index];
-  if (asText) {
-    command.EditParametersAsText();
-  } else {
-    const kw::pipeline::EditingCommandScope editing(command);
-    command.EditParameters();
-  }
-  const int count = SplitEditedCommand(pipeline, index);
-  editInProgress_ = false;
   FillPipelineTree();
   std::vector<int> positions;
   for (int i = 0; i < std::max(count, 1); ++i) positions.push_back(index + i);

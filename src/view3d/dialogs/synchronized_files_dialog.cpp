@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/scoped_value.h"
 #include "controls/input_dialogs.h"
 #include "controls/list_controls.h"
 #include "controls/object_names.h"
@@ -84,7 +85,7 @@ CAddModifySynchronizedMotionFilesDlg::CAddModifySynchronizedMotionFilesDlg(
 
 void CAddModifySynchronizedMotionFilesDlg::RowsChanged() {
   const std::vector<kw::view3d::SyncRow>& rows = Rows();
-  filling_ = true;
+  const kw::core::ScopedValue fillingNow(filling_, true);
   table_->setRowCount(static_cast<int>(rows.size()));
   for (size_t r = 0; r < rows.size(); ++r) {
     const int row = static_cast<int>(r);
@@ -95,7 +96,6 @@ void CAddModifySynchronizedMotionFilesDlg::RowsChanged() {
     for (int c = 0; c < kw::view3d::kSyncColumns; ++c)
       table_->setItem(row, c + 1, new QTableWidgetItem(QString::fromStdString(rows[r].cells[static_cast<size_t>(c)])));
   }
-  filling_ = false;
 }
 
 void CAddModifySynchronizedMotionFilesDlg::Show() {

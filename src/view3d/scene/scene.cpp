@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/scoped_value.h"
 #include "data/motionfile/force_drawing.h"
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/target_drawing.h"
@@ -129,7 +130,8 @@ void Scene::GetPickRange(int32_t range, int32_t& first, int32_t& last) const {
 
 void Scene::Render(IDrawSink& sink, RenderMode mode, int32_t width, int32_t height) {
   if (busy_) return;
-  busy_ = true;
+  // Given back however the frame ends: a frame that stops midway leaves the next one drawn.
+  const kw::core::ScopedValue drawing(busy_, true);
   CViewOptions& options = Options();
   const auto& background = options.BackgroundColor();
   sink.Clear(background[0], background[1], background[2]);
@@ -161,12 +163,10 @@ void Scene::Render(IDrawSink& sink, RenderMode mode, int32_t width, int32_t heig
     if (model != nullptr && !workspace_.SceneReady()) {
       // The first frame after a model appears only clears; the next tick draws.
       workspace_.SetSceneReady();
-      busy_ = false;
       return;
     }
   } else if (sceneMode_ == kSceneWalker && !workspace_.SceneReady()) {
     workspace_.SetSceneReady();
-    busy_ = false;
     return;
   }
 
@@ -195,7 +195,6 @@ void Scene::Render(IDrawSink& sink, RenderMode mode, int32_t width, int32_t heig
   } else {
     DrawWorkspaceContent(sink, mode, model, active);
   }
-  busy_ = false;
 }
 
 void Scene::DrawEmptyWorkspace(IDrawSink& sink) {
@@ -394,9 +393,10 @@ void Scene::DrawSynchronizedFiles(IDrawSink& sink) {
     sink.PushMatrix();
     sink.Translate(entry.offset[0], entry.offset[1], entry.offset[2]);
     currentFrame = entry.startFrame + shown - 1;
-    drawingSynchronizedFile_ = true;
-    DrawFileScene(sink, entry.colour);
-    drawingSynchronizedFile_ = false;
+    {
+      const kw::core::ScopedValue synchronized(drawingSynchronizedFile_, true);
+      DrawFileScene(sink, entry.colour);
+    }
     sink.PopMatrix();
   }
   drawingFile_ = nullptr;

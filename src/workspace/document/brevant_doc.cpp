@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "core/scoped_value.h"
 #include "force/laboratory_axes.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -596,18 +597,18 @@ void CBrevantDoc::SerializeTemplateBranch(RecordIo& io, CArchive* ar, CRawStream
 
 void CBrevantDoc::InsertNormalData(RecordIo& io, int32_t count) {
   if (count == 0) return;
-  const int32_t templateVersion = m_FileVersion;
   std::vector<std::string> names;
   for (int32_t i = 0; i < count && !io.Failed(); ++i) {
     std::string name;
-    io.ReadString(templateVersion, kNormalDataTag, name);
+    io.ReadString(m_FileVersion, kNormalDataTag, name);
     names.push_back(name);
   }
   if (io.Failed() || m_bValidating || g_bQuietLoad) return;
 
-  const bool clearBefore = g_bClearBeforeLoad;
-  g_bClearBeforeLoad = false;
-  m_bReportTemplate = false;
+  // Each is read as a workspace added to what is open; the template's reading goes on after.
+  const kw::core::ScopedValue version(m_FileVersion);
+  const kw::core::ScopedValue adding(g_bClearBeforeLoad, false);
+  const kw::core::ScopedValue asWorkspace(m_bReportTemplate, false);
   for (const std::string& name : names) {
     if (OnOpenDocument(name)) {
       m_InsertedNormalData.push_back(name);
@@ -623,9 +624,6 @@ void CBrevantDoc::InsertNormalData(RecordIo& io, int32_t count) {
     const std::optional<std::string> chosen = Dialogs().ChooseNormalDataFile();
     if (chosen && OnOpenDocument(*chosen)) m_InsertedNormalData.push_back(*chosen);
   }
-  m_FileVersion = templateVersion;
-  g_bClearBeforeLoad = clearBefore;
-  m_bReportTemplate = true;
 }
 
 void CBrevantDoc::UpgradeSignalRates() {
@@ -711,18 +709,18 @@ bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailur
                                std::vector<std::string>& messages, const std::string* bytes,
                                const std::function<void()>& afterRead) {
   CapturingUserInterface capture;
-  const int32_t version = m_FileVersion;
-  const bool clearBefore = g_bClearBeforeLoad;
   bool ok = false;
   {
+    // The check leaves the document reading as it found it, however the check ends.
+    const kw::core::ScopedValue version(m_FileVersion);
+    const kw::core::ScopedValue clearBefore(g_bClearBeforeLoad);
     ScratchWorkspace scratch;
-    m_bValidating = true;
-    ok = ReadFileInto(path, raw, failure, bytes);
-    m_bValidating = false;
+    {
+      const kw::core::ScopedValue validating(m_bValidating, true);
+      ok = ReadFileInto(path, raw, failure, bytes);
+    }
     if (ok && afterRead) afterRead();
   }
-  m_FileVersion = version;
-  g_bClearBeforeLoad = clearBefore;
   for (const MessageBoxRequest& request : capture.requests) messages.push_back(request.text);
   return ok;
 }
@@ -907,20 +905,19 @@ bool CBrevantDoc::ReadReportTemplateFrom(const std::string& path, const std::str
                                   : std::filesystem::is_regular_file(path, error) ? TemplateFlavour(path)
                                                                                   : std::optional<bool>();
   if (!raw) return refuse({kTextNotWorkspace});
-  const bool wasTemplate = m_bReportTemplate;
-  const int32_t version = m_FileVersion;
-  m_bReportTemplate = true;
-  g_bAppendingReportTemplate = append;
-  g_reportPageOffset = append ? std::max(pageOffset, 0) : 0;
   SaveLoadFailure failure;
   std::vector<std::string> messages;
-  bool ok = ValidateFile(path, *raw, failure, messages, bytes);
-  if (ok) ok = ReadFileInto(path, *raw, failure, bytes);
+  bool ok = false;
+  {
+    // The document reads a template only while this read lasts, however it ends.
+    const kw::core::ScopedValue version(m_FileVersion);
+    const kw::core::ScopedValue asTemplate(m_bReportTemplate, true);
+    const kw::core::ScopedValue appending(g_bAppendingReportTemplate, append);
+    const kw::core::ScopedValue pageOffsetFrom(g_reportPageOffset, append ? std::max(pageOffset, 0) : 0);
+    ok = ValidateFile(path, *raw, failure, messages, bytes);
+    if (ok) ok = ReadFileInto(path, *raw, failure, bytes);
+  }
   if (!ok && !*raw) messages.push_back(SaveLoadFailureText(path, failure, false, "Failed to open document."));
-  g_bAppendingReportTemplate = false;
-  g_reportPageOffset = 0;
-  m_bReportTemplate = wasTemplate;
-  m_FileVersion = version;
   if (!ok) return refuse(messages);
   SetModifiedFlag(true);
   // The template's curves are drawn for the trials now open; what none of them has is named.
@@ -938,11 +935,12 @@ bool CBrevantDoc::ReadReportTemplateFrom(const std::string& path, const std::str
 }
 
 bool CBrevantDoc::SaveReportTemplate(const std::string& path) {
-  const bool wasTemplate = m_bReportTemplate;
   const bool modified = m_bModified;
-  m_bReportTemplate = true;
-  const bool ok = SaveWorkspaceFile(path);
-  m_bReportTemplate = wasTemplate;
+  bool ok = false;
+  {
+    const kw::core::ScopedValue asTemplate(m_bReportTemplate, true);
+    ok = SaveWorkspaceFile(path);
+  }
   SetModifiedFlag(modified);
   return ok;
 }

@@ -15,6 +15,7 @@
 #include "workspace/document/mode_frame.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
+#include "core/scoped_value.h"
 #include "workspace/workspace_history.h"
 
 using kw::document::Frame;
@@ -143,16 +144,23 @@ void CKestrovaDoc::SetPathName(const std::string& path, bool addToRecentList) {
 
 // ============================== Serialisation wrappers ==============================
 
+// The scene is not drawn while the workspace is read or written; a read or write that stops midway
+// (a cut file, a full disk) leaves it drawn as before.
 void CKestrovaDoc::Serialize(CArchive& ar) {
-  m_bSceneReady = false;
-  CBrevantDoc::Serialize(ar);
+  {
+    const kw::core::ScopedValue notDrawn(m_bSceneReady, false);
+    CBrevantDoc::Serialize(ar);
+  }
   if (ar.IsLoading() && m_FileVersion < kw::document::kRateUpgradeVersion) UpgradeSignalRates();
   AfterSerialize(ar.IsLoading());
 }
 
 bool CKestrovaDoc::SerializeRaw(CRawStream& stream) {
-  m_bSceneReady = false;
-  const bool ran = CBrevantDoc::SerializeRaw(stream);
+  bool ran = false;
+  {
+    const kw::core::ScopedValue notDrawn(m_bSceneReady, false);
+    ran = CBrevantDoc::SerializeRaw(stream);
+  }
   if (ran && !stream.IsStoring() && m_FileVersion < kw::document::kRateUpgradeVersion) UpgradeSignalRates();
   AfterSerialize(!stream.IsStoring());
   return ran;
@@ -220,6 +228,8 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
     return;
   }
   bool cleared = false;
+  // The workspace reader clears before reading again after the open, however it ends.
+  const kw::core::AtScopeEnd clearingAgain([] { g_bClearBeforeLoad = true; });
   if (wasEmpty) {
     g_bClearBeforeLoad = true;
   } else {

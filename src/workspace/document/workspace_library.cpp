@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/tagged_records.h"
+#include "core/scoped_value.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -838,9 +839,11 @@ void CKWOLibrary::CatalogFiles(CBrevantDoc& document) {
   const kw::document::RecalcReadOrigin origin(kw::pipeline::PipelineOrigin::Library);
   for (const std::string& path : WalkLibrary(libraryPath, ".kwo")) {
     document.ClearWorkspace();
-    g_bQuietLoad = true;
-    const bool read = document.OnOpenDocument(path);
-    g_bQuietLoad = false;
+    bool read = false;
+    {
+      const kw::core::ScopedValue quiet(g_bQuietLoad, true);
+      read = document.OnOpenDocument(path);
+    }
     if (read) UpdateIndex(path);
   }
   document.ClearWorkspace();

@@ -1,4 +1,6 @@
 // The layers a frame draws, per scene mode, and the guards that keep a frame empty.
+#include <new>
+
 #include "force/laboratory_axes.h"
 #include "force/laboratory_orientation.h"
 #include "view3d/scene/scene_fixture.h"
@@ -159,6 +161,33 @@ TEST_F(SceneTest, ASceneStartsInTheLaboratoryAxesAndTheDefaultTurnsItBack) {
   state.laboratoryOrientation = kw::force::OrientationFromAxes({0, 1, 0}, {0, 0, 1}, false, error)->matrix;
   Render();
   EXPECT_FLOAT_EQ(kw::view3d::Transform(scene->camera.Orientation(), 1, 0, 0, 1)[0], 1.0f) << "back to the default";
+}
+
+}  // namespace
+}  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+// A sink with no memory left for a mesh's buffers.
+class StarvedSink : public RecordingDrawSink {
+ public:
+  void DrawMesh(const DrawMeshPart&) override { throw std::bad_alloc(); }
+};
+
+// A frame whose drawing stops midway (the window's guard says it) leaves the scene drawing the
+// next frame: the view is not left empty for the rest of the session.
+TEST_F(SceneTest, AFrameThatStopsMidwayLeavesTheNextFrameDrawn) {
+  workspace.model = &model;
+  PoseTheShank();
+  Render();
+  ASSERT_GE(sink.IndexOf("mesh 1"), 0);
+  StarvedSink starved;
+  EXPECT_THROW(scene->Render(starved, RenderMode::Normal, 400, 300), std::bad_alloc);
+  Render();
+  EXPECT_EQ(sink.IndexOf("clear"), 0);
+  EXPECT_TRUE(sink.IndexOf("mesh 1") >= 0 || sink.IndexOf("calllist 1") >= 0);  // the segment, its mesh or list
+  EXPECT_EQ(sink.Count("sphere 0.02 10 10"), 2);
 }
 
 }  // namespace
