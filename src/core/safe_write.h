@@ -27,10 +27,18 @@ struct SafeWriteResult {
   std::error_code error;  // set where the system reported one
   std::string reason;     // the step's own account where it has one (a folder lock, the guard refused, data that
                           // could not be made)
+  // Of a failed CommitTogether: the file whose write failed, and those written before it, which
+  // stay written beside the old files of the others.
+  std::string failed;
+  std::vector<std::string> written;
   explicit operator bool() const { return ok; }
   // "Unable to write <path>: <the system's reason>" for a failure (the step's own words where the
-  // system gave none), empty for success.
+  // system gave none), empty for success. Of a commit of several files, the one that failed is
+  // named, and those written before it: "...; <a> was written already: the files written together
+  // are incomplete".
   std::string Describe(const std::string& path) const;
+  // True unless a commit of several files failed after writing some of them.
+  bool NothingWritten() const { return ok || written.empty(); }
 };
 
 // What identifies a file's contents: its size and a 64-bit hash of its bytes, with the inode and

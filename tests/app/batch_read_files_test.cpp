@@ -1011,3 +1011,95 @@ TEST_F(BatchReadFilesTest, AWriteProtectedFileIsNotReplaced) {
 }
 
 }  // namespace batch
+
+namespace batch {
+
+// In a shared folder where only a file's owner may replace it (the sticky bit, as of /tmp), one
+// file of a writer's set belongs to another user while the user may still write it: the system
+// would refuse its rename only, after the files renamed before it. Each writer of several files is
+// tried with that file first, in the middle and last of its set: an "Error!" names it and no file
+// of the set is written, that file keeping its bytes. The run is made as nobody (the superuser
+// may replace any file).
+TEST_F(BatchReadFilesTest, AFileOfASetThatMayNotBeReplacedStopsTheWholeSet) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to make a file of another user than the run's";
+  if (std::system("command -v setpriv > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to run as nobody";
+  std::string pattern = "/tmp/kestrova-shared-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path place = pattern;
+  struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } removed{place};
+  fs::permissions(place, fs::perms::all);
+  const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
+  const fs::perms everyone = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  const NobodyRun nobody = AsNobody(place, KESTROVA_PROGRAM);
+  const auto givenName = [](const Writer& writer) {
+    const std::string command = writer.command;
+    return command == "Export_Polygon_C3DFile" ? "polygon.c3d" : command == "File_Save_As" ? "saved.kwo" : "graph.xml";
+  };
+  for (int slot = 0; slot < 3; ++slot) {
+    SCOPED_TRACE("the other user's file at slot " + std::to_string(slot));
+    const fs::path study = place / ("study" + std::to_string(slot));
+    fs::create_directories(study / "tools");
+    fs::create_directories(study / "home" / "config" / "Kestrova");
+    for (const char* file : {"Walking_Hybrid_2.c3d", "Standing_Hybrid_2.c3d", "lower_body.mdh"})
+      fs::copy_file(folder / file, study / file);
+    for (const auto& entry : fs::recursive_directory_iterator(study))
+      fs::permissions(entry.path(), entry.is_directory() ? shared : everyone);
+    fs::permissions(study, shared);
+    struct Tried {
+      std::string writer;
+      std::vector<std::string> members;
+      size_t kept;  // the other user's file
+    };
+    std::vector<Tried> tried;
+    std::string script = Replaced(prefix + extras, folder.string(), study.string());
+    for (const Writer& writer : kWriters) {
+      if (writer.members.size() < 2 || writer.eachNamed) continue;
+      const std::string name = (study / givenName(writer)).string();
+      std::vector<std::string> members = Members(writer, name);
+      for (std::string& member : members) member = Replaced(member, folder.string(), study.string());
+      const std::optional<size_t> at = MemberAt(members.size(), slot);
+      if (!at) continue;
+      // Made by the superuser, writable by everyone: a file of another user than the run's.
+      std::ofstream(members[*at], std::ios::binary) << "the other user's file";
+      fs::permissions(members[*at], everyone);
+      script += Replaced(Script(writer, name), folder.string(), study.string());
+      tried.push_back({writer.command, members, *at});
+    }
+    ASSERT_FALSE(tried.empty());
+    std::ofstream(study / "run.kss", std::ios::binary) << script;
+    fs::permissions(study / "run.kss", everyone);
+    const std::string log = (place / ("out" + std::to_string(slot) + ".txt")).string();
+    const std::string command = "cd '" + study.string() + "' && env -u DISPLAY HOME='" + (study / "home").string() +
+                                "' XDG_CONFIG_HOME='" + (study / "home" / "config").string() +
+                                "' ASAN_OPTIONS=detect_leaks=0 " + nobody.wrapper + " '" + nobody.program + "' '" +
+                                (study / "Walking_Hybrid_2.c3d").string() + "' -s run.kss --batch > '" + log + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    const std::string out = ReadAll(log);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == kw::app::kBatchLoggedErrors) << out;
+    const std::vector<std::string> logs = CommandLogs(out);
+    ASSERT_GE(logs.size(), tried.size()) << out;
+    size_t at = logs.size() - tried.size();
+    for (const Tried& t : tried) {
+      SCOPED_TRACE(t.writer);
+      const std::string& entry = logs[at++];
+      ASSERT_EQ(entry.rfind(t.writer, 0), 0u) << entry;
+      const std::string& kept = t.members[t.kept];
+      EXPECT_TRUE(LineHolding(entry, {"Error!", kept, "it belongs to another user"})) << entry;
+      EXPECT_FALSE(LineHolding(entry, {"written already"})) << entry;
+      EXPECT_EQ(ReadAll(kept), "the other user's file");
+      for (const std::string& member : t.members) {
+        if (member != kept) EXPECT_FALSE(fs::exists(member)) << member << " was written:\n" << entry;
+        EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(member).empty()) << member;
+      }
+    }
+  }
+}
+
+}  // namespace batch
