@@ -1056,6 +1056,28 @@ TEST_F(OpenSimOfAModelMadeAlongTheWalk, TheKneesStillFlexAboutTheirMedioLateralA
   EXPECT_FALSE(Model()->IsOpenSimExport());
 }
 
+// The OpenSim files of one export whose ground reactions cannot replace their old file once the
+// motion has: the failure names that file, and the motion file as written already.
+TEST_F(OpenSimExportRoad, ASetCutShortAfterTheMotionSaysTheMotionWasWritten) {
+  const std::string folder = workspace_->scratch.Path("cut") + "/";
+  fs::create_directories(folder);
+  Run("File_Save_As\n/FILE_NAME=" + folder + "cut.kwo\n;\n");
+  ASSERT_TRUE(fs::exists(folder + "cut.kwo")) << Errors();
+  const std::string motion = folder + kw::exporters::OpenSimMotionName(WalkingPath());
+  const std::string ground = folder + kw::exporters::OpenSimGroundName(WalkingPath());
+  CProcessingLog log;
+  kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::rename, EROFS, "_grf.mot");
+  Export(WalkingPath(), log);
+  kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
+  EXPECT_TRUE(Has(log, "\tError! The OpenSim ground reaction file was not written: Unable to write " + ground +
+                           ": the temporary file could not replace it"))
+      << Lines(log);
+  EXPECT_TRUE(Has(log, "; " + motion + " was written already: the files written together are incomplete")) << Lines(log);
+  EXPECT_FALSE(Has(log, "none of")) << Lines(log);
+  EXPECT_TRUE(fs::exists(motion));
+  EXPECT_FALSE(fs::exists(ground));
+}
+
 // The point of a set's commit at which the child of the test below dies: the renames done.
 size_t g_killAfterRenames = 0;
 
