@@ -4,10 +4,15 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -171,9 +176,22 @@ fs::path FolderOf(const fs::path& target) {
 // anything is written: in a folder where only a file's owner may replace it (the sticky bit of a
 // shared folder), another user's file. A file of a set refused only at its rename would leave the
 // files renamed before it beside the old ones. Empty where the rename may go on.
+// Nor is a file marked immutable or append-only, for any user.
 std::string RenameRefusal(const std::string& target) {
   struct stat file {}, folder {};
-  if (::lstat(target.c_str(), &file) != 0 || ::stat(FolderOf(fs::path(target)).c_str(), &folder) != 0) return {};
+  if (::lstat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode) ||
+      ::stat(FolderOf(fs::path(target)).c_str(), &folder) != 0)
+    return {};
+#ifdef __linux__
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);  // not an input: its flags asked
+  if (fd >= 0) {
+    int flags = 0;
+    const bool asked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (asked && (flags & FS_IMMUTABLE_FL) != 0) return "it is marked immutable, so that no one may replace it";
+    if (asked && (flags & FS_APPEND_FL) != 0) return "it is marked append-only, so that no one may replace it";
+  }
+#endif
   const uid_t user = ::geteuid();
   if ((folder.st_mode & S_ISVTX) == 0 || user == 0 || user == file.st_uid || user == folder.st_uid) return {};
   return "it belongs to another user, in a folder where only a file's owner may replace it";
