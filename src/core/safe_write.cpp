@@ -4,10 +4,15 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -165,6 +170,31 @@ std::string Resolved(const std::string& path) {
 fs::path FolderOf(const fs::path& target) {
   fs::path folder = target.parent_path();
   return folder.empty() ? fs::path(".") : folder;
+}
+
+// Why the system would refuse the rename of a temporary over the file at target, known before
+// anything is written: in a folder where only a file's owner may replace it (the sticky bit of a
+// shared folder), another user's file. A file of a set refused only at its rename would leave the
+// files renamed before it beside the old ones. Empty where the rename may go on.
+// Nor is a file marked immutable or append-only, for any user.
+std::string RenameRefusal(const std::string& target) {
+  struct stat file {}, folder {};
+  if (::lstat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode) ||
+      ::stat(FolderOf(fs::path(target)).c_str(), &folder) != 0)
+    return {};
+#ifdef __linux__
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);  // not an input: its flags asked
+  if (fd >= 0) {
+    int flags = 0;
+    const bool asked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (asked && (flags & FS_IMMUTABLE_FL) != 0) return "it is marked immutable, so that no one may replace it";
+    if (asked && (flags & FS_APPEND_FL) != 0) return "it is marked append-only, so that no one may replace it";
+  }
+#endif
+  const uid_t user = ::geteuid();
+  if ((folder.st_mode & S_ISVTX) == 0 || user == 0 || user == file.st_uid || user == folder.st_uid) return {};
+  return "it belongs to another user, in a folder where only a file's owner may replace it";
 }
 
 // The mkstemp pattern of a temporary of target, NUL-ended: its process and machine in its name.
@@ -442,7 +472,15 @@ std::string SafeWriteResult::Describe(const std::string& path) const {
     case SafeWriteStage::refused: reason = this->reason.empty() ? "it may not be replaced" : this->reason; break;
     case SafeWriteStage::none: reason = cause.empty() ? "unknown failure" : cause; break;
   }
-  return "Unable to write " + path + ": " + reason;
+  std::string text = "Unable to write " + (failed.empty() ? path : failed) + ": " + reason;
+  if (!written.empty()) {
+    std::string names;
+    for (size_t i = 0; i < written.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + written[i];
+    text += "; " + names + (written.size() == 1 ? " was" : " were") +
+            " written already: the files written together are incomplete";
+  }
+  return text;
 }
 
 // ---- PreparedWrite ----
@@ -759,6 +797,11 @@ PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::functi
   // another is replaced where it stands (a link put there meanwhile is replaced, not followed).
   prepared.target_ = beside.empty() ? Resolved(path) : path;
   const fs::path target(prepared.target_);
+  if (std::string refusal = RenameRefusal(prepared.target_); !refusal.empty()) {
+    prepared.result_ = Failure(SafeWriteStage::refused, EPERM);
+    prepared.result_.reason = std::move(refusal);
+    return prepared;
+  }
   RemoveDeadTemporaries(prepared.target_);
   std::vector<char> name = TemporaryPattern(target);
   if (Faulted(SafeWriteStage::createTemporary, prepared.target_)) {
@@ -950,6 +993,7 @@ SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes, const 
   SafeWriteResult result = Success();
   bool renamed = false;
   size_t done = 0;
+  std::vector<std::string> written;
   for (PreparedWrite* write : writes) {
     if (!result.ok) {
       write->Abandon();
@@ -960,7 +1004,13 @@ SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes, const 
     if (void (*step)(size_t) = g_commitStep.load()) step(done);
     result = write->Rename();
     renamed = renamed || (result.ok && !write->TargetPath().empty());
-    done += result.ok ? 1 : 0;
+    if (result.ok) {
+      written.push_back(write->RequestedPath());
+      ++done;
+    } else if (writes.size() > 1) {
+      result.failed = write->RequestedPath();
+      result.written = written;
+    }
   }
   if (result.ok)
     if (void (*step)(size_t) = g_commitStep.load()) step(done);

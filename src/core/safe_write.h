@@ -27,10 +27,18 @@ struct SafeWriteResult {
   std::error_code error;  // set where the system reported one
   std::string reason;     // the step's own account where it has one (a folder lock, the guard refused, data that
                           // could not be made)
+  // Of a failed CommitTogether: the file whose write failed, and those written before it, which
+  // stay written beside the old files of the others.
+  std::string failed;
+  std::vector<std::string> written;
   explicit operator bool() const { return ok; }
   // "Unable to write <path>: <the system's reason>" for a failure (the step's own words where the
-  // system gave none), empty for success.
+  // system gave none), empty for success. Of a commit of several files, the one that failed is
+  // named, and those written before it: "...; <a> was written already: the files written together
+  // are incomplete".
   std::string Describe(const std::string& path) const;
+  // True unless a commit of several files failed after writing some of them.
+  bool NothingWritten() const { return ok || written.empty(); }
 };
 
 // What identifies a file's contents: its size and a 64-bit hash of its bytes, with the inode and
@@ -94,7 +102,10 @@ class PreparedWrite {
 // is replaced); a target that exists and is not a regular file (a device, a pipe) is written
 // directly, never replaced. A folder, or a file the system would not let the user write (a
 // write-protected file), is refused with the reason "it is a folder" or "Permission denied (the
-// file is write-protected)". With stamp, the temporary's stamp and hash are taken (Stamp(); none
+// file is write-protected)"; so is a file the system would let the user write but not replace by
+// a rename (one marked immutable or append-only, another user's in a folder with the sticky bit),
+// refused with its reason before anything is written, so that no file of a set committed together
+// is refused only at its rename, after the others. With stamp, the temporary's stamp and hash are taken (Stamp(); none
 // when it could not be read): hashed on a thread of its own while `write` writes it through disk
 // files (CDiskFile, from its start to its end without going back), else read back while the system
 // syncs it. whileSyncing, when given, is called on the
@@ -171,8 +182,9 @@ std::string WrittenBesideRefusal(const std::string& named, const std::string& pa
 // the stage refused before anything is renamed, as the later would replace the earlier: "<a> and
 // <b> reach one file, which cannot hold both".
 // The renames follow each other with nothing between them; the folder is synced once after the
-// last. Stops at the first failure; the writes not committed are abandoned. A folder lock that
-// cannot be had fails with the stage lock before anything is renamed.
+// last. Stops at the first failure; the writes not committed are abandoned, and the result names
+// the write that failed (failed) and those renamed before it (written), which Describe says. A
+// folder lock that cannot be had fails with the stage lock before anything is renamed.
 SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes);
 // The same, with check run under the folder's lock before the first rename: a refusal (its reason;
 // empty lets the commit go on) abandons every write and fails at the stage refused with that

@@ -89,7 +89,8 @@ bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& 
   }
   if (!result) {
     for (kw::core::PreparedWrite& write : prepared) write.Abandon();
-    log.AddEntry("	Error! " + result.Describe(failedPath) + "; none of " + others + " was written.", LOG_ERROR);
+    log.AddEntry("\tError! " + result.Describe(failedPath) + (result.NothingWritten() ? "; none of " + others + " was written." : "."),
+                 LOG_ERROR);
     return false;
   }
   if (logWritten)

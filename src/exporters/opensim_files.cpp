@@ -160,7 +160,7 @@ bool WriteLoggedSet(const std::vector<std::tuple<std::string, std::string, const
   prepared.reserve(files.size());
   const auto failed = [&](const std::string& path, const char* what, const kw::core::SafeWriteResult& result) {
     log.AddString("\tError! The OpenSim " + std::string(what) + " was not written: " + result.Describe(path) +
-                      (files.size() > 1 ? "; none of the export's files was written." : ""),
+                      (files.size() > 1 && result.NothingWritten() ? "; none of the export's files was written." : ""),
                   LOG_ERROR);
     return false;
   };
@@ -174,8 +174,11 @@ bool WriteLoggedSet(const std::vector<std::tuple<std::string, std::string, const
   }
   std::vector<kw::core::PreparedWrite*> writes;
   for (kw::core::PreparedWrite& write : prepared) writes.push_back(&write);
-  if (const kw::core::SafeWriteResult result = kw::core::CommitTogether(writes); !result)
-    return failed(std::get<0>(files.front()), std::get<2>(files.front()), result);
+  if (const kw::core::SafeWriteResult result = kw::core::CommitTogether(writes); !result) {
+    size_t at = 0;  // the file whose write failed (the first, where the commit failed before any)
+    while (at + 1 < files.size() && prepared[at].RequestedPath() != result.failed) ++at;
+    return failed(prepared[at].RequestedPath(), std::get<2>(files[at]), result);
+  }
   // Each where it went: beside a first file named through a link, the files lie beside the file it names.
   for (size_t i = 0; i < files.size(); ++i)
     log.AddString("\tOpenSim " + std::string(std::get<2>(files[i])) + " written: " + prepared[i].RequestedPath(),

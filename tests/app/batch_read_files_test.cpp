@@ -1011,3 +1011,113 @@ TEST_F(BatchReadFilesTest, AWriteProtectedFileIsNotReplaced) {
 }
 
 }  // namespace batch
+
+namespace batch {
+
+// A file of a writer's set that the system lets the user write but not replace: another user's
+// in a shared folder where only a file's owner may replace it (the sticky bit, as of /tmp), or one
+// marked immutable or append-only. The system would refuse its rename alone, after the files
+// renamed before it. Each writer of several files is tried with that file first, in the middle and
+// last of its set: an "Error!" names it and no file of the set is written, that file keeping its
+// bytes. The runs are made as nobody (the superuser may replace another user's file).
+TEST_F(BatchReadFilesTest, AFileOfASetThatMayNotBeReplacedStopsTheWholeSet) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to make a file of another user than the run's";
+  if (std::system("command -v setpriv > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to run as nobody";
+  std::string pattern = "/tmp/kestrova-shared-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path place = pattern;
+  struct Removed {
+    fs::path path;
+    ~Removed() {
+      (void)std::system(("chattr -R -ia '" + path.string() + "' > /dev/null 2>&1").c_str());
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } removed{place};
+  fs::permissions(place, fs::perms::all);
+  const fs::perms everyone = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  const NobodyRun nobody = AsNobody(place, KESTROVA_PROGRAM);
+  const auto givenName = [](const Writer& writer) {
+    const std::string command = writer.command;
+    return command == "Export_Polygon_C3DFile" ? "polygon.c3d" : command == "File_Save_As" ? "saved.kwo" : "graph.xml";
+  };
+  const struct {
+    const char* kind;
+    bool sharedFolder;  // the folders have the sticky bit
+    const char* flag;   // the file's attribute (chattr), if any
+    const char* reason;
+  } kinds[] = {
+      {"another user's file", true, nullptr, "it belongs to another user, in a folder where only a file's owner may replace it"},
+      {"an immutable file", false, "+i", "it is marked immutable, so that no one may replace it"},
+      {"an append-only file", false, "+a", "it is marked append-only, so that no one may replace it"},
+  };
+  int study = 0;
+  for (const auto& kind : kinds)
+  for (int slot = 0; slot < 3; ++slot) {
+    SCOPED_TRACE(std::string(kind.kind) + " at slot " + std::to_string(slot));
+    const fs::path folderOfRun = place / ("study" + std::to_string(study++));
+    fs::create_directories(folderOfRun / "tools");
+    fs::create_directories(folderOfRun / "home" / "config" / "Kestrova");
+    for (const char* file : {"Walking_Hybrid_2.c3d", "Standing_Hybrid_2.c3d", "lower_body.mdh"})
+      fs::copy_file(folder / file, folderOfRun / file);
+    const fs::perms folders = kind.sharedFolder ? fs::perms::all | fs::perms::sticky_bit : fs::perms::all;
+    for (const auto& entry : fs::recursive_directory_iterator(folderOfRun))
+      fs::permissions(entry.path(), entry.is_directory() ? folders : everyone);
+    fs::permissions(folderOfRun, folders);
+    struct Tried {
+      std::string writer;
+      std::vector<std::string> members;
+      size_t kept;  // the file that may not be replaced
+    };
+    std::vector<Tried> tried;
+    std::string script = Replaced(prefix + extras, folder.string(), folderOfRun.string());
+    for (const Writer& writer : kWriters) {
+      if (writer.members.size() < 2 || writer.eachNamed) continue;
+      const std::string name = (folderOfRun / givenName(writer)).string();
+      std::vector<std::string> members = Members(writer, name);
+      for (std::string& member : members) member = Replaced(member, folder.string(), folderOfRun.string());
+      const std::optional<size_t> at = MemberAt(members.size(), slot);
+      if (!at) continue;
+      // Made by the superuser, writable by everyone.
+      std::ofstream(members[*at], std::ios::binary) << "the kept file";
+      fs::permissions(members[*at], everyone);
+      if (kind.flag != nullptr &&
+          std::system(("chattr " + std::string(kind.flag) + " '" + members[*at] + "' > /dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "this file system keeps no " << kind.kind << " (chattr " << kind.flag << ")";
+      script += Replaced(Script(writer, name), folder.string(), folderOfRun.string());
+      tried.push_back({writer.command, members, *at});
+    }
+    ASSERT_FALSE(tried.empty());
+    std::ofstream(folderOfRun / "run.kss", std::ios::binary) << script;
+    fs::permissions(folderOfRun / "run.kss", everyone);
+    const std::string log = (place / ("out" + std::to_string(study) + ".txt")).string();
+    const std::string command = "cd '" + folderOfRun.string() + "' && env -u DISPLAY HOME='" +
+                                (folderOfRun / "home").string() + "' XDG_CONFIG_HOME='" +
+                                (folderOfRun / "home" / "config").string() + "' ASAN_OPTIONS=detect_leaks=0 " +
+                                nobody.wrapper + " '" + nobody.program + "' '" +
+                                (folderOfRun / "Walking_Hybrid_2.c3d").string() + "' -s run.kss --batch > '" + log +
+                                "' 2>&1";
+    const int raw = std::system(command.c_str());
+    const std::string out = ReadAll(log);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == kw::app::kBatchLoggedErrors) << out;
+    const std::vector<std::string> logs = CommandLogs(out);
+    ASSERT_GE(logs.size(), tried.size()) << out;
+    size_t at = logs.size() - tried.size();
+    for (const Tried& t : tried) {
+      SCOPED_TRACE(t.writer);
+      const std::string& entry = logs[at++];
+      ASSERT_EQ(entry.rfind(t.writer, 0), 0u) << entry;
+      const std::string& kept = t.members[t.kept];
+      EXPECT_TRUE(LineHolding(entry, {"Error!", kept, kind.reason})) << entry;
+      EXPECT_FALSE(LineHolding(entry, {"written already"})) << entry;
+      EXPECT_EQ(ReadAll(kept), "the kept file");
+      for (const std::string& member : t.members) {
+        if (member != kept) EXPECT_FALSE(fs::exists(member)) << member << " was written:\n" << entry;
+        EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(member).empty()) << member;
+      }
+    }
+  }
+}
+
+}  // namespace batch

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -491,6 +492,41 @@ TEST(SafeWrite, PreparedWritesCommitTogetherOrLeaveNothing) {
   }
   EXPECT_EQ(scratch.ReadBytes("a.kwo"), "new a");
   EXPECT_EQ(EntryCount(scratch.path()), 2u);
+}
+
+// A commit of several files whose rename fails at the first, a middle or the last file: the
+// failure names that file and the files it wrote before, which stay beside the others' old bytes;
+// only a failure at the first wrote nothing.
+TEST(SafeWrite, ACommitCutShortNamesTheFileThatFailedAndThoseWrittenBeforeIt) {
+  ScratchFolder scratch;
+  const std::vector<std::string> paths = {scratch.Write("set.a", "old"), scratch.Write("set.b", "old"),
+                                          scratch.Write("set.c", "old")};
+  for (size_t failing = 0; failing < paths.size(); ++failing) {
+    SCOPED_TRACE(failing);
+    for (const std::string& path : paths) std::ofstream(path, std::ios::binary) << "old";
+    std::vector<kw::core::PreparedWrite> prepared;
+    for (const std::string& path : paths) prepared.push_back(kw::core::PrepareSafeWriteBytes(path, "new"));
+    kw::core::InjectSafeWriteFault(SafeWriteStage::rename, EROFS, paths[failing].substr(paths[failing].size() - 2));
+    const kw::core::SafeWriteResult result = kw::core::CommitTogether({&prepared[0], &prepared[1], &prepared[2]});
+    kw::core::InjectSafeWriteFault(SafeWriteStage::none);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.failed, paths[failing]);
+    EXPECT_EQ(result.written, std::vector<std::string>(paths.begin(), paths.begin() + static_cast<long>(failing)));
+    EXPECT_EQ(result.NothingWritten(), failing == 0);
+    const std::string said = result.Describe(paths.front());
+    EXPECT_EQ(said.rfind("Unable to write " + paths[failing] + ": the temporary file could not replace it", 0), 0u) << said;
+    const std::string incomplete = failing == 0   ? ""
+                                   : failing == 1 ? "; " + paths[0] + " was written already"
+                                                  : "; " + paths[0] + " and " + paths[1] + " were written already";
+    EXPECT_EQ(said.find(": the files written together are incomplete") != std::string::npos, failing != 0) << said;
+    if (failing != 0) EXPECT_NE(said.find(incomplete + ": the files"), std::string::npos) << said;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      std::ifstream in(paths[i], std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(bytes, i < failing ? "new" : "old") << paths[i];
+    }
+    EXPECT_EQ(EntryCount(scratch.path()), paths.size());
+  }
 }
 
 // A file written beside one named through a symbolic link goes beside the file the link names,

@@ -5,6 +5,7 @@
 #include "scripted_model_road.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1055,6 +1056,28 @@ TEST_F(OpenSimOfAModelMadeAlongTheWalk, TheKneesStillFlexAboutTheirMedioLateralA
   EXPECT_FALSE(Model()->IsOpenSimExport());
 }
 
+// The OpenSim files of one export whose ground reactions cannot replace their old file once the
+// motion has: the failure names that file, and the motion file as written already.
+TEST_F(OpenSimExportRoad, ASetCutShortAfterTheMotionSaysTheMotionWasWritten) {
+  const std::string folder = workspace_->scratch.Path("cut") + "/";
+  fs::create_directories(folder);
+  Run("File_Save_As\n/FILE_NAME=" + folder + "cut.kwo\n;\n");
+  ASSERT_TRUE(fs::exists(folder + "cut.kwo")) << Errors();
+  const std::string motion = folder + kw::exporters::OpenSimMotionName(WalkingPath());
+  const std::string ground = folder + kw::exporters::OpenSimGroundName(WalkingPath());
+  CProcessingLog log;
+  kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::rename, EROFS, "_grf.mot");
+  Export(WalkingPath(), log);
+  kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
+  EXPECT_TRUE(Has(log, "\tError! The OpenSim ground reaction file was not written: Unable to write " + ground +
+                           ": the temporary file could not replace it"))
+      << Lines(log);
+  EXPECT_TRUE(Has(log, "; " + motion + " was written already: the files written together are incomplete")) << Lines(log);
+  EXPECT_FALSE(Has(log, "none of")) << Lines(log);
+  EXPECT_TRUE(fs::exists(motion));
+  EXPECT_FALSE(fs::exists(ground));
+}
+
 // The point of a set's commit at which the child of the test below dies: the renames done.
 size_t g_killAfterRenames = 0;
 
@@ -1180,6 +1203,55 @@ TEST_F(ToolExportsRoad, AKillAtEachPointOfASetsCommitLeavesASetItsReaderTellsApa
       if (linked)
         for (size_t i = 0; i < n; ++i)
           if (i != named) EXPECT_FALSE(std::filesystem::exists(set.files[i])) << set.files[i] << " beside the link";
+    }
+  }
+}
+
+// A set whose last file cannot replace its old one once the others have (the system refuses
+// that rename alone): the export fails naming that file and those written before it, never saying
+// that none was written, and leaves no temporary.
+TEST_F(ToolExportsRoad, ASetCutShortAfterItsFirstFilesSaysWhatItWroteAndWhatItDidNot) {
+  const std::string folder = workspace_->scratch.Path("cut sets");
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* kind;
+    std::string script;
+    std::vector<std::string> files;  // in the order they are renamed
+  } sets[] = {
+      {"Acclaim",
+       "Export_Acclaim_File\n/LINK_MODEL_NAME=" + StandingPath() + "\n/C3D_FILE_NAME=" + WalkingPath() +
+           "\n/DESTINATION_FOLDER=" + folder + "\n;\n",
+       {folder + "/Walking_Hybrid_2.asf", folder + "/Walking_Hybrid_2.amc"}},
+      {"Polygon", PolygonScript(1, "_polygon", folder),
+       {folder + "/Walking_Hybrid_2_polygon.mkr", folder + "/Walking_Hybrid_2_polygon.c3d"}},
+      {"XML graph",
+       "Export_Signals_To_XML_Graph\n/FILE_NAME=" + folder + "/knee.xml\n/OWNERS=ALL_FILES\n"
+       "/XSIGNAL_TYPE=FRAME_NUMBERS\n/XSIGNAL_NAME=TIME\n/XSIGNAL_COMPONENTS=X\n/YSIGNAL_TYPE=LINK_MODEL_BASED\n"
+       "/YSIGNAL_NAME=RKNEE_ANGLE\n/YSIGNAL_COMPONENTS=X\n/LINE_LEGEND=knee\n;\n",
+       {folder + "/knee_SS.xml", folder + "/knee_CA.xml", folder + "/knee_CS.xml", folder + "/knee_TT.xml"}},
+  };
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.kind);
+    for (const std::string& file : set.files) std::filesystem::remove(file);
+    const std::string& last = set.files.back();
+    log_ = CProcessingLog();
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::rename, EROFS, last.substr(last.size() - 8));
+    Run(set.script);
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
+    std::string before;
+    for (size_t i = 0; i + 1 < set.files.size(); ++i)
+      before += (i == 0 ? "" : i + 2 == set.files.size() ? " and " : ", ") + set.files[i];
+    const std::string errors = Errors();
+    EXPECT_NE(errors.find("Unable to write " + last + ": the temporary file could not replace it"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("; " + before + (set.files.size() == 2 ? " was" : " were") +
+                          " written already: the files written together are incomplete"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("none of"), std::string::npos) << errors;
+    for (const std::string& file : set.files) {
+      EXPECT_EQ(std::filesystem::exists(file), file != last) << file;
+      EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(file).empty()) << file;
     }
   }
 }

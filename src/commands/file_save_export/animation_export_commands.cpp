@@ -120,7 +120,8 @@ class ImageSet {
     std::vector<kw::core::PreparedWrite*> writes;
     for (kw::core::PreparedWrite& image : images_) writes.push_back(&image);
     if (const kw::core::SafeWriteResult result = kw::core::CommitTogether(writes); !result) {
-      log.AddEntry("\tError! " + result.Describe(paths_.front()) + Nothing(), LOG_ERROR);
+      log.AddEntry("\tError! " + result.Describe(paths_.front()) + (result.NothingWritten() ? Nothing() : std::string()),
+                   LOG_ERROR);
       Abandon();
       return false;
     }
