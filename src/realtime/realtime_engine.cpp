@@ -188,7 +188,9 @@ bool CRealTimeEngine::AcquireFrame() {
     if (!client->ParseLabFrame(currentTargets.records)) return false;
     // The frame's place in the stream: the server's numbers, gone on over wraps and new numberings.
     capturePlace_.number = client->TakenFramePlace();
+    const float rateBefore = cameraFrameRate;
     TakeStreamRate(client->StreamFrameRate());
+    if (cameraFrameRate != rateBefore) streamRateSince_ = client->StreamRateSincePlace();
   } else if (PluginStreaming()) {
     kw::plugins::CPluginHost& host = *PluginHost();
     const kw::plugins::DataCaptureExports exports = host.LoadedDataCapture();
@@ -256,7 +258,9 @@ bool CRealTimeEngine::AcquireFrame() {
       }
   if (time == -1.0 && streamed) time = client->FrameSeconds();
   const double arrival = time;
-  time = streamed ? StreamFrameTime(client->TakenFramePlace(), client->TakenPlaceCountsOn(), time) : PluginFrameTime(time);
+  time = streamed ? StreamFrameTime(client->TakenFramePlace(), client->TakenPlaceCountsOn(), time, streamRateSince_)
+                  : PluginFrameTime(time);
+  streamRateSince_ = -1.0;
   NumberFrame(time);
   // The stream's targets carry their arrival; a plug-in's, its own time.
   if (streamed) {
@@ -318,13 +322,19 @@ bool CRealTimeEngine::RepeatsMarkerFrame(const std::vector<TargetDataV2>& record
   return resolution * FrameRate() <= 0.25;
 }
 
-double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arrival) {
+double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arrival, double rateSince) {
   const double rate = FrameRate();
   if (place >= 0 && countsOn && streamPlace_ >= 0 && place > streamPlace_) {
-    // A new rate counts on from the frame before.
+    // A new rate counts on from the frame before, the stream's own from the place it runs at it
+    // from (no earlier than the count's rate held from): the frames since then at the new rate.
     if (rate != streamRate_) {
-      streamFrames_ = std::llround(rawTime_ * rate);
+      const double before = static_cast<double>(streamPlace_);
+      const double since = rateSince >= 0.0 ? std::clamp(rateSince, std::min(streamSince_, before), before) : before;
+      const double sinceTime = (static_cast<double>(streamFrames_) - (before - since)) / streamRate_;
+      const double frames = sinceTime * rate + (before - since);
+      streamFrames_ = std::fabs(frames) < 1e15 ? std::llround(frames) : std::llround(rawTime_ * rate);
       streamRate_ = rate;
+      streamSince_ = since;
     }
     streamFrames_ += place - streamPlace_;
     streamPlace_ = place;
@@ -336,6 +346,7 @@ double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arr
   streamFrames_ = std::llround(arrival * rate);
   streamPlace_ = place;
   streamRate_ = rate;
+  streamSince_ = static_cast<double>(place);
   return static_cast<double>(streamFrames_) / rate;
 }
 

@@ -280,12 +280,19 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // on from the frame taken before, and its arrival (seconds; -1: none): the time of the frame
   // before and the places between at the rate, so that neither the moment the frame was taken nor
   // frames that were not move it; the first frame of a numbering (or one without a place) its
-  // arrival, on the frames of the rate (as it is without a place).
-  double StreamFrameTime(int64_t place, bool countsOn, double arrival);
-  // The place the stream's times count on from (-1: none), its frames at the rate the count is at.
+  // arrival, on the frames of the rate (as it is without a place). A new rate counts on from the
+  // frame before, or, when it is the stream's own (rateSince: the place the stream runs at it from;
+  // -1: none), from that place, so that the frames between a change of the stream's rate and its
+  // detection leave no offset in the frames after.
+  double StreamFrameTime(int64_t place, bool countsOn, double arrival, double rateSince = -1.0);
+  // The place the stream's times count on from (-1: none), its frames at the rate the count is at,
+  // and the place that rate holds from.
   int64_t streamPlace_ = -1;
   int64_t streamFrames_ = 0;
   double streamRate_ = 0.0;
+  double streamSince_ = 0.0;
+  // Where the stream runs at the rate the frame being acquired brought (-1: it brought none).
+  double streamRateSince_ = -1.0;
   // A plug-in frame's time (seconds; -1: none) with its number (-1: none): where the single
   // precision of the plug-in's times no longer tells a quarter of a frame, a time within its step
   // of the one the number gives from the frame before is that one; without numbers, the time the
