@@ -79,23 +79,24 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
   const auto firstOf = [&](const Measure& m) {
     return numbered ? static_cast<double>(m.firstNumber) : n - static_cast<double>(m.frames - 1);
   };
-  const auto cornerOf = [&](const Measure& m) {
-    const auto& [cornerN, cornerT] = m.hull[m.hull.size() / 4];
+  const auto cornerOf = [&](const Measure& m, size_t quarters) {
+    const auto& [cornerN, cornerT] = m.hull[m.hull.size() * quarters / 4];
     return std::pair<double, double>(cornerN + firstOf(m), cornerT + m.firstTime);
   };
   if (measured > 0.0 && recent > 0.0 && agree(recent, measured)) {
     // The rate the recent frames keep too, and a corner of the lower edge it lies on.
     if (rate_ <= 0.0) rateSince_ = firstOf(measure_);
     rate_ = measured;
-    std::tie(edgeNumber_, edgeTime_) = cornerOf(measure_);
+    std::tie(edgeNumber_, edgeTime_) = cornerOf(measure_, 1);
   } else if (recent > 0.0 && rate_ > 0.0 && !agree(recent, rate_) &&
              (recent < rate_ || arrivalSeconds < edgeTime_ + (n - edgeNumber_ - kEarlyPeriods) / rate_)) {
     // A rate the recent frames keep that is not the one in use: the stream's rate changed when it is
     // slower (the frames come later and later) or when the frames come earlier than the rate in use
     // allows (frames held back and sent faster than the stream's rate come late, never early).
     // It runs at the new rate from where the two lower edges meet (no earlier than the measure of
-    // the rate before began, no later than this frame).
-    const auto [recentN, recentT] = cornerOf(recent_);
+    // the rate before began, no later than this frame): the new one's corner in its last quarter,
+    // past frames of the rate before that its first part may still hold.
+    const auto [recentN, recentT] = cornerOf(recent_, 3);
     const double meet = (recentT - edgeTime_ + edgeNumber_ / rate_ - recentN / recent) / (1.0 / rate_ - 1.0 / recent);
     rateSince_ = std::isfinite(meet) ? std::clamp(meet, firstOf(measure_), n) : n;
     measure_ = recent_;
