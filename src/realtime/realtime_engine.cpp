@@ -850,7 +850,9 @@ void CRealTimeEngine::AppendRealTimeSample(CRow& row, float value) {
   // A window of another length (the frames to graph changed) keeps its newest values.
   if (samples.size() > window) samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(window));
   if (samples.size() < window) samples.insert(samples.begin(), window - samples.size(), kNoValue);
-  RowCursor& cursor = cursors_[&row];
+  const auto [found, made] = cursors_.try_emplace(&row);
+  RowCursor& cursor = found->second;
+  if (made) unsweptCursors_ = true;
   const auto shift = [&](size_t values, float fill) {
     values = std::min(values, window);
     std::move(samples.begin() + static_cast<std::ptrdiff_t>(values), samples.end(), samples.begin());
@@ -870,6 +872,16 @@ void CRealTimeEngine::AppendRealTimeSample(CRow& row, float value) {
 
 void CRealTimeEngine::ForgetDeletedRowCursors() {
   if (cursors_.empty()) return;
+  // Only a table whose rows changed (its change count, or its number of rows) is swept: the rows of
+  // a large table are not sorted every frame.
+  size_t rows = 0;
+  for (const auto& entry : table_.FileEntries)
+    if (entry != nullptr)
+      for (const auto& slot : entry->TypeSlots) rows += slot.size();
+  if (table_.ChangeCount == sweptChanges_ && rows == sweptRows_ && !unsweptCursors_) return;
+  sweptChanges_ = table_.ChangeCount;
+  sweptRows_ = rows;
+  unsweptCursors_ = false;
   tableRows_.clear();
   for (const auto& entry : table_.FileEntries)
     if (entry != nullptr)

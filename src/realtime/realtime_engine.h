@@ -261,9 +261,14 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
     int32_t written = 0;
   };
   std::map<const CRow*, RowCursor> cursors_;
-  // The cursors of rows the table no longer holds go (their memory may hold a new row).
+  // The cursors of rows the table no longer holds go (their memory may hold a new row), looked for
+  // when the table's rows changed or a cursor was made since the last look: the table's change
+  // count and number of rows then.
   void ForgetDeletedRowCursors();
   std::vector<const CRow*> tableRows_;
+  uint64_t sweptChanges_ = 0;
+  size_t sweptRows_ = 0;
+  bool unsweptCursors_ = false;
   // The frame-rate count.
   int64_t rateSecond_ = -1;
   int32_t rateFrames_ = 0;
