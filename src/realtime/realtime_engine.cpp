@@ -358,8 +358,25 @@ double CRealTimeEngine::PluginFrameTime(double recordTime) {
   // A frame the plug-in only numbers is timed by its number: frame 1 at 0, or frame 0 when the
   // connection's numbers start there.
   if (number >= 0 && pluginNumberOrigin_ < 0) pluginNumberOrigin_ = std::min<int64_t>(number, 1);
-  if (recordTime == -1.0 && number >= 0)
-    recordTime = static_cast<double>(std::max<int64_t>(number - std::max<int64_t>(pluginNumberOrigin_, 0), 0)) / rate;
+  if (recordTime == -1.0 && number >= 0) {
+    // A new rate counts on from the frame before (on the frames of the rate); a number before the
+    // count's start (a source that started again) counts from the connection's origin.
+    const int64_t origin = std::max<int64_t>(pluginNumberOrigin_, 0);
+    if (!(numberedRate_ > 0.0) || number < numberedFrom_) {
+      numberedFrom_ = origin;
+      numberedAt_ = 0.0;
+      numberedRate_ = rate;
+    } else if (rate != numberedRate_ && lastNumbered_ > numberedFrom_) {
+      const double before = numberedAt_ + static_cast<double>(lastNumbered_ - numberedFrom_) / numberedRate_;
+      numberedAt_ = before * rate < 1e15 ? static_cast<double>(std::llround(before * rate)) / rate : before;
+      numberedFrom_ = lastNumbered_;
+      numberedRate_ = rate;
+    } else if (rate != numberedRate_) {
+      numberedRate_ = rate;
+    }
+    recordTime = numberedAt_ + static_cast<double>(std::max<int64_t>(number - numberedFrom_, 0)) / rate;
+    lastNumbered_ = number;
+  }
   if (recordTime != -1.0 || (currentTargets.records.empty() && currentAnalogs.records.empty()))
     return CarryPluginTime(recordTime, number);
   // Records with neither a time nor a number: one frame period after the frame before, said once.
@@ -756,6 +773,8 @@ void CRealTimeEngine::Reset() {
   markerNumbersAdvanced_ = false;
   untimedPluginWarned_ = false;
   pluginNumberOrigin_ = -1;
+  numberedRate_ = 0.0;
+  lastNumbered_ = -1;
   frameNumber = 0;
   rateSecond_ = -1;
   capturePlace_ = LiveCapture::Place();

@@ -314,6 +314,12 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool untimedPluginWarned_ = false;
   // The number the connection's plug-in frames are timed from (0 or 1; -1 before its first).
   int64_t pluginNumberOrigin_ = -1;
+  // The frames the plug-in only numbers count from a number at a time and rate (0: none yet),
+  // so that a new rate times the frames after the one before on from its time; the number before.
+  int64_t numberedFrom_ = 0;
+  double numberedAt_ = 0.0;
+  double numberedRate_ = 0.0;
+  int64_t lastNumbered_ = -1;
   // The plug-in's frames timed on in double precision: an origin (seconds; -1: none), the frame
   // periods counted from it at its rate, and the number (gone on; -1: none) of the frame before.
   double carryOrigin_ = -1.0;
