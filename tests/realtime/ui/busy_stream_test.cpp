@@ -179,8 +179,10 @@ TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
     ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
     ASSERT_EQ(times.size(), c.frames);
     EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(c.after));
-    // The last second's frames, against the server's times from the first frame (on the frames of
-    // the rate after, where the change lies told by the frames' arrival: within one of them).
+    // The last second's frames, against the server's times from the first frame: on the frames of
+    // the rate after (within half of one), where the change lies told by the frames' arrival (on a
+    // busy machine within 20 ms; the frames between the change and its detection timed at the rate
+    // before would leave a quarter of a second and more).
     const auto [firstNumber, firstTime] = times.front();
     const double end = serverSeconds(c.frames - 1);
     double worst = 0.0;
@@ -190,7 +192,7 @@ TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
       const double error = (time - firstTime) - (truth - serverSeconds(static_cast<size_t>(firstNumber - 1)));
       if (std::fabs(error) > std::fabs(worst)) worst = error;
     }
-    EXPECT_LE(std::fabs(worst), 1.0 / c.after + 1e-9) << "the times are off by " << worst << " s";
+    EXPECT_LE(std::fabs(worst), 0.5 / c.after + 0.02) << "the times are off by " << worst << " s";
   }
 }
 
