@@ -7,8 +7,9 @@
 // or leave the client "connected". A connection that brings no frame for the stall time stays
 // open but is stalled, and says so, until frames come again. A frame is taken only from the
 // server's sender (ForeignDatagrams) and only when its number follows the server's numbering
-// (StreamNumbering); every frame of the server's goes through the numbering, also one that is not
-// taken (it came while another waited, or its document gave no frame). The client measures the
+// (StreamNumbering), or is the first of a stretch the server skipped (held until the next frame
+// shows the skip, then taken before it); every frame of the server's goes through the numbering,
+// also one that is not taken (it came while another waited, or its document gave no frame). The client measures the
 // stream's frame rate from the arrival of the numbering's frames. Messages are notifications, never
 // modal boxes. Datagrams
 // may arrive on the transport's own thread (under the live data lock); everything else happens
