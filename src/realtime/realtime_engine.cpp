@@ -188,7 +188,9 @@ bool CRealTimeEngine::AcquireFrame() {
     if (!client->ParseLabFrame(currentTargets.records)) return false;
     // The frame's place in the stream: the server's numbers, gone on over wraps and new numberings.
     capturePlace_.number = client->TakenFramePlace();
+    const float rateBefore = cameraFrameRate;
     TakeStreamRate(client->StreamFrameRate());
+    if (cameraFrameRate != rateBefore) streamRateSince_ = client->StreamRateSincePlace();
   } else if (PluginStreaming()) {
     kw::plugins::CPluginHost& host = *PluginHost();
     const kw::plugins::DataCaptureExports exports = host.LoadedDataCapture();
@@ -256,7 +258,9 @@ bool CRealTimeEngine::AcquireFrame() {
       }
   if (time == -1.0 && streamed) time = client->FrameSeconds();
   const double arrival = time;
-  time = streamed ? StreamFrameTime(client->TakenFramePlace(), client->TakenPlaceCountsOn(), time) : PluginFrameTime(time);
+  time = streamed ? StreamFrameTime(client->TakenFramePlace(), client->TakenPlaceCountsOn(), time, streamRateSince_)
+                  : PluginFrameTime(time);
+  streamRateSince_ = -1.0;
   NumberFrame(time);
   // The stream's targets carry their arrival; a plug-in's, its own time.
   if (streamed) {
@@ -318,13 +322,19 @@ bool CRealTimeEngine::RepeatsMarkerFrame(const std::vector<TargetDataV2>& record
   return resolution * FrameRate() <= 0.25;
 }
 
-double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arrival) {
+double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arrival, double rateSince) {
   const double rate = FrameRate();
   if (place >= 0 && countsOn && streamPlace_ >= 0 && place > streamPlace_) {
-    // A new rate counts on from the frame before.
+    // A new rate counts on from the frame before, the stream's own from the place it runs at it
+    // from (no earlier than the count's rate held from): the frames since then at the new rate.
     if (rate != streamRate_) {
-      streamFrames_ = std::llround(rawTime_ * rate);
+      const double before = static_cast<double>(streamPlace_);
+      const double since = rateSince >= 0.0 ? std::clamp(rateSince, std::min(streamSince_, before), before) : before;
+      const double sinceTime = (static_cast<double>(streamFrames_) - (before - since)) / streamRate_;
+      const double frames = sinceTime * rate + (before - since);
+      streamFrames_ = std::fabs(frames) < 1e15 ? std::llround(frames) : std::llround(rawTime_ * rate);
       streamRate_ = rate;
+      streamSince_ = since;
     }
     streamFrames_ += place - streamPlace_;
     streamPlace_ = place;
@@ -336,6 +346,7 @@ double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arr
   streamFrames_ = std::llround(arrival * rate);
   streamPlace_ = place;
   streamRate_ = rate;
+  streamSince_ = static_cast<double>(place);
   return static_cast<double>(streamFrames_) / rate;
 }
 
@@ -347,8 +358,25 @@ double CRealTimeEngine::PluginFrameTime(double recordTime) {
   // A frame the plug-in only numbers is timed by its number: frame 1 at 0, or frame 0 when the
   // connection's numbers start there.
   if (number >= 0 && pluginNumberOrigin_ < 0) pluginNumberOrigin_ = std::min<int64_t>(number, 1);
-  if (recordTime == -1.0 && number >= 0)
-    recordTime = static_cast<double>(std::max<int64_t>(number - std::max<int64_t>(pluginNumberOrigin_, 0), 0)) / rate;
+  if (recordTime == -1.0 && number >= 0) {
+    // A new rate counts on from the frame before (on the frames of the rate); a number before the
+    // count's start (a source that started again) counts from the connection's origin.
+    const int64_t origin = std::max<int64_t>(pluginNumberOrigin_, 0);
+    if (!(numberedRate_ > 0.0) || number < numberedFrom_) {
+      numberedFrom_ = origin;
+      numberedAt_ = 0.0;
+      numberedRate_ = rate;
+    } else if (rate != numberedRate_ && lastNumbered_ > numberedFrom_) {
+      const double before = numberedAt_ + static_cast<double>(lastNumbered_ - numberedFrom_) / numberedRate_;
+      numberedAt_ = before * rate < 1e15 ? static_cast<double>(std::llround(before * rate)) / rate : before;
+      numberedFrom_ = lastNumbered_;
+      numberedRate_ = rate;
+    } else if (rate != numberedRate_) {
+      numberedRate_ = rate;
+    }
+    recordTime = numberedAt_ + static_cast<double>(std::max<int64_t>(number - numberedFrom_, 0)) / rate;
+    lastNumbered_ = number;
+  }
   if (recordTime != -1.0 || (currentTargets.records.empty() && currentAnalogs.records.empty()))
     return CarryPluginTime(recordTime, number);
   // Records with neither a time nor a number: one frame period after the frame before, said once.
@@ -745,6 +773,8 @@ void CRealTimeEngine::Reset() {
   markerNumbersAdvanced_ = false;
   untimedPluginWarned_ = false;
   pluginNumberOrigin_ = -1;
+  numberedRate_ = 0.0;
+  lastNumbered_ = -1;
   frameNumber = 0;
   rateSecond_ = -1;
   capturePlace_ = LiveCapture::Place();
@@ -839,7 +869,9 @@ void CRealTimeEngine::AppendRealTimeSample(CRow& row, float value) {
   // A window of another length (the frames to graph changed) keeps its newest values.
   if (samples.size() > window) samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(window));
   if (samples.size() < window) samples.insert(samples.begin(), window - samples.size(), kNoValue);
-  RowCursor& cursor = cursors_[&row];
+  const auto [found, made] = cursors_.try_emplace(&row);
+  RowCursor& cursor = found->second;
+  if (made) unsweptCursors_ = true;
   const auto shift = [&](size_t values, float fill) {
     values = std::min(values, window);
     std::move(samples.begin() + static_cast<std::ptrdiff_t>(values), samples.end(), samples.begin());
@@ -859,6 +891,16 @@ void CRealTimeEngine::AppendRealTimeSample(CRow& row, float value) {
 
 void CRealTimeEngine::ForgetDeletedRowCursors() {
   if (cursors_.empty()) return;
+  // Only a table whose rows changed (its change count, or its number of rows) is swept: the rows of
+  // a large table are not sorted every frame.
+  size_t rows = 0;
+  for (const auto& entry : table_.FileEntries)
+    if (entry != nullptr)
+      for (const auto& slot : entry->TypeSlots) rows += slot.size();
+  if (table_.ChangeCount == sweptChanges_ && rows == sweptRows_ && !unsweptCursors_) return;
+  sweptChanges_ = table_.ChangeCount;
+  sweptRows_ = rows;
+  unsweptCursors_ = false;
   tableRows_.clear();
   for (const auto& entry : table_.FileEntries)
     if (entry != nullptr)

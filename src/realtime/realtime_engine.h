@@ -261,9 +261,14 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
     int32_t written = 0;
   };
   std::map<const CRow*, RowCursor> cursors_;
-  // The cursors of rows the table no longer holds go (their memory may hold a new row).
+  // The cursors of rows the table no longer holds go (their memory may hold a new row), looked for
+  // when the table's rows changed or a cursor was made since the last look: the table's change
+  // count and number of rows then.
   void ForgetDeletedRowCursors();
   std::vector<const CRow*> tableRows_;
+  uint64_t sweptChanges_ = 0;
+  size_t sweptRows_ = 0;
+  bool unsweptCursors_ = false;
   // The frame-rate count.
   int64_t rateSecond_ = -1;
   int32_t rateFrames_ = 0;
@@ -280,12 +285,19 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // on from the frame taken before, and its arrival (seconds; -1: none): the time of the frame
   // before and the places between at the rate, so that neither the moment the frame was taken nor
   // frames that were not move it; the first frame of a numbering (or one without a place) its
-  // arrival, on the frames of the rate (as it is without a place).
-  double StreamFrameTime(int64_t place, bool countsOn, double arrival);
-  // The place the stream's times count on from (-1: none), its frames at the rate the count is at.
+  // arrival, on the frames of the rate (as it is without a place). A new rate counts on from the
+  // frame before, or, when it is the stream's own (rateSince: the place the stream runs at it from;
+  // -1: none), from that place, so that the frames between a change of the stream's rate and its
+  // detection leave no offset in the frames after.
+  double StreamFrameTime(int64_t place, bool countsOn, double arrival, double rateSince = -1.0);
+  // The place the stream's times count on from (-1: none), its frames at the rate the count is at,
+  // and the place that rate holds from.
   int64_t streamPlace_ = -1;
   int64_t streamFrames_ = 0;
   double streamRate_ = 0.0;
+  double streamSince_ = 0.0;
+  // Where the stream runs at the rate the frame being acquired brought (-1: it brought none).
+  double streamRateSince_ = -1.0;
   // A plug-in frame's time (seconds; -1: none) with its number (-1: none): where the single
   // precision of the plug-in's times no longer tells a quarter of a frame, a time within its step
   // of the one the number gives from the frame before is that one; without numbers, the time the
@@ -302,6 +314,12 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool untimedPluginWarned_ = false;
   // The number the connection's plug-in frames are timed from (0 or 1; -1 before its first).
   int64_t pluginNumberOrigin_ = -1;
+  // The frames the plug-in only numbers count from a number at a time and rate (0: none yet),
+  // so that a new rate times the frames after the one before on from its time; the number before.
+  int64_t numberedFrom_ = 0;
+  double numberedAt_ = 0.0;
+  double numberedRate_ = 0.0;
+  int64_t lastNumbered_ = -1;
   // The plug-in's frames timed on in double precision: an origin (seconds; -1: none), the frame
   // periods counted from it at its rate, and the number (gone on; -1: none) of the frame before.
   double carryOrigin_ = -1.0;

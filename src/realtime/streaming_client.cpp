@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "core/number_text.h"
 #include "core/settings.h"
@@ -41,6 +42,7 @@ void StreamRateEstimate::Restart() {
   measure_ = Measure();
   recent_ = Measure();
   rate_ = 0.0;
+  rateSince_ = -1.0;
 }
 
 void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
@@ -73,17 +75,30 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
   const double n = numbered ? static_cast<double>(serverFrame) : static_cast<double>(counted_++);
   const double recent = recent_.Rate(), measured = measure_.Rate();
   const auto agree = [](double a, double b) { return std::fabs(a - b) <= kRateChanges * std::max(a, b); };
+  // The first number of a measure, and a corner of its lower edge (number, arrival).
+  const auto firstOf = [&](const Measure& m) {
+    return numbered ? static_cast<double>(m.firstNumber) : n - static_cast<double>(m.frames - 1);
+  };
+  const auto cornerOf = [&](const Measure& m, size_t quarters) {
+    const auto& [cornerN, cornerT] = m.hull[m.hull.size() * quarters / 4];
+    return std::pair<double, double>(cornerN + firstOf(m), cornerT + m.firstTime);
+  };
   if (measured > 0.0 && recent > 0.0 && agree(recent, measured)) {
     // The rate the recent frames keep too, and a corner of the lower edge it lies on.
+    if (rate_ <= 0.0) rateSince_ = firstOf(measure_);
     rate_ = measured;
-    const auto& [cornerN, cornerT] = measure_.hull[measure_.hull.size() / 4];
-    edgeNumber_ = cornerN + (numbered ? static_cast<double>(measure_.firstNumber) : n - static_cast<double>(measure_.frames - 1));
-    edgeTime_ = cornerT + measure_.firstTime;
+    std::tie(edgeNumber_, edgeTime_) = cornerOf(measure_, 1);
   } else if (recent > 0.0 && rate_ > 0.0 && !agree(recent, rate_) &&
              (recent < rate_ || arrivalSeconds < edgeTime_ + (n - edgeNumber_ - kEarlyPeriods) / rate_)) {
     // A rate the recent frames keep that is not the one in use: the stream's rate changed when it is
     // slower (the frames come later and later) or when the frames come earlier than the rate in use
     // allows (frames held back and sent faster than the stream's rate come late, never early).
+    // It runs at the new rate from where the two lower edges meet (no earlier than the measure of
+    // the rate before began, no later than this frame): the new one's corner in its last quarter,
+    // past frames of the rate before that its first part may still hold.
+    const auto [recentN, recentT] = cornerOf(recent_, 3);
+    const double meet = (recentT - edgeTime_ + edgeNumber_ / rate_ - recentN / recent) / (1.0 / rate_ - 1.0 / recent);
+    rateSince_ = std::isfinite(meet) ? std::clamp(meet, firstOf(measure_), n) : n;
     measure_ = recent_;
     rate_ = recent;
   }
@@ -358,6 +373,8 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   pipelineGiven_ = false;
   earlySenders_.clear();
   numbering_.Reset();
+  held_ = HeldFrame();
+  heldConfirmed_ = false;
   lostAtNewest_ = 0;
   unnumberedSinceNewest_ = 0;
   takenPlace_ = -1;
@@ -658,6 +675,7 @@ bool CStreamingClient::FromServer(const DatagramOrigin& origin, const DatagramPa
     if (changed) {
       // What was taken of the sender before is not the server's stream.
       numbering_.StartAnew();
+      held_ = HeldFrame();
       rate_.Reset();
       framePending_ = false;
       if (senderChanged) senderChanged();
@@ -671,15 +689,38 @@ bool CStreamingClient::FromServer(const DatagramOrigin& origin, const DatagramPa
   return false;
 }
 
+void CStreamingClient::SayOutOfSequence(int64_t number, int64_t before) {
+  if (outOfSequenceSaid_) return;
+  outOfSequenceSaid_ = true;
+  Warn(FormatStdString(kOutOfSequenceText, static_cast<long long>(number), static_cast<long long>(before)));
+}
+
 bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t& place, bool countDropped) {
   const StreamNumbering::Verdict verdict = numbering_.Take(number, seconds, rate_.Rate(), lost_.load() - lostAtNewest_);
+  // The frame held before was the first of a skipped stretch when this one shows the skip.
+  heldConfirmed_ = false;
+  if (held_.waiting) {
+    held_.waiting = false;
+    if (verdict.kind == StreamNumbering::Kind::Skips) {
+      --outOfSequence_;
+      heldConfirmed_ = true;
+    } else {
+      held_.targets.clear();
+      SayOutOfSequence(held_.number, held_.before);
+    }
+  }
   if (!verdict.Taken()) {
     if (!countDropped) return false;
     ++outOfSequence_;
-    if (!outOfSequenceSaid_) {
-      outOfSequenceSaid_ = true;
-      Warn(FormatStdString(kOutOfSequenceText, static_cast<long long>(number), static_cast<long long>(verdict.before)));
+    if (verdict.kind == StreamNumbering::Kind::Strays) {
+      held_.waiting = true;
+      held_.number = number;
+      held_.before = verdict.before;
+      held_.hasFrame = false;
+      held_.targets.clear();
+      return false;
     }
+    SayOutOfSequence(number, verdict.before);
     return false;
   }
   // The numbers skipped that no datagram came with: neither one the socket lost nor one refused
@@ -725,10 +766,43 @@ void CStreamingClient::SayMissing(double seconds, bool force) {
   missingSaidAt_ = seconds;
 }
 
+double CStreamingClient::RateSeconds(const DatagramOrigin& origin, int64_t now) const {
+  return origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9
+                                      : static_cast<double>(now) / 1e9;
+}
+
 void CStreamingClient::MeasureRate(const DatagramOrigin& origin, int64_t now, int64_t place) {
-  rate_.Frame(origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9
-                                           : static_cast<double>(now) / 1e9,
-              place);
+  rate_.Frame(RateSeconds(origin, now), place);
+}
+
+void CStreamingClient::TakeHeldFrame(int64_t place, int64_t number) {
+  if (!heldConfirmed_) return;
+  heldConfirmed_ = false;
+  const int64_t heldPlace = place >= 0 ? place - std::max<int64_t>(FrameNumberAdvance(held_.number, number), 1) : -1;
+  rate_.Frame(held_.rateSeconds, heldPlace);
+  lastFrameAt_ = std::max(lastFrameAt_.load(), held_.now);
+  ++framesBrought_;
+  if (!held_.hasFrame || framePending_.load()) {
+    ++notTaken_;
+    held_.targets.clear();
+    return;
+  }
+  if (held_.notFinite > 0) {
+    notFinite_ += held_.notFinite;
+    if (!notFiniteSaid_) {
+      notFiniteSaid_ = true;
+      Warn(kNotFiniteText);
+    }
+  }
+  pendingTargets_.swap(held_.targets);
+  held_.targets.clear();
+  pendingNumber_ = held_.number;
+  pendingPlace_ = heldPlace;
+  pendingCountsOn_ = numberingUnbroken_;
+  numberingUnbroken_ = true;
+  pendingSeconds_ = held_.seconds;
+  framePending_ = true;
+  if (framePending) framePending();
 }
 
 void CStreamingClient::SayLosses(double seconds, bool force) {
@@ -837,7 +911,11 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   // stream that nothing follows: said once in each such stretch), their places missing in a
   // capture, as those of frames lost on the way.
   if (framePending_.load()) {
-    if (!FollowsNumbering(payload.frameNumber, seconds, place)) return;
+    if (!FollowsNumbering(payload.frameNumber, seconds, place)) {
+      if (held_.waiting) held_.rateSeconds = RateSeconds(origin, now), held_.now = now;
+      return;
+    }
+    TakeHeldFrame(place, payload.frameNumber);
     MeasureRate(origin, now, place);
     brought();
     ++notTaken_;
@@ -865,11 +943,42 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   if (!reading) {
     Refuse(reading.fault);
     // Its number still goes on in the numbering (the datagram counted as refused only).
-    if (FollowsNumbering(payload.frameNumber, seconds, place, false)) MeasureRate(origin, now, place);
+    if (FollowsNumbering(payload.frameNumber, seconds, place, false)) {
+      TakeHeldFrame(place, payload.frameNumber);
+      MeasureRate(origin, now, place);
+    }
     return;
   }
-  // A frame whose number does not follow the server's numbering is not the stream's next frame.
-  if (!FollowsNumbering(payload.frameNumber, seconds, place)) return;
+  // A frame whose number does not follow the server's numbering is not the stream's next frame
+  // (but for the first of a stretch the server skipped, held until the next frame shows it).
+  if (!FollowsNumbering(payload.frameNumber, seconds, place)) {
+    if (held_.waiting) {
+      held_.hasFrame = true;
+      held_.seconds = seconds;
+      held_.rateSeconds = RateSeconds(origin, now);
+      held_.now = now;
+      held_.notFinite = reading.notFinite;
+      held_.targets.swap(pendingTargets_);
+    }
+    return;
+  }
+  if (heldConfirmed_) {
+    // The held frame first: the one now waits behind it unless it was applied on arrival.
+    std::vector<TargetDataV2> current;
+    current.swap(pendingTargets_);
+    TakeHeldFrame(place, payload.frameNumber);
+    if (framePending_.load()) {
+      MeasureRate(origin, now, place);
+      brought();
+      ++notTaken_;
+      if (!notTakenSaid_) {
+        notTakenSaid_ = true;
+        Warn(kNotFollowedText);
+      }
+      return;
+    }
+    pendingTargets_.swap(current);
+  }
   MeasureRate(origin, now, place);
   if (reading.notFinite > 0) {
     notFinite_ += reading.notFinite;

@@ -7,8 +7,9 @@
 // or leave the client "connected". A connection that brings no frame for the stall time stays
 // open but is stalled, and says so, until frames come again. A frame is taken only from the
 // server's sender (ForeignDatagrams) and only when its number follows the server's numbering
-// (StreamNumbering); every frame of the server's goes through the numbering, also one that is not
-// taken (it came while another waited, or its document gave no frame). The client measures the
+// (StreamNumbering), or is the first of a stretch the server skipped (held until the next frame
+// shows the skip, then taken before it); every frame of the server's goes through the numbering,
+// also one that is not taken (it came while another waited, or its document gave no frame). The client measures the
 // stream's frame rate from the arrival of the numbering's frames. Messages are notifications, never
 // modal boxes. Datagrams
 // may arrive on the transport's own thread (under the live data lock); everything else happens
@@ -61,6 +62,11 @@ class StreamRateEstimate {
   void MeasureAnew();
   // Frames per second; 0 while unknown.
   double Rate() const { return rate_; }
+  // The frame number (or count) from which the stream runs at the rate in use (-1: none): where
+  // the measure that first gave it began, or where the lower edges of the rate before and of the
+  // new one meet, so that the frames between a change and its detection can be timed at the new
+  // rate.
+  double RateSince() const { return rateSince_; }
   // The points the measures keep (their lower hulls).
   size_t PointsKept() const { return measure_.hull.size() + recent_.hull.size(); }
 
@@ -88,6 +94,7 @@ class StreamRateEstimate {
   // stream's rate changed. The frames counted (the numbers of frames without one), and a point
   // (number, arrival) on the lower edge of the rate in use.
   double rate_ = 0.0;
+  double rateSince_ = -1.0;
   int64_t counted_ = 0;
   double edgeNumber_ = 0.0, edgeTime_ = 0.0;
 };
@@ -197,8 +204,10 @@ class CStreamingClient : public IStreamTransportEvents {
   bool IsStalled() const { return stalled_.load(); }
   // What the live scene says of the connection: empty, or that it is stalled.
   std::string StateText() const;
-  // The stream's frames per second measured since it connected (0 while unknown).
+  // The stream's frames per second measured since it connected (0 while unknown), and the place
+  // (StreamNumbering) from which the stream runs at it (-1: none; StreamRateEstimate::RateSince).
   double StreamFrameRate() const;
+  double StreamRateSincePlace() const { return rate_.RateSince(); }
   // Frame datagrams of the server's taken since the last Connect.
   int64_t FramesArrived() const { return framesArrived_.load(); }
   // Datagrams refused since the last Connect, in all or of one fault: each was not one whole,
@@ -323,11 +332,20 @@ class CStreamingClient : public IStreamTransportEvents {
   int32_t SenderRank(const DatagramOrigin& origin) const;
   void RefuseSender(const DatagramOrigin& origin, const std::string& text);
   // The frame's number against the numbering: false when it is dropped (counted and said unless
-  // countDropped is false).
+  // countDropped is false). A frame further on than the numbering allows may be the first of a
+  // stretch the server skipped: it is held (counted as dropped, not said) until the next frame
+  // of the numbering tells, which makes heldConfirmed_ true when it was (its count taken back), else
+  // says it dropped.
   bool FollowsNumbering(int64_t number, double seconds, int64_t& place, bool countDropped = true);
+  void SayOutOfSequence(int64_t number, int64_t before);
+  // The held frame that turned out to be the first of a skipped stretch, before the frame (number,
+  // at place) that showed the skip: made pending (and applied where a handler takes it on arrival),
+  // or counted as not taken when it came while another waited or one waits now.
+  void TakeHeldFrame(int64_t place, int64_t number);
   // A frame of the numbering for the stream's rate, at its place (in seconds since Connect, the
   // datagram's arrival where the transport tells it, else now).
   void MeasureRate(const DatagramOrigin& origin, int64_t now, int64_t place);
+  double RateSeconds(const DatagramOrigin& origin, int64_t now) const;
   // The frames the socket lost since the datagram before (origin's count), said at most once a
   // second with how many and when; force: what is left to say is said now.
   void CountLosses(const DatagramOrigin& origin, double seconds);
@@ -383,6 +401,20 @@ class CStreamingClient : public IStreamTransportEvents {
   // The server's numbering, the frames lost when the newest was taken, and the server's datagrams
   // refused since then before their number could be read.
   StreamNumbering numbering_;
+  // A frame held as the possible first of a stretch the server skipped: its number, the newest
+  // before it, whether its document gave a frame (when none waited), its time, its time for the
+  // rate, when it came (steady nanoseconds), its markers not finite and its targets.
+  struct HeldFrame {
+    bool waiting = false;
+    int64_t number = -1, before = -1;
+    bool hasFrame = false;
+    double seconds = 0.0, rateSeconds = 0.0;
+    int64_t now = 0;
+    int64_t notFinite = 0;
+    std::vector<TargetDataV2> targets;
+  };
+  HeldFrame held_;
+  bool heldConfirmed_ = false;
   int64_t lostAtNewest_ = 0;
   int64_t unnumberedSinceNewest_ = 0;
   // The socket's count of drops at the datagram before; the losses not yet said, from when, and

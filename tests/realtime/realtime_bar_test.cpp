@@ -456,6 +456,25 @@ TEST_F(BarTest, APluginsNumberedFramesEachTakeTheirOwnTime) {
   }
 }
 
+// A plug-in that only numbers its frames and changes its rate mid-stream (100 frames a second, then
+// 50, then 200): each frame after the change is one period of the new rate after the one before
+// (on the frames of that rate: within half of one), and the times go on from the frames before.
+TEST_F(BarTest, APluginsNumberedFramesCountOnAcrossAChangeOfItsRate) {
+  Connect(100.0, 1, true, ReplayControls::TimePlace::Nowhere);
+  double before = -0.01;
+  int32_t frames = 0;
+  for (const double rate : {100.0, 50.0, 200.0}) {
+    SCOPED_TRACE(rate);
+    replay.SetRate(static_cast<float>(rate));
+    for (int k = 0; k < 20; ++k, ++frames) {
+      replay.AddFrame({PluginTarget("M", static_cast<float>(frames), 0, 0, 0, 0.0f)}, {});
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      EXPECT_NEAR(engine.FrameTime() - before, 1.0 / rate, (k == 0 ? 0.5 / rate : 0.0) + 1e-9) << "frame " << frames;
+      before = engine.FrameTime();
+    }
+  }
+}
+
 // A plug-in that does not number its frames, streaming for hours at 1,000 frames a second or at
 // the highest rate taken: its single-precision times step by 1 ms after 3 hours and by 8 ms after a
 // day, yet each frame keeps its own number and time, one frame period after the one before, in the

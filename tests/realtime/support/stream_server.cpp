@@ -212,14 +212,20 @@ void LoopbackStreamServer::StartReplay(std::vector<std::string> datagrams, doubl
 }
 
 void LoopbackStreamServer::StartReplay(std::function<std::string(size_t)> make, size_t count, double rate) {
+  const double period = rate > 0.0 ? 1.0 / rate : 0.0;
+  StartReplayAt(std::move(make), count, [period](size_t k) { return period * static_cast<double>(k); });
+}
+
+void LoopbackStreamServer::StartReplayAt(std::function<std::string(size_t)> make, size_t count,
+                                         std::function<double(size_t)> secondsOf) {
   StopReplay();
   replayStop_ = false;
   replaying_ = true;
-  replay_ = std::thread([this, make = std::move(make), count, rate] {
-    const auto period = std::chrono::duration<double>(rate > 0.0 ? 1.0 / rate : 0.0);
+  replay_ = std::thread([this, make = std::move(make), count, secondsOf = std::move(secondsOf)] {
     const auto start = Clock::now();
     for (size_t k = 0; k < count && !replayStop_; ++k) {
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(k)));
+      const auto at = std::chrono::duration<double>(std::clamp(secondsOf(k), 0.0, kLifeMs / 1000.0));
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(at));
       if (SendDatagram(make(k))) ++sent_;
     }
     replaying_ = false;

@@ -67,6 +67,8 @@ class LoopbackStreamServer {
   void StartReplay(std::vector<std::string> datagrams, double rate);
   // The same for count datagrams, datagram k made by make(k) just before it is sent.
   void StartReplay(std::function<std::string(size_t)> make, size_t count, double rate);
+  // The same, datagram k sent at secondsOf(k) after the replay began.
+  void StartReplayAt(std::function<std::string(size_t)> make, size_t count, std::function<double(size_t)> secondsOf);
   void StopReplay();
   // Whether a replay is still sending.
   bool Replaying() const { return replaying_; }

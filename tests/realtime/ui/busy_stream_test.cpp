@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/row.h"
@@ -65,6 +67,14 @@ struct LiveStream {
   // the client takes) and waits for them and for frames frames applied or lost.
   void Replay(std::function<std::string(size_t)> make, size_t count, double rate, int64_t frames) {
     server.StartReplay(std::move(make), count, rate);
+    testing::PumpUntil([&] { return server.DatagramsSent() >= count; }, 60000);
+    testing::PumpUntil([&] { return applied + client.FramesLost() >= frames; }, 60000);
+    server.StopReplay();
+  }
+  // The same, datagram k sent at secondsOf(k).
+  void ReplayAt(std::function<std::string(size_t)> make, size_t count, std::function<double(size_t)> secondsOf,
+                int64_t frames) {
+    server.StartReplayAt(std::move(make), count, std::move(secondsOf));
     testing::PumpUntil([&] { return server.DatagramsSent() >= count; }, 60000);
     testing::PumpUntil([&] { return applied + client.FramesLost() >= frames; }, 60000);
     server.StopReplay();
@@ -136,10 +146,60 @@ TEST(BusyStream, FramesTheStreamSkippedAreCountedAndSaid) {
   EXPECT_TRUE(stream.Said("Warning! 1 frame the streaming server numbered between frame 1 and frame 3 never came"));
 }
 
+// The stream's rate changes (slower, faster), or is not the stated camera frame rate from the
+// start: once the engine takes the stream's rate, the frames' times are the server's again, the
+// frames between the change and its detection leaving no offset in the times of the frames after.
+TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
+  struct Case {
+    const char* name;
+    double camera;  // the stated rate
+    double before, after;
+    size_t changeAt;  // the first datagram at the rate after
+    size_t frames;
+  };
+  const Case cases[] = {
+      {"200 frames a second, then 100", 200.0, 200.0, 100.0, 400, 750},
+      {"100 frames a second, then 200", 100.0, 100.0, 200.0, 200, 900},
+      {"100 frames a second, stated 50", 50.0, 100.0, 100.0, 0, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto serverSeconds = [&c](size_t k) {
+      return k < c.changeAt ? static_cast<double>(k) / c.before
+                            : static_cast<double>(c.changeAt) / c.before + static_cast<double>(k - c.changeAt) / c.after;
+    };
+    LiveStream stream(c.camera);
+    std::vector<std::pair<int64_t, double>> times;  // each frame applied: its number and time
+    stream.onFrame = [&] { times.emplace_back(stream.client.TakenFrameNumber(), stream.engine.FrameTime()); };
+    ASSERT_TRUE(stream.Connect());
+    stream.ReplayAt([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, c.frames,
+                    serverSeconds, static_cast<int64_t>(c.frames));
+    stream.End();
+    const kw::workspace::LiveLockGuard live;
+    ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
+    ASSERT_EQ(times.size(), c.frames);
+    EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(c.after));
+    // The last second's frames, against the server's times from the first frame: on the frames of
+    // the rate after (within half of one), where the change lies told by the frames' arrival (on a
+    // busy machine within 20 ms; the frames between the change and its detection timed at the rate
+    // before would leave a quarter of a second and more).
+    const auto [firstNumber, firstTime] = times.front();
+    const double end = serverSeconds(c.frames - 1);
+    double worst = 0.0;
+    for (const auto& [number, time] : times) {
+      const double truth = serverSeconds(static_cast<size_t>(number - 1));
+      if (truth < end - 1.0) continue;
+      const double error = (time - firstTime) - (truth - serverSeconds(static_cast<size_t>(firstNumber - 1)));
+      if (std::fabs(error) > std::fabs(worst)) worst = error;
+    }
+    EXPECT_LE(std::fabs(worst), 0.5 / c.after + 0.02) << "the times are off by " << worst << " s";
+  }
+}
+
 // A server that falls behind and, to catch up, sends its current frame at once, skipping a stretch
 // of numbers (100 at 500 frames a second, 4,000 at 250) at the next datagram's pace: the stretch is
-// missing, the stream goes on over it (only the frame that told the skip is dropped), nothing says
-// its numbers started again, and the frames' times count on by their numbers.
+// missing, the stream goes on over it (the frame that told the skip too, once the next one shows
+// it), nothing says its numbers started again, and the frames' times count on by their numbers.
 TEST(BusyStream, AStretchTheServerSkippedToCatchUpIsMissingNotANewNumbering) {
   struct Case {
     double rate;
@@ -150,24 +210,27 @@ TEST(BusyStream, AStretchTheServerSkippedToCatchUpIsMissingNotANewNumbering) {
     constexpr size_t kFrames = 600;
     constexpr size_t kSkipAt = 300;
     LiveStream stream(c.rate);
-    double first = -1.0, last = -1.0;
-    stream.onFrame = [&] {
-      if (first < 0.0) first = stream.engine.FrameTime();
-      last = stream.engine.FrameTime();
-    };
+    std::vector<std::pair<int64_t, double>> times;  // each frame applied: its number and time
+    stream.onFrame = [&] { times.emplace_back(stream.client.TakenFrameNumber(), stream.engine.FrameTime()); };
     ASSERT_TRUE(stream.Connect());
     const auto numberOf = [&c](size_t k) { return static_cast<int64_t>(k) + 1 + (k >= kSkipAt ? c.skipped : 0); };
     stream.Replay([&](size_t k) { return BuildFrameDatagram(MarkerDocument(numberOf(k)), numberOf(k)); }, kFrames, c.rate,
-                  static_cast<int64_t>(kFrames) - 1);
+                  static_cast<int64_t>(kFrames));
     stream.End();
     EXPECT_FALSE(stream.Said("started again"));
+    EXPECT_FALSE(stream.Said("does not follow"));
     const kw::workspace::LiveLockGuard live;
     ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
-    EXPECT_EQ(stream.applied.load(), static_cast<int64_t>(kFrames) - 1);
+    EXPECT_EQ(stream.applied.load(), static_cast<int64_t>(kFrames));
     EXPECT_EQ(stream.client.FramesMissing(), c.skipped);
-    EXPECT_EQ(stream.client.FramesOutOfSequence(), 1);
-    EXPECT_NEAR(last - first, static_cast<double>(numberOf(kFrames - 1) - 1) / c.rate, 1e-9)
-        << stream.client.StreamFrameRate() << " " << stream.engine.cameraFrameRate;
+    EXPECT_EQ(stream.client.FramesOutOfSequence(), 0);
+    // Every frame in its order at the time its number gives, the first after the stretch too.
+    ASSERT_EQ(times.size(), kFrames);
+    for (size_t k = 0; k < kFrames; ++k) {
+      EXPECT_EQ(times[k].first, numberOf(k)) << "frame " << k;
+      EXPECT_NEAR(times[k].second - times[0].second, static_cast<double>(numberOf(k) - 1) / c.rate, 1e-9)
+          << "frame " << k << " " << stream.client.StreamFrameRate() << " " << stream.engine.cameraFrameRate;
+    }
   }
 }
 

@@ -251,7 +251,7 @@ TEST(DayLongStream, WhatTheStreamKeepsStaysTheSameOverTwiceTheFrames) {
   server.StopReplay();
   engine.SetFrameAppliedHandler(nullptr);
   const kw::workspace::LiveLockGuard live;
-  ASSERT_EQ(stepped.load(), 2 * kFrames);
+  ASSERT_EQ(stepped.load(), 2 * kFrames) << client.CountsText();
   ASSERT_EQ(client.FramesOutOfSequence() + client.FramesLost() + client.FramesNotTaken(), 0);
   EXPECT_EQ(KeptSizes(engine, client), once);
   EXPECT_EQ(once.at("CYCLE_X history"), 2u);
