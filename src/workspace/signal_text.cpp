@@ -193,6 +193,7 @@ struct Column {
   SignalType type = 0;
   int32_t component = -1;
   bool importable = true;
+  std::string refusal;  // why the column is not imported
   float pointRate = -1.0f;
   float analogRate = -1.0f;
   float derivedRate = -1.0f;
@@ -245,6 +246,13 @@ class Importer {
     ReadTimeColumnRates();
     ReconcileImportRates();
     FindSignals();
+    // Every column left out: nothing is imported, which is no success.
+    if (refused_ > 0 && std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.signal != nullptr; })) {
+      log_.AddString("\tError! " + (path_.empty() ? std::string("The signal text") : path_) +
+                         ": none of its columns could be imported.",
+                     LOG_ERROR);
+      return false;
+    }
     ReadData();
     FinalSizes();
     RecomputePlatforms();
@@ -390,12 +398,20 @@ class Importer {
     bool any = false;
     for (Column& c : columns_) {
       c.importable = c.file != nullptr || c.global;
+      if (!c.importable) c.refusal = "it names no open trial";
       any = any || c.importable;
     }
     if (!any) return;
     any = false;
     for (Column& c : columns_) {
-      if (c.importable) c.importable = c.component >= 0 && TypeAllows(c);
+      if (c.importable && c.component < 0) {
+        c.importable = false;
+        c.refusal = "its component " + c.componentText + " is not known";
+      } else if (c.importable && !TypeAllows(c)) {
+        c.importable = false;
+        c.refusal = "a signal of type " + c.typeText + " in folder " + c.folder + " with component " + c.componentText +
+                    " cannot be imported";
+      }
       any = any || c.importable;
     }
     if (!any) return;
@@ -437,7 +453,9 @@ class Importer {
       if (file.m_PointsUsed > 0) {
         if (file.GetPointRate() != r.point) {
           columnsOfFile([](Column& c) {
-            if (c.type == TARGET && c.IsOriginal()) c.importable = false;
+            if (c.type != TARGET || !c.IsOriginal() || !c.importable) return;
+            c.importable = false;
+            c.refusal = "its trial has markers at another point rate";
           });
         }
       } else {
@@ -450,7 +468,9 @@ class Importer {
       if (file.m_AnalogUsed > 0) {
         if (file.GetAnalogRate() != r.analog) {
           columnsOfFile([](Column& c) {
-            if (c.type == ANALOG && c.IsOriginal()) c.importable = false;
+            if (c.type != ANALOG || !c.IsOriginal() || !c.importable) return;
+            c.importable = false;
+            c.refusal = "its trial has analog channels at another rate";
           });
         }
       } else {
@@ -465,9 +485,15 @@ class Importer {
     return log_.FormatSignalPath4(c.typeText, c.folder, c.name, c.componentText);
   }
 
+  // A column left out: the catalogue line, and a warning that names the file, the column (counted
+  // as the cells of a row are, the item first) and why, so that the values lost are said.
   void Refuse(Column& c) {
     c.signal = nullptr;
     log_.AddMessageArgs(kMessageInvalid, c.fileCell, SignalPath(c));
+    const size_t column = static_cast<size_t>(&c - columns_.data()) + 2;
+    Warn("column " + std::to_string(column) + " (" + c.fileCell + ", " + SignalPath(c) + ") is not imported: " +
+         (c.refusal.empty() ? std::string("its signal could not be made") : c.refusal) + "; its values are left out.");
+    ++refused_;
   }
 
   CRow* Lookup(const Column& c) const {
@@ -774,6 +800,7 @@ class Importer {
   std::string path_;  // the file, as its warnings name it
   SignalTextFileOps& ops_ = kw::workspace::SignalTextOps();
   std::vector<Column> columns_;
+  size_t refused_ = 0;  // columns left out with a warning
   std::streamoff dataStart_ = 0;
   size_t dataEnd_ = SIZE_MAX;  // a cut last row is not read
   std::vector<std::string_view> rows_;
