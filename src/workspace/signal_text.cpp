@@ -650,9 +650,15 @@ class Importer {
   }
 
   void ReadData() {
+    size_t longRows = 0, extraValues = 0, firstLong = 0;
     for (size_t r = 0; r < rows_.size() && r + 1 < INT32_MAX; ++r) {
       const int32_t n = static_cast<int32_t>(r + 1);
       const std::vector<std::string_view>& cells = RowCells(r);
+      // Cells past the columns the header names have no signal: left out, said below.
+      if (cells.size() > columns_.size() + 1) {
+        if (longRows++ == 0) firstLong = kw::core::LineNumberOf(text_, rows_[r]);
+        extraValues += cells.size() - columns_.size() - 1;
+      }
       for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
         if (c.signal == nullptr) continue;
@@ -664,6 +670,11 @@ class Importer {
         Place(c, n, DataValue(i + 1 < cells.size() ? cells[i + 1] : std::string_view(), rows_[r]));
       }
     }
+    if (longRows > 0)
+      Warn(std::to_string(longRows) + (longRows == 1 ? " row holds " : " rows hold ") + std::to_string(extraValues) +
+           (extraValues == 1 ? " cell" : " cells") + " past the " + std::to_string(columns_.size()) +
+           " columns its header names (" + (longRows == 1 ? "line " : "the first on line ") +
+           std::to_string(firstLong) + "): " + (extraValues == 1 ? "it is" : "they are") + " left out.");
   }
 
   // Cuts the row after its last frame in which a used component holds a value.
@@ -734,11 +745,35 @@ class Importer {
     }
   }
 
+  // The values a signal holds (of a marker, its coordinates alone).
+  static size_t ValuesHeld(const CRow& row, SignalType type) {
+    const size_t stride = static_cast<size_t>(std::max(row.componentsStored, 1));
+    size_t held = 0;
+    for (size_t i = 0; i < row.samples.size(); ++i)
+      if (row.samples[i] != kMissing && (type != TARGET || i % stride < 3)) ++held;
+    return held;
+  }
+
+  // Each signal takes its trial's length: rows past it that held values of the signal are left
+  // out, said naming the file, the signal and the first line cut.
   void FinalSizes() {
     std::set<CRow*> done;
     for (const Column& c : columns_) {
       if (c.signal == nullptr || !done.insert(c.signal).second) continue;
-      FinalSize(c, *c.signal);
+      CRow& row = *c.signal;
+      const size_t held = c.file != nullptr && c.type != EVENT_LABEL ? ValuesHeld(row, c.type) : 0;
+      const size_t stride = c.type == ANALOG                                                     ? 1
+                            : c.type == FORCE || c.type == COFP || c.type == FREEMOMENT ? 3
+                                                                                                 : static_cast<size_t>(std::max(row.componentsStored, 1));
+      FinalSize(c, row);
+      if (held == 0 || ValuesHeld(row, c.type) >= held) continue;
+      const size_t firstCut = row.samples.size() / stride;
+      const std::string where = c.type != DERIVED && firstCut < rows_.size()
+                                    ? "the rows from line " + std::to_string(kw::core::LineNumberOf(text_, rows_[firstCut])) + " on"
+                                    : std::string("its last rows");
+      Warn(where + " hold values of " + c.typeText + "::" + c.folder + "::" + c.name + " past the " +
+           std::to_string(std::max(c.file->m_FrameCount, 0)) + " frames of " + c.file->GetFileName() +
+           "; they are left out.");
     }
   }
 

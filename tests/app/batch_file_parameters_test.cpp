@@ -1,8 +1,9 @@
 // The imports in a batch run, where no one answers a dialog: a file parameter left empty is an
 // Error! line naming the command and the parameter, never a dialog (every command of the File
 // Open/Import category, from the program's registry); an NDI file found from the trial's name is
-// imported without asking; and columns of a signal text that cannot be imported are said in a
-// warning naming the file and the column, wherever they stand.
+// imported without asking; and values of a signal text that cannot be imported (a column of a type
+// it cannot bring, rows past the trial, cells past the header) are said in a warning naming the
+// file and where they stand.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -206,6 +207,54 @@ TEST_F(BatchFileParametersTest, ASignalTextColumnThatCannotBeImportedIsSaidWhere
   WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=lm_all.txt\n;\n");
   EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 1) << out;
   EXPECT_TRUE(LineHolding(out, {"Error!", all.filename().string(), "none of its columns"})) << out;
+}
+
+// The walk's R_ASIS exported as signal text, then given rows past the walk's 541 frames and a row
+// with two cells past the three columns its header names: the values that have no place are left
+// out, each said in a warning naming the file and the first line; the others are imported.
+TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) {
+  const fs::path place = Place("past");
+  fs::copy_file(Walking(), place / "w.c3d");
+  WriteFile(place / "export.kss",
+            "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=asis.txt\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
+  const std::string exported = ReadAll((place / "asis.txt").string());
+  ASSERT_NE(exported.find("\n541\t"), std::string::npos);
+  ASSERT_EQ(exported.find("\n542\t"), std::string::npos);
+  std::string longer = exported;
+  for (int frame = 542; frame <= 545; ++frame) longer += std::to_string(frame) + "\t2.0\t0.0\t0.8\n";
+  // Line 10 is the row of frame 5; the five header lines come first.
+  std::string wider;
+  std::istringstream in(exported);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) wider += line + (++n == 10 ? "\t5.5\t6.6\n" : "\n");
+  const struct {
+    const char* file;
+    std::string text;
+    std::vector<std::string> said;
+  } cases[] = {{"longer.txt", longer, {"line 547", "TARGET::ORIGINAL::R_ASIS", "541 frames", "left out"}},
+               {"wider.txt", wider, {"1 row holds 2 cells past the 3 columns", "line 10", "left out"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(place / c.file, c.text);
+    WriteFile(place / "import.kss", std::string("Import_Data_From_Ascii_File\n/FILE_NAME=") + c.file + "\n;\n");
+    EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
+    std::vector<std::string> parts = {"Warning!", c.file};
+    parts.insert(parts.end(), c.said.begin(), c.said.end());
+    bool said = false;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      bool all = true;
+      for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+      said = said || all;
+    }
+    EXPECT_TRUE(said) << out;
+  }
+  // The file as exported reads without a word.
+  WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=asis.txt\n;\n");
+  EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
+  EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
 }
 
 }  // namespace batch
