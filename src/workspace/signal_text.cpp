@@ -585,6 +585,19 @@ class Importer {
         Refuse(c);
         continue;
       }
+      // A column that gives a component an earlier one gives already is left out: the first keeps
+      // its values (events of several columns join).
+      if (c.type != EVENT_LABEL) {
+        const auto earlier = std::find_if(columns_.begin(), columns_.end(), [&](const Column& e) {
+          return &e != &c && e.signal == row && e.component == c.component;
+        });
+        if (earlier != columns_.end()) {
+          c.refusal = "column " + std::to_string(static_cast<size_t>(earlier - columns_.begin()) + 2) +
+                      " gives the same component of this signal, and is kept";
+          Refuse(c);
+          continue;
+        }
+      }
       c.signal = row;
       used.insert(row);
     }

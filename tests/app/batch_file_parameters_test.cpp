@@ -209,9 +209,10 @@ TEST_F(BatchFileParametersTest, ASignalTextColumnThatCannotBeImportedIsSaidWhere
   EXPECT_TRUE(LineHolding(out, {"Error!", all.filename().string(), "none of its columns"})) << out;
 }
 
-// The walk's R_ASIS exported as signal text, then given rows past the walk's 541 frames and a row
-// with two cells past the three columns its header names: the values that have no place are left
-// out, each said in a warning naming the file and the first line; the others are imported.
+// The walk's R_ASIS exported as signal text, then given rows past the walk's 541 frames, a row
+// with two cells past the three columns its header names, or its last column named X as its first
+// is: the values that have no place are left out, each said in a warning naming the file and the
+// first line or the column; the others are imported.
 TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) {
   const fs::path place = Place("past");
   fs::copy_file(Walking(), place / "w.c3d");
@@ -229,12 +230,21 @@ TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) 
   std::istringstream in(exported);
   int n = 0;
   for (std::string line; std::getline(in, line);) wider += line + (++n == 10 ? "\t5.5\t6.6\n" : "\n");
+  // The last column named X as the first is: the first keeps its values.
+  std::string twice;
+  std::istringstream again(exported);
+  n = 0;
+  for (std::string line; std::getline(again, line);) {
+    if (++n == 5) line = line.substr(0, line.rfind('\t')) + "\tX";
+    twice += line + "\n";
+  }
   const struct {
     const char* file;
     std::string text;
     std::vector<std::string> said;
   } cases[] = {{"longer.txt", longer, {"line 547", "TARGET::ORIGINAL::R_ASIS", "541 frames", "left out"}},
-               {"wider.txt", wider, {"1 row holds 2 cells past the 3 columns", "line 10", "left out"}}};
+               {"wider.txt", wider, {"1 row holds 2 cells past the 3 columns", "line 10", "left out"}},
+               {"twice.txt", twice, {"column 4", "R_ASIS::X", "column 2", "left out"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     WriteFile(place / c.file, c.text);
@@ -251,6 +261,12 @@ TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) 
     }
     EXPECT_TRUE(said) << out;
   }
+  // After twice.txt, the marker's X is the first column's.
+  WriteFile(place / "again.kss",
+            "Import_Data_From_Ascii_File\n/FILE_NAME=twice.txt\n;\n"
+            "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=back.txt\n;\n");
+  EXPECT_EQ(Batch("w.c3d -s again.kss --batch", out, place.string()), 0) << out;
+  EXPECT_EQ(ExportedColumn(ReadAll((place / "back.txt").string()), "R_ASIS"), ExportedColumn(exported, "R_ASIS"));
   // The file as exported reads without a word.
   WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=asis.txt\n;\n");
   EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
