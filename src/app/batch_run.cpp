@@ -199,6 +199,7 @@ class BatchPipelineInteraction : public kw::pipeline::IPipelineInteraction {
     prompts_.Unanswered("the confirmation to run the recalc pipeline's command " + commandText);
     return false;
   }
+  bool AnswersDialogs() const override { return false; }
 
  private:
   BatchPrompts& prompts_;

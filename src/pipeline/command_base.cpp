@@ -477,6 +477,30 @@ void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& ti
   std::sort(paths.begin(), paths.end());
 }
 
+std::vector<std::string> ChooseFilesForParameter(const CCommandBase& command, const std::string& parameter,
+                                                 const FileParameterDialog& dialog, CProcessingLog& log) {
+  if (!kw::pipeline::PipelineInteraction().AnswersDialogs()) {
+    NoFileForParameter(command, parameter, log);
+    return {};
+  }
+  std::vector<std::string> paths;
+  if (dialog.save) {
+    const std::string path = Trimmed(
+        kw::pipeline::PipelineInteraction().ChooseSaveFile(dialog.title, dialog.filter, dialog.defaultExtension));
+    if (!path.empty()) paths.push_back(path);
+    return paths;
+  }
+  GetFileNamesOrPrompt(paths, dialog.title, dialog.filter, dialog.singleFile, dialog.startFolder);
+  return paths;
+}
+
+void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
+                        const std::string& why) {
+  log.AddString("\tError! " + command.ScriptName() + ": " + parameter + " names no file" +
+                    (why.empty() ? std::string() : " (" + why + ")") + ", and no one can choose one in a batch run.",
+                LOG_ERROR);
+}
+
 CCommandUnknown::CCommandUnknown() {
   SetNames({"Unknown"});
   Description = "Unrecognized/unsupported command!";

@@ -123,6 +123,23 @@ bool WholeNumberListGiven(CProcessingLog& log, const CCommandProperties& propert
 void GetFileNamesOrPrompt(std::vector<std::string>& paths, const std::string& title,
                           const std::string& filter, bool singleFile, std::string startFolder);
 
+// The files for a file parameter the command was run without. Where someone answers dialogs, those
+// chosen in the open dialog (GetFileNamesOrPrompt), or, with save, the one of the save dialog. Where
+// no one can (a batch run), no dialog is shown and none are given: NoFileForParameter says so.
+struct FileParameterDialog {
+  std::string title;
+  std::string filter;
+  bool singleFile = true;
+  std::string startFolder;
+  bool save = false;
+  std::string defaultExtension;  // of the save dialog
+};
+std::vector<std::string> ChooseFilesForParameter(const CCommandBase& command, const std::string& parameter,
+                                                 const FileParameterDialog& dialog, CProcessingLog& log);
+// "\tError! <command>: <PARAMETER> names no file[ (why)], and no one can choose one in a batch run."
+void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
+                        const std::string& why = "");
+
 // A command text whose name is not registered: written back as it was read, reported when run.
 class CCommandUnknown : public CCommandBase {
  public:

@@ -96,6 +96,9 @@ class IPipelineInteraction {
   // A question with OK and Cancel inside a run: true for OK, false for Cancel; nullopt when no
   // user answers (the default), which the command reports and handles itself.
   virtual std::optional<bool> AskOkCancel(const std::string& /*text*/) { return std::nullopt; }
+  // False where no one can answer a dialog (a batch run): a command then asks for nothing and says
+  // what it lacks (ChooseFilesForParameter).
+  virtual bool AnswersDialogs() const { return true; }
 };
 
 // Follows a run: the parameter-values window, the Workshop repaint and the data-tree step.

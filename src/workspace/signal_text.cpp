@@ -193,6 +193,7 @@ struct Column {
   SignalType type = 0;
   int32_t component = -1;
   bool importable = true;
+  std::string refusal;  // why the column is not imported
   float pointRate = -1.0f;
   float analogRate = -1.0f;
   float derivedRate = -1.0f;
@@ -245,6 +246,13 @@ class Importer {
     ReadTimeColumnRates();
     ReconcileImportRates();
     FindSignals();
+    // Every column left out: nothing is imported, which is no success.
+    if (refused_ > 0 && std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.signal != nullptr; })) {
+      log_.AddString("\tError! " + (path_.empty() ? std::string("The signal text") : path_) +
+                         ": none of its columns could be imported.",
+                     LOG_ERROR);
+      return false;
+    }
     ReadData();
     FinalSizes();
     RecomputePlatforms();
@@ -390,12 +398,20 @@ class Importer {
     bool any = false;
     for (Column& c : columns_) {
       c.importable = c.file != nullptr || c.global;
+      if (!c.importable) c.refusal = "it names no open trial";
       any = any || c.importable;
     }
     if (!any) return;
     any = false;
     for (Column& c : columns_) {
-      if (c.importable) c.importable = c.component >= 0 && TypeAllows(c);
+      if (c.importable && c.component < 0) {
+        c.importable = false;
+        c.refusal = "its component " + c.componentText + " is not known";
+      } else if (c.importable && !TypeAllows(c)) {
+        c.importable = false;
+        c.refusal = "a signal of type " + c.typeText + " in folder " + c.folder + " with component " + c.componentText +
+                    " cannot be imported";
+      }
       any = any || c.importable;
     }
     if (!any) return;
@@ -437,7 +453,9 @@ class Importer {
       if (file.m_PointsUsed > 0) {
         if (file.GetPointRate() != r.point) {
           columnsOfFile([](Column& c) {
-            if (c.type == TARGET && c.IsOriginal()) c.importable = false;
+            if (c.type != TARGET || !c.IsOriginal() || !c.importable) return;
+            c.importable = false;
+            c.refusal = "its trial has markers at another point rate";
           });
         }
       } else {
@@ -450,7 +468,9 @@ class Importer {
       if (file.m_AnalogUsed > 0) {
         if (file.GetAnalogRate() != r.analog) {
           columnsOfFile([](Column& c) {
-            if (c.type == ANALOG && c.IsOriginal()) c.importable = false;
+            if (c.type != ANALOG || !c.IsOriginal() || !c.importable) return;
+            c.importable = false;
+            c.refusal = "its trial has analog channels at another rate";
           });
         }
       } else {
@@ -465,9 +485,15 @@ class Importer {
     return log_.FormatSignalPath4(c.typeText, c.folder, c.name, c.componentText);
   }
 
+  // A column left out: the catalogue line, and a warning that names the file, the column (counted
+  // as the cells of a row are, the item first) and why, so that the values lost are said.
   void Refuse(Column& c) {
     c.signal = nullptr;
     log_.AddMessageArgs(kMessageInvalid, c.fileCell, SignalPath(c));
+    const size_t column = static_cast<size_t>(&c - columns_.data()) + 2;
+    Warn("column " + std::to_string(column) + " (" + c.fileCell + ", " + SignalPath(c) + ") is not imported: " +
+         (c.refusal.empty() ? std::string("its signal could not be made") : c.refusal) + "; its values are left out.");
+    ++refused_;
   }
 
   CRow* Lookup(const Column& c) const {
@@ -559,6 +585,19 @@ class Importer {
         Refuse(c);
         continue;
       }
+      // A column that gives a component an earlier one gives already is left out: the first keeps
+      // its values (events of several columns join).
+      if (c.type != EVENT_LABEL) {
+        const auto earlier = std::find_if(columns_.begin(), columns_.end(), [&](const Column& e) {
+          return &e != &c && e.signal == row && e.component == c.component;
+        });
+        if (earlier != columns_.end()) {
+          c.refusal = "column " + std::to_string(static_cast<size_t>(earlier - columns_.begin()) + 2) +
+                      " gives the same component of this signal, and is kept";
+          Refuse(c);
+          continue;
+        }
+      }
       c.signal = row;
       used.insert(row);
     }
@@ -624,9 +663,15 @@ class Importer {
   }
 
   void ReadData() {
+    size_t longRows = 0, extraValues = 0, firstLong = 0;
     for (size_t r = 0; r < rows_.size() && r + 1 < INT32_MAX; ++r) {
       const int32_t n = static_cast<int32_t>(r + 1);
       const std::vector<std::string_view>& cells = RowCells(r);
+      // Cells past the columns the header names have no signal: left out, said below.
+      if (cells.size() > columns_.size() + 1) {
+        if (longRows++ == 0) firstLong = kw::core::LineNumberOf(text_, rows_[r]);
+        extraValues += cells.size() - columns_.size() - 1;
+      }
       for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
         if (c.signal == nullptr) continue;
@@ -638,6 +683,11 @@ class Importer {
         Place(c, n, DataValue(i + 1 < cells.size() ? cells[i + 1] : std::string_view(), rows_[r]));
       }
     }
+    if (longRows > 0)
+      Warn(std::to_string(longRows) + (longRows == 1 ? " row holds " : " rows hold ") + std::to_string(extraValues) +
+           (extraValues == 1 ? " cell" : " cells") + " past the " + std::to_string(columns_.size()) +
+           " columns its header names (" + (longRows == 1 ? "line " : "the first on line ") +
+           std::to_string(firstLong) + "): " + (extraValues == 1 ? "it is" : "they are") + " left out.");
   }
 
   // Cuts the row after its last frame in which a used component holds a value.
@@ -708,11 +758,35 @@ class Importer {
     }
   }
 
+  // The values a signal holds (of a marker, its coordinates alone).
+  static size_t ValuesHeld(const CRow& row, SignalType type) {
+    const size_t stride = static_cast<size_t>(std::max(row.componentsStored, 1));
+    size_t held = 0;
+    for (size_t i = 0; i < row.samples.size(); ++i)
+      if (row.samples[i] != kMissing && (type != TARGET || i % stride < 3)) ++held;
+    return held;
+  }
+
+  // Each signal takes its trial's length: rows past it that held values of the signal are left
+  // out, said naming the file, the signal and the first line cut.
   void FinalSizes() {
     std::set<CRow*> done;
     for (const Column& c : columns_) {
       if (c.signal == nullptr || !done.insert(c.signal).second) continue;
-      FinalSize(c, *c.signal);
+      CRow& row = *c.signal;
+      const size_t held = c.file != nullptr && c.type != EVENT_LABEL ? ValuesHeld(row, c.type) : 0;
+      const size_t stride = c.type == ANALOG                                                     ? 1
+                            : c.type == FORCE || c.type == COFP || c.type == FREEMOMENT ? 3
+                                                                                                 : static_cast<size_t>(std::max(row.componentsStored, 1));
+      FinalSize(c, row);
+      if (held == 0 || ValuesHeld(row, c.type) >= held) continue;
+      const size_t firstCut = row.samples.size() / stride;
+      const std::string where = c.type != DERIVED && firstCut < rows_.size()
+                                    ? "the rows from line " + std::to_string(kw::core::LineNumberOf(text_, rows_[firstCut])) + " on"
+                                    : std::string("its last rows");
+      Warn(where + " hold values of " + c.typeText + "::" + c.folder + "::" + c.name + " past the " +
+           std::to_string(std::max(c.file->m_FrameCount, 0)) + " frames of " + c.file->GetFileName() +
+           "; they are left out.");
     }
   }
 
@@ -774,6 +848,7 @@ class Importer {
   std::string path_;  // the file, as its warnings name it
   SignalTextFileOps& ops_ = kw::workspace::SignalTextOps();
   std::vector<Column> columns_;
+  size_t refused_ = 0;  // columns left out with a warning
   std::streamoff dataStart_ = 0;
   size_t dataEnd_ = SIZE_MAX;  // a cut last row is not read
   std::vector<std::string_view> rows_;

@@ -1573,14 +1573,19 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
 
 // ---- A hostile cell wherever it stands ----
 
-// The cells written in place of one value of a table: text, nothing, and the value with a decimal
-// comma in a file that writes decimal points.
+// The cells written in place of one value of a table: text, nothing, the value with a decimal
+// comma in a file that writes decimal points, nan, inf, and the value between double quotes (which
+// reads as the value itself).
 struct PlacedCell {
-  enum Kind { text, empty, decimalComma } kind;
+  enum Kind { text, empty, decimalComma, nan, inf, quoted } kind;
   const char* name;
 };
-constexpr PlacedCell kPlacedCells[] = {
-    {PlacedCell::text, "abc"}, {PlacedCell::empty, "empty"}, {PlacedCell::decimalComma, "decimal_comma"}};
+constexpr PlacedCell kPlacedCells[] = {{PlacedCell::text, "abc"},
+                                       {PlacedCell::empty, "empty"},
+                                       {PlacedCell::decimalComma, "decimal_comma"},
+                                       {PlacedCell::nan, "nan"},
+                                       {PlacedCell::inf, "minus_inf"},
+                                       {PlacedCell::quoted, "quoted"}};
 // Where the cell stands: its row (the first, one of the 16 the number format is taken from, one
 // past them, the last) and its column (the first, middle and last value of a row).
 struct PlacedRow {
@@ -1611,6 +1616,12 @@ std::string PlacedCellText(const PlacedCell& cell, const std::string& value) {
       return "abc";
     case PlacedCell::empty:
       return "";
+    case PlacedCell::nan:
+      return "nan";
+    case PlacedCell::inf:
+      return "-inf";
+    case PlacedCell::quoted:
+      return "\"" + value + "\"";
     case PlacedCell::decimalComma:
       break;
   }
@@ -1681,6 +1692,8 @@ std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged,
   const std::string seen = " (exit " + std::to_string(o.status) + ")";
   if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status);
   // A frame number or time of no number may refuse the file (the rate is taken from it), naming it.
+  if (cell.kind == PlacedCell::quoted && (HasLineWith(o.log, "Error!") || HasLineWith(o.log, "Warning!")))
+    return "an Error! or Warning! line for a number between quotes" + seen;
   if (frameOrTime && LogSays(o.log, "Error!", dataName)) return {};
   if (HasLineWith(o.log, "Error!")) return "an Error! line for a file with one cell of no number" + seen;
   if (const std::string unnamed = UnnamedLine(o.log, dataName); !unnamed.empty())
@@ -1708,6 +1721,8 @@ std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged,
     }
   }
   const size_t missing = missingSignals.size();
+  if (cell.kind == PlacedCell::quoted)
+    return missing == 0 ? std::string() : "a number between quotes is read as missing" + seen;
   if (missing == 0 && cell.kind != PlacedCell::decimalComma && !frameOrTime) return "no value of the row is missing" + seen;
   if (missing > 1 && !rowChanged && !t.rowIsOneItem)
     return std::to_string(missing) + " signals of the row lost a value, of one cell" + seen;
@@ -1740,10 +1755,11 @@ const std::map<std::string, std::string>& WithoutRowsOfCells() {
   return readers;
 }
 
-// Every text reader's table with one cell of text, one empty cell or one stray decimal comma in
-// its first, middle or last column of values and in its first row, a row of the format's probe,
-// a row past it and its last row: every other value is read as the plain file reads it, the cell's
-// value is missing and said in a warning naming the file and line. A text reader of the
+// Every text reader's table with one cell of text, one empty cell, one stray decimal comma, nan,
+// -inf or a number between quotes in its first, middle or last column of values and in its first
+// row, a row of the format's probe, a row past it and its last row: every other value is read as
+// the plain file reads it, the cell's value is missing and said in a warning naming the file and
+// line (the quoted number read as written, without a word). A text reader of the
 // registries without a table must say why its files hold no rows of cells.
 // Every parameter whose name says it names a file, of every command outside File Open/Import (all
 // of whose commands are readers): the file the command writes or reads of another program (the

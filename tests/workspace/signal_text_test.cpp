@@ -173,8 +173,9 @@ TEST_F(SignalTextTest, TimeColumnsThatDoNotAdvanceGiveNoRate) {
   }
 }
 
+// Every column left out: each is said, and the import, which brought nothing, is refused.
 TEST_F(SignalTextTest, UnknownFilesAndImpossibleColumnsAreReported) {
-  ASSERT_TRUE(Import(Text({{"C:\\nowhere.c3d", "A", "METRIC", "PROCESSED", "0"},
+  ASSERT_FALSE(Import(Text({{"C:\\nowhere.c3d", "A", "METRIC", "PROCESSED", "0"},
                            {walk->GetFileName(), "F", "FORCE", "ORIGINAL", "X"},
                            {walk->GetFileName(), "P", "METRIC", "PROCESSED", "2000000000"},
                            {"GLOBAL", "G", "METRIC", "PROCESSED", "Q"}},
@@ -183,6 +184,9 @@ TEST_F(SignalTextTest, UnknownFilesAndImpossibleColumnsAreReported) {
   EXPECT_TRUE(Logged("FORCE::ORIGINAL::F::X"));
   EXPECT_TRUE(Logged("METRIC::PROCESSED::P::2000000000"));
   EXPECT_TRUE(Logged("METRIC::PROCESSED::G::Q"));
+  EXPECT_TRUE(Logged("column 2 (C:\\nowhere.c3d, METRIC::PROCESSED::A::0) is not imported: it names no open trial"));
+  EXPECT_TRUE(Logged("column 5 (GLOBAL, METRIC::PROCESSED::G::Q) is not imported: its component Q is not known"));
+  EXPECT_TRUE(Logged("none of its columns could be imported"));
   EXPECT_EQ(Find(walk->GetFileName(), "P", METRIC, true), nullptr);
 }
 

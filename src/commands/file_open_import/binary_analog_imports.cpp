@@ -177,8 +177,10 @@ size_t LastHashInName(const std::string& path) {
 
 // The file for a trial: the one given, or the first file matching the trial's name with V1 in place
 // of the character before its last '#' (beside the file a link names, kw::pipeline::ListCompanionMatches),
-// then the one chosen in the dialog. A match beside the link that was left is said in log.
-std::string NdiInputPath(const C3DFile& trial, const std::string& given, std::string& prefix, CProcessingLog& log) {
+// then the one chosen in the dialog. A match beside the link that was left is said in log. Where no
+// one answers dialogs, the match is taken as found, and none is said naming the command's parameter.
+std::string NdiInputPath(const CCommandBase& command, const C3DFile& trial, const std::string& given,
+                         std::string& prefix, CProcessingLog& log) {
   std::string pattern;
   prefix.clear();
   std::vector<std::string> matches;
@@ -214,7 +216,10 @@ std::string NdiInputPath(const C3DFile& trial, const std::string& given, std::st
     }
   }
   std::string path = matches.empty() ? std::string() : matches.front();
-  if (given.empty()) {
+  if (given.empty() && !kw::pipeline::PipelineInteraction().AnswersDialogs()) {
+    if (path.empty())
+      NoFileForParameter(command, "IMPORT_FILE_NAME", log, "no V1 file was found for " + trial.GetFileName());
+  } else if (given.empty()) {
     const std::vector<std::string> chosen = kw::pipeline::PipelineInteraction().ChooseOpenFiles(
         "Select V1# file for " + trial.GetShortFileName(), "V1# Files (*.*)|*.*|All Files (*.*)|*.*||", true,
         FolderWithSeparator(path.empty() ? trial.GetFileName() : path));
@@ -223,14 +228,14 @@ std::string NdiInputPath(const C3DFile& trial, const std::string& given, std::st
   return path;
 }
 
-bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool deleteAll, bool save,
-                   const ImporterTexts& texts, CProcessingLog& log) {
+bool ImportNdiFile(const CCommandBase& command, C3DFile& trial, const std::string& given, bool replace,
+                   bool deleteAll, bool save, const ImporterTexts& texts, CProcessingLog& log) {
   const size_t mark = log.entries.size();
   // A name that is there but is no readable file (a FIFO, a directory) is refused with the reason.
   if (const std::string why = kw::pipeline::WhyNamedFileUnreadable(Trimmed(given)); !why.empty())
     return RefuseUnreadable(log, mark, "", Trimmed(given), "it " + why);
   std::string prefix;
-  const std::string path = NdiInputPath(trial, given, prefix, log);
+  const std::string path = NdiInputPath(command, trial, given, prefix, log);
   log.AddString("... Importing file: " + path, LOG_INFORMATION);
   log.AddString("... Into file:      " + trial.GetFileName(), LOG_INFORMATION);
   log.AddString("", LOG_INFORMATION);
@@ -433,7 +438,7 @@ bool CCommandImportSignalsFromV_File::Execute(CProcessingLog& log, bool) {
     log.AddEntry(FormatMessageText1(24000, name), LOG_FILE);
     auto* trial = dynamic_cast<C3DFile*>(kw::files::FindMotionFile(name));
     if (trial == nullptr || trial->GetFileName() != name) continue;
-    if (!ImportNdiFile(*trial, given, replace, deleteAll, save, texts, log)) return false;
+    if (!ImportNdiFile(*this, *trial, given, replace, deleteAll, save, texts, log)) return false;
   }
   return true;
 }

@@ -248,9 +248,10 @@ bool CCommandInputSignals::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   std::string path = GetValue("FILE_NAME");
   if (path.empty()) {
-    const std::vector<std::string> chosen = kw::pipeline::PipelineInteraction().ChooseOpenFiles(
-        "Import Data From Ascii File", kSignalTextFilter, true, RecentFolderOrDefault("FilePath"));
-    if (chosen.empty() || chosen.front().empty()) {
+    const std::vector<std::string> chosen = ChooseFilesForParameter(
+        *this, "FILE_NAME", {"Import Data From Ascii File", kSignalTextFilter, true, RecentFolderOrDefault("FilePath")},
+        log);
+    if (chosen.empty()) {
       log.AddEntry("\tError! No signal file was chosen to import", LOG_INFORMATION);
       return false;
     }

@@ -156,8 +156,8 @@ bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
     opened = OpenPaths(paths, !suffix.empty(), suffix, log);
   } else {
     log.AddMessage(25059);
-    std::vector<std::string> chosen;
-    GetFileNamesOrPrompt(chosen, prompt, kw::importers::MotionFileFilter(kw::importers::kOpenAllKinds), false, "");
+    const std::vector<std::string> chosen = ChooseFilesForParameter(
+        *this, "FILE_NAME", {prompt, kw::importers::MotionFileFilter(kw::importers::kOpenAllKinds), false, ""}, log);
     if (chosen.empty()) {
       log.AddMessage(25027);
       ok = false;

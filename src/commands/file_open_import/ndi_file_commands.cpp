@@ -236,8 +236,9 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
     }
   }
   if (inputs.empty()) {
-    GetFileNamesOrPrompt(inputs, "Open Aurora files", "Aurora Files (*.txt)|*.txt|*.kwo|ALL Files (*.*)|*.*|", false,
-                         "");
+    inputs = ChooseFilesForParameter(
+        *this, "INPUT_FILE_NAMES", {"Open Aurora files", "Aurora Files (*.txt)|*.txt|*.kwo|ALL Files (*.*)|*.*|", false, ""},
+        log);
     if (inputs.empty()) {
       log.AddMessage(24046);
       EnsureErrorLogged(log, mark, "no Aurora file was given");
@@ -313,8 +314,10 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
     return false;
   }
   if (output.empty()) {
-    output = Trimmed(kw::pipeline::PipelineInteraction().ChooseSaveFile(
-        "Save As", "Tab Delimited Ascii Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt"));
+    const std::vector<std::string> chosen = ChooseFilesForParameter(
+        *this, "OUTPUT_FILE_NAME",
+        {"Save As", "Tab Delimited Ascii Files (*.txt)|*.txt|All Files (*.*)|*.*||", true, "", true, "txt"}, log);
+    output = chosen.empty() ? std::string() : chosen.front();
     if (output.empty()) {
       log.AddString("", LOG_INFORMATION);
       log.AddString(GetMessageText(24045), LOG_INFORMATION);

@@ -94,8 +94,7 @@ std::string ParameterOrChosenFile(CCommandBase& command, const std::string& para
                                   const std::string& filter, CProcessingLog& log, const std::string& line) {
   std::string path = command.GetValue(parameter);
   if (!TrimmedBlanks(path).empty()) return path;
-  std::vector<std::string> chosen;
-  GetFileNamesOrPrompt(chosen, title, filter, false, "");
+  const std::vector<std::string> chosen = ChooseFilesForParameter(command, parameter, {title, filter, false, ""}, log);
   if (chosen.empty()) {
     const size_t mark = log.entries.size();
     log.AddEntry(line, LOG_INFORMATION);

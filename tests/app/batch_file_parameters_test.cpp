@@ -1,0 +1,276 @@
+// The imports in a batch run, where no one answers a dialog: a file parameter left empty is an
+// Error! line naming the command and the parameter, never a dialog (every command of the File
+// Open/Import category, from the program's registry); an NDI file found from the trial's name is
+// imported without asking; and values of a signal text that cannot be imported (a column of a type
+// it cannot bring, rows past the trial, cells past the header) are said in a warning naming the
+// file and where they stand.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_commands.h"
+#include "batch_fixture.h"
+#include "core/text_catalogue.h"
+#include "kestrova_test_paths.h"
+#include "pipeline/command_base.h"
+#include "pipeline/command_catalogue.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace file_parameters {
+
+class BatchFileParametersTest : public BatchTest {
+ protected:
+  fs::path Place(const std::string& name) const {
+    const fs::path place = fs::path(settings.folder.path()) / name;
+    fs::create_directories(place);
+    return place;
+  }
+  static void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+};
+
+struct ImportCommand {
+  std::string name;
+  std::vector<std::string> fileParameters;  // its parameters that name a file
+};
+
+// The commands of the File Open/Import category and their parameters whose names speak of a file.
+std::vector<ImportCommand> RegisteredImports() {
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  std::vector<ImportCommand> imports;
+  for (const auto& prototype : catalogue.Prototypes) {
+    if (prototype->GetCategory() != "File Open/Import") continue;
+    ImportCommand command{prototype->ScriptName(), {}};
+    for (const auto& parameter : prototype->Parameters)
+      if (parameter.CanonicalName().find("FILE") != std::string::npos)
+        command.fileParameters.push_back(parameter.CanonicalName());
+    imports.push_back(command);
+  }
+  return imports;
+}
+
+// Bytes of a little-endian number.
+template <class T>
+std::string Bytes(T value) {
+  std::string bytes(sizeof(T), '\0');
+  std::memcpy(bytes.data(), &value, sizeof(T));
+  return bytes;
+}
+
+}  // namespace file_parameters
+
+using file_parameters::BatchFileParametersTest;
+
+// Each import of the registry run without parameters on a trial that has no file beside it: no
+// dialog is asked for; a command that wanted a file says which of its parameters names none. The
+// commands that asked for their file in a dialog are named: each says so.
+TEST_F(BatchFileParametersTest, AnImportWithoutItsFileAsksNoDialogAndNamesTheParameter) {
+  const std::vector<file_parameters::ImportCommand> imports = file_parameters::RegisteredImports();
+  ASSERT_GT(imports.size(), 20u);
+  const struct {
+    const char* command;
+    const char* parameter;
+  } asked[] = {{"File_Open", "FILE_NAME"},
+               {"Import_Analog_NDI_Signals", "IMPORT_FILE_NAME"},
+               {"Import_Analog_SON_Signals", "FILE_NAME"},
+               {"Import_Analog_Bioware_Signals", "FILE_NAME"},
+               {"Import_Signals_From_C3D_File", "IMPORT_FILE_NAME"},
+               {"Import_Data_From_Ascii_File", "FILE_NAME"},
+               {"Merge_Aurora_Files", "INPUT_FILE_NAMES"}};
+  struct Run {
+    std::string out;
+    int status = -1;
+  };
+  std::vector<Run> runs(imports.size());
+  for (size_t i = 0; i < imports.size(); ++i) {
+    const fs::path place = Place("import_" + std::to_string(i));
+    fs::copy_file(Walking(), place / "walk#01.c3d");
+    WriteFile(place / "run.kss", imports[i].name + "\n;\n");
+    runs[i].status = Batch("walk#01.c3d -s run.kss --batch", runs[i].out, place.string());
+  }
+  for (size_t i = 0; i < imports.size(); ++i) {
+    const Run& run = runs[i];
+    const file_parameters::ImportCommand& c = imports[i];
+    SCOPED_TRACE(c.name + " (exit " + std::to_string(run.status) + ")\n" + run.out);
+    EXPECT_TRUE(run.status == 0 || run.status == 1);
+    EXPECT_EQ(run.out.find("the file choice"), std::string::npos);
+    EXPECT_EQ(run.out.find("needs an answer"), std::string::npos);
+    // A parameter said to name no file is one of the command's own.
+    for (size_t at = run.out.find(" names no file"); at != std::string::npos; at = run.out.find(" names no file", at + 1)) {
+      const size_t start = run.out.rfind('\n', at) + 1;
+      const std::string line = run.out.substr(start, at - start);
+      bool own = false;
+      for (const std::string& parameter : c.fileParameters)
+        own = own || line.find("Error! " + c.name + ": " + parameter) != std::string::npos;
+      EXPECT_TRUE(own) << line;
+    }
+    for (const auto& a : asked) {
+      if (c.name != a.command) continue;
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.out.find(std::string("Error! ") + a.command + ": " + a.parameter + " names no file"),
+                std::string::npos);
+    }
+  }
+  for (const auto& a : asked) {
+    bool registered = false;
+    for (const file_parameters::ImportCommand& c : imports) registered = registered || c.name == a.command;
+    EXPECT_TRUE(registered) << a.command;
+  }
+}
+
+// A trial R#004.c3d with its NDI file V1#004.dat beside it: in a batch run the command without
+// IMPORT_FILE_NAME imports the file it finds (no dialog, no Error!), its first channel A01 holding
+// the file's samples (at the walk's own analog rate, one sample a frame, nothing resampled).
+TEST_F(BatchFileParametersTest, AnNdiFileFoundFromTheTrialsNameIsImportedWithoutAsking) {
+  const fs::path place = Place("ndi");
+  fs::copy_file(Walking(), place / "R#004.c3d");
+  constexpr int kRecords = 541;
+  std::string bytes = " " + file_parameters::Bytes<int16_t>(2) + file_parameters::Bytes<int16_t>(1) +
+                      file_parameters::Bytes<int32_t>(kRecords) + file_parameters::Bytes<float>(240.0f);
+  bytes.resize(256, '\0');
+  for (int r = 0; r < kRecords; ++r)
+    bytes += file_parameters::Bytes<float>(0.5f + 0.25f * r) + file_parameters::Bytes<float>(-1.0f * r);
+  WriteFile(place / "V1#004.dat", bytes);
+  WriteFile(place / "run.kss",
+            "Import_Analog_NDI_Signals\n;\n"
+            "Export_Data_To_Ascii_File\n/FILE_NAME=ndi.txt\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=A01\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("R#004.c3d -s run.kss --batch", out, place.string()), 0) << out;
+  EXPECT_EQ(out.find("Error!"), std::string::npos) << out;
+  EXPECT_TRUE(LineHolding(out, {"... Importing file: ", "V1#004.dat"})) << out;
+  // The numbers of its column: the component row's 0, then one a frame.
+  const std::vector<double> a01 = ExportedColumn(ReadAll((place / "ndi.txt").string()), "A01");
+  ASSERT_EQ(a01.size(), static_cast<size_t>(kRecords) + 1) << out;
+  EXPECT_DOUBLE_EQ(a01[1], 0.5);
+  EXPECT_DOUBLE_EQ(a01[kRecords], 0.5 + 0.25 * (kRecords - 1));
+}
+
+// The walk's R_ASIS exported as signal text, one of its three columns (the first, middle or last)
+// then typed LANDMARK, which a signal text cannot bring in: the two others are imported, and a
+// warning names the file and the column left out. All three typed so: nothing is imported, an
+// Error! naming the file.
+TEST_F(BatchFileParametersTest, ASignalTextColumnThatCannotBeImportedIsSaidWhereverItStands) {
+  const fs::path place = Place("landmark");
+  fs::copy_file(Walking(), place / "w.c3d");
+  const std::string exportAsis = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
+  WriteFile(place / "export.kss", exportAsis + "asis.txt\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
+  const std::string exported = ReadAll((place / "asis.txt").string());
+  // The type row (the third line): an empty cell for the item, then one a column.
+  std::vector<std::string> lines;
+  std::istringstream in(exported);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GT(lines.size(), 5u);
+  const std::vector<std::vector<std::string>> typeRow = SplitRows(lines[2]);
+  ASSERT_EQ(typeRow.size(), 1u);
+  ASSERT_EQ(typeRow[0].size(), 4u) << lines[2];
+  const auto typed = [&](const std::vector<size_t>& columns) {
+    std::vector<std::string> cells = typeRow[0];
+    for (size_t c : columns) cells[c] = "LANDMARK";
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i == 2) {
+        for (size_t c = 0; c < cells.size(); ++c) text += (c == 0 ? "" : "\t") + cells[c];
+      } else {
+        text += lines[i];
+      }
+      text += "\n";
+    }
+    return text;
+  };
+  const char* components[] = {"", "X", "Y", "Z"};
+  for (size_t column = 1; column <= 3; ++column) {
+    SCOPED_TRACE("LANDMARK in column " + std::to_string(column));
+    const fs::path text = place / ("lm" + std::to_string(column) + ".txt");
+    WriteFile(text, typed({column}));
+    WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=" + text.filename().string() + "\n;\n");
+    EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
+    EXPECT_TRUE(LineHolding(out, {"Warning!", text.filename().string(), "column " + std::to_string(column + 1), "LANDMARK",
+                                  std::string("::") + components[column], "left out"}))
+        << out;
+    EXPECT_EQ(out.find("Error!"), std::string::npos) << out;
+  }
+  const fs::path all = place / "lm_all.txt";
+  WriteFile(all, typed({1, 2, 3}));
+  WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=lm_all.txt\n;\n");
+  EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 1) << out;
+  EXPECT_TRUE(LineHolding(out, {"Error!", all.filename().string(), "none of its columns"})) << out;
+}
+
+// The walk's R_ASIS exported as signal text, then given rows past the walk's 541 frames, a row
+// with two cells past the three columns its header names, or its last column named X as its first
+// is: the values that have no place are left out, each said in a warning naming the file and the
+// first line or the column; the others are imported.
+TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) {
+  const fs::path place = Place("past");
+  fs::copy_file(Walking(), place / "w.c3d");
+  WriteFile(place / "export.kss",
+            "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=asis.txt\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
+  const std::string exported = ReadAll((place / "asis.txt").string());
+  ASSERT_NE(exported.find("\n541\t"), std::string::npos);
+  ASSERT_EQ(exported.find("\n542\t"), std::string::npos);
+  std::string longer = exported;
+  for (int frame = 542; frame <= 545; ++frame) longer += std::to_string(frame) + "\t2.0\t0.0\t0.8\n";
+  // Line 10 is the row of frame 5; the five header lines come first.
+  std::string wider;
+  std::istringstream in(exported);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) wider += line + (++n == 10 ? "\t5.5\t6.6\n" : "\n");
+  // The last column named X as the first is: the first keeps its values.
+  std::string twice;
+  std::istringstream again(exported);
+  n = 0;
+  for (std::string line; std::getline(again, line);) {
+    if (++n == 5) line = line.substr(0, line.rfind('\t')) + "\tX";
+    twice += line + "\n";
+  }
+  const struct {
+    const char* file;
+    std::string text;
+    std::vector<std::string> said;
+  } cases[] = {{"longer.txt", longer, {"line 547", "TARGET::ORIGINAL::R_ASIS", "541 frames", "left out"}},
+               {"wider.txt", wider, {"1 row holds 2 cells past the 3 columns", "line 10", "left out"}},
+               {"twice.txt", twice, {"column 4", "R_ASIS::X", "column 2", "left out"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(place / c.file, c.text);
+    WriteFile(place / "import.kss", std::string("Import_Data_From_Ascii_File\n/FILE_NAME=") + c.file + "\n;\n");
+    EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
+    std::vector<std::string> parts = {"Warning!", c.file};
+    parts.insert(parts.end(), c.said.begin(), c.said.end());
+    bool said = false;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      bool all = true;
+      for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+      said = said || all;
+    }
+    EXPECT_TRUE(said) << out;
+  }
+  // After twice.txt, the marker's X is the first column's.
+  WriteFile(place / "again.kss",
+            "Import_Data_From_Ascii_File\n/FILE_NAME=twice.txt\n;\n"
+            "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=back.txt\n;\n");
+  EXPECT_EQ(Batch("w.c3d -s again.kss --batch", out, place.string()), 0) << out;
+  EXPECT_EQ(ExportedColumn(ReadAll((place / "back.txt").string()), "R_ASIS"), ExportedColumn(exported, "R_ASIS"));
+  // The file as exported reads without a word.
+  WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=asis.txt\n;\n");
+  EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
+  EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
+}
+
+}  // namespace batch
