@@ -123,6 +123,7 @@ void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   io.ReadBool(version, kBalloonFontTag, alignTop);
   io.ReadString(version, kBalloonFontTag, faceName);
   io.ReadInt(version, kBalloonFontTag, size);
+  if (!Holds(size)) io.Fail();
   io.ReadInt(version, kBalloonFontTag, colour);
   color = static_cast<kw::reports::ColorRef>(colour);
   page = OffsetReportPage(page);

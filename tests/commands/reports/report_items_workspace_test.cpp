@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "commands/reports/graph_annotation_command.h"
@@ -380,6 +381,73 @@ TEST_F(ReportItemsWorkspaceTest, CommandPlacedItemsRoundTrip) {
     check();
   }
   kw::platform::SetImageDecoder(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// A font size a stored item holds is read within the sizes a font can draw: a code from -4 to -1
+// or up to 1000 points. A file holding another (a hostile one) is refused whole, in each flavour and
+// for each item that keeps a font, and the largest sizes are kept.
+TEST_F(ReportItemsWorkspaceTest, StoredFontSizesPastTheLargestAreRefused) {
+  const auto add = [](int kind, int32_t size) {
+    if (kind == 0) {
+      auto balloon = std::make_unique<CBalloonReportItem>();
+      balloon->page = 1;
+      balloon->balloonText = "Note";
+      balloon->size = size;
+      g_pObjList->Add(std::move(balloon));
+    } else if (kind == 1) {
+      auto image = std::make_unique<CBitmapReportItem>();
+      image->page = 1;
+      image->caption = "Logo";
+      image->size = size;
+      g_pObjList->Add(std::move(image));
+    } else if (kind == 2) {
+      auto graph = std::make_unique<ReportGraph2D>();
+      graph->page = 1;
+      graph->title = "Knee";
+      graph->size = size;
+      g_pObjList->Add(std::move(graph));
+    } else {
+      auto table = std::make_unique<CTextItem>();
+      table->page = 1;
+      table->SetColumnCount(1);
+      ReportCellContent label;
+      label.label = "Speed";
+      label.font.size = size;
+      table->AddCell(1, 1, 0, 0, label);
+      g_pObjList->Add(std::move(table));
+    }
+  };
+  const auto sizeOf = [](int kind) -> std::optional<int32_t> {
+    if (kind == 0) return Find<CBalloonReportItem>() ? std::optional(Find<CBalloonReportItem>()->size) : std::nullopt;
+    if (kind == 1) return Find<CBitmapReportItem>() ? std::optional(Find<CBitmapReportItem>()->size) : std::nullopt;
+    if (kind == 2) return Find<ReportGraph2D>() ? std::optional(Find<ReportGraph2D>()->size) : std::nullopt;
+    CTextItem* table = Find<CTextItem>();
+    if (table == nullptr || table->cells.areas.empty()) return std::nullopt;
+    const auto* cells = dynamic_cast<const CKSXReportTableCells*>(table->cells.areas[0].get());
+    return cells != nullptr ? std::optional(cells->format.font.size) : std::nullopt;
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    for (const int32_t size : {1000, -4, 1001, -5, INT32_MAX, INT32_MIN}) {
+      const bool kept = size == 1000 || size == -4;
+      for (const char* extension : {".kwo", ".kwz", ".rgt"}) {
+        SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(size) + extension);
+        document->ClearWorkspace();
+        add(kind, size);
+        const std::string path = scratch.File(std::string("fonts") + extension);
+        const bool rgt = extension[1] == 'r';
+        ASSERT_TRUE(rgt ? document->SaveReportTemplate(path) : document->SaveWorkspaceFile(path));
+        document->ClearWorkspace();
+        const bool read = rgt ? document->ReadReportTemplate(path, 0, false) : document->OnOpenDocument(path);
+        EXPECT_EQ(read, kept);
+        if (kept) EXPECT_EQ(sizeOf(kind), std::optional<int32_t>(size));
+        if (!kept) EXPECT_NE(sizeOf(kind), std::optional<int32_t>(size));
+      }
+    }
+  }
 }
 
 }  // namespace
