@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "reports/items/metric_table.h"
 #include "reports/items/report_item_classes.h"
 #include "reports/items/temporal_distance_item.h"
+#include "reports/recording_surface.h"
 #include "reports/image_item.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -446,6 +448,48 @@ TEST_F(ReportItemsWorkspaceTest, StoredFontSizesPastTheLargestAreRefused) {
         if (kept) EXPECT_EQ(sizeOf(kind), std::optional<int32_t>(size));
         if (!kept) EXPECT_NE(sizeOf(kind), std::optional<int32_t>(size));
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The page sizes and a balloon's place a stored report holds are read within what a page can
+// draw: a page coordinate past a million units, or a place that is no number or past 1000 % of
+// the page, refuses the file in each flavour; the largest are kept and drawn.
+TEST_F(ReportItemsWorkspaceTest, StoredPageSizesAndPlacesPastTheLargestAreRefused) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    int32_t corner;
+    float place;
+    bool kept;
+  } cases[] = {{-1000000, 1000.0f, true}, {1000000, 0.5f, true},  {INT32_MIN, 50.0f, false},
+               {1000001, 50.0f, false},   {-11520, 1e30f, false}, {-11520, inf, false}};
+  for (const auto& c : cases) {
+    for (const char* extension : {".kwo", ".kwz"}) {
+      SCOPED_TRACE(std::to_string(c.corner) + " " + std::to_string(c.place) + extension);
+      document->ClearWorkspace();
+      auto balloon = std::make_unique<CBalloonReportItem>();
+      balloon->page = 1;
+      balloon->balloonText = "Note";
+      balloon->xPercent = c.place;
+      g_pObjList->Add(std::move(balloon));
+      if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);
+      g_pReport->modePageRects[kReportItemKind] = {0, 0, 15120, c.corner};
+      const std::string path = scratch.File(std::string("pages") + extension);
+      ASSERT_TRUE(document->SaveWorkspaceFile(path));
+      document->ClearWorkspace();
+      const bool opened = document->OnOpenDocument(path);
+      EXPECT_EQ(opened, c.kept);
+      if (!opened) continue;
+      EXPECT_EQ(g_pReport->modePageRects[kReportItemKind].bottom, c.corner);
+      CBalloonReportItem* read = Find<CBalloonReportItem>();
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->xPercent, c.place);
+      kw::reports::RecordingSurface surface;
+      read->Draw(surface, false, 1000);
     }
   }
 }
