@@ -152,18 +152,18 @@ kw::pipeline::NumberRule OutputSide() {
   return kw::pipeline::WholeNumber().AtLeast(1).AtMost(kw::workspace::kMostExportSide).OrExpression().EmptyAllowed();
 }
 
-enum class Size { kNone, kTaken, kRefused };
+enum class SizeReading { kNone, kTaken, kRefused };
 
 // The integer value of a size or divisor text for a file, logged as the expression's result (a
 // plain number only when numbersToo): kNone when the text gives no number for the file. A value
 // from 1 that the parameter's rule refuses (an expression's, for this file, above the largest side)
 // is kRefused, after an Error! naming the parameter and the limit.
-Size EvaluateSize(const CCommandBase& command, const char* parameter, const std::string& fileName,
+SizeReading EvaluateSize(const CCommandBase& command, const char* parameter, const std::string& fileName,
                   const std::string& label, CProcessingLog& log, int32_t& value, bool numbersToo = true) {
   const std::string text = command.GetValue(parameter);
   double number = 0;
   bool expression = false;
-  if (!EvaluateNumberOrExpression(text, fileName, number, &expression)) return Size::kNone;
+  if (!EvaluateNumberOrExpression(text, fileName, number, &expression)) return SizeReading::kNone;
   if (expression) log.AddMessageArgs(24011, label, text);
   value = static_cast<int32_t>(std::clamp(std::round(number), -2147483647.0, 2147483647.0));
   if (!expression) value = static_cast<int32_t>(std::clamp(std::trunc(number), -2147483647.0, 2147483647.0));
@@ -176,22 +176,22 @@ Size EvaluateSize(const CCommandBase& command, const char* parameter, const std:
                                                                         fileName + ", and " + refusal,
                                                    "nothing was done for " + fileName),
                    LOG_ERROR);
-      return Size::kRefused;
+      return SizeReading::kRefused;
     }
   }
-  return Size::kTaken;
+  return SizeReading::kTaken;
 }
 
 // The width and height of the images for a file; false when it is skipped (said in the log).
 bool ImageSize(const CCommandBase& command, const std::string& fileName, CProcessingLog& log, int32_t& width,
                int32_t& height) {
   width = height = 0;
-  const Size w = EvaluateSize(command, "OUTPUT_WIDTH", fileName, "Output Width ", log, width);
-  if (w == Size::kRefused) return false;
-  const Size h = w == Size::kTaken ? EvaluateSize(command, "OUTPUT_HEIGHT", fileName, "Output Height ", log, height)
-                                   : Size::kNone;
-  if (h == Size::kRefused) return false;
-  if (h == Size::kTaken && width > 0 && height > 0) return true;
+  const SizeReading w = EvaluateSize(command, "OUTPUT_WIDTH", fileName, "Output Width ", log, width);
+  if (w == SizeReading::kRefused) return false;
+  const SizeReading h = w == SizeReading::kTaken ? EvaluateSize(command, "OUTPUT_HEIGHT", fileName, "Output Height ", log, height)
+                                   : SizeReading::kNone;
+  if (h == SizeReading::kRefused) return false;
+  if (h == SizeReading::kTaken && width > 0 && height > 0) return true;
   log.AddEntry("\tWarning! The output size is not above zero for this file; it is skipped.", LOG_WARNING);
   return false;
 }
@@ -536,12 +536,12 @@ bool CCommandExportAnimationToVideo::Execute(CProcessingLog& log, bool) {
     log.AddMessageArg(24000, name);
     int32_t divisor = -1, width = -1, height = -1;
     // Plain numbers were logged once above; only expressions log their result for each file.
-    Size evaluated = EvaluateSize(*this, "OUTPUT_FRAME_RATE_DIVISOR", name, "Frame Rate Divisor ", log, divisor, false);
-    if (evaluated == Size::kTaken) evaluated = EvaluateSize(*this, "OUTPUT_WIDTH", name, "Output Width ", log, width, false);
-    if (evaluated == Size::kTaken)
+    SizeReading evaluated = EvaluateSize(*this, "OUTPUT_FRAME_RATE_DIVISOR", name, "Frame Rate Divisor ", log, divisor, false);
+    if (evaluated == SizeReading::kTaken) evaluated = EvaluateSize(*this, "OUTPUT_WIDTH", name, "Output Width ", log, width, false);
+    if (evaluated == SizeReading::kTaken)
       evaluated = EvaluateSize(*this, "OUTPUT_HEIGHT", name, "Output Height ", log, height, false);
-    if (evaluated == Size::kRefused) continue;
-    if (evaluated == Size::kNone || divisor < 1 || width < 1 || height < 1) {
+    if (evaluated == SizeReading::kRefused) continue;
+    if (evaluated == SizeReading::kNone || divisor < 1 || width < 1 || height < 1) {
       log.AddEntry("\tWarning! The frame rate divisor, output width and output height must be at least 1; " + name +
                        " is not recorded.",
                    LOG_WARNING);
