@@ -46,7 +46,7 @@ TrialModel FindTrialModel(const std::string& trialName) {
 // The mean of R (p - o) over the frames of the segment's pose; -999999 without a posed frame.
 template <typename PointAt>
 std::array<float, 3> MeanInSegment(ZIdCapDataFile& trial, int segment, int32_t first, int32_t last, PointAt point) {
-  float sum[3] = {0.0f, 0.0f, 0.0f};
+  double sum[3] = {0.0, 0.0, 0.0};  // in double: a long trial loses the last digits in a float sum
   int32_t count = 0;
   for (int32_t f = first; f <= last; ++f) {
     const float* rotation = trial.GetSegmentRotation(f, segment);
@@ -59,7 +59,7 @@ std::array<float, 3> MeanInSegment(ZIdCapDataFile& trial, int segment, int32_t f
     ++count;
   }
   if (count == 0) return {kMissing, kMissing, kMissing};
-  return {sum[0] / static_cast<float>(count), sum[1] / static_cast<float>(count), sum[2] / static_cast<float>(count)};
+  return {static_cast<float>(sum[0] / count), static_cast<float>(sum[1] / count), static_cast<float>(sum[2] / count)};
 }
 
 std::string FormatFloat(float value) {
@@ -286,7 +286,7 @@ float MeanLandmarkDistance(int32_t first, int32_t last, const std::string& trial
   if (rowA == nullptr) rowA = g_pDataTable->FindSignal(file, a, SignalTypes::LANDMARK, true, "");
   if (rowB == nullptr) rowB = g_pDataTable->FindSignal(file, b, SignalTypes::LANDMARK, true, "");
   if (rowA == nullptr || rowB == nullptr) return kMissing;
-  float sum = 0.0f;
+  double sum = 0.0;
   int32_t count = 0;
   for (int32_t f = first; f <= last; ++f) {
     const float pa[3] = {rowA->GetValue(f, 0), rowA->GetValue(f, 1), rowA->GetValue(f, 2)};
@@ -295,7 +295,7 @@ float MeanLandmarkDistance(int32_t first, int32_t last, const std::string& trial
     sum += std::sqrt((pa[0] - pb[0]) * (pa[0] - pb[0]) + (pa[1] - pb[1]) * (pa[1] - pb[1]) + (pa[2] - pb[2]) * (pa[2] - pb[2]));
     ++count;
   }
-  return count == 0 ? kMissing : sum / static_cast<float>(count);
+  return count == 0 ? kMissing : static_cast<float>(sum / count);
 }
 
 }  // namespace kw::calibration

@@ -82,12 +82,12 @@ std::vector<FrameWindow> RowWindows(const CRow& row, const std::string& startTex
 }
 
 float RateOfRows(ConstRowList rows) {
-  float sum = 0.0f;
+  double sum = 0.0;
   for (const CRow* row : rows) {
     if (row->rate == 0.0f) return 0.0f;
     sum += row->rate;
   }
-  return sum / static_cast<float>(rows.size());
+  return static_cast<float>(sum / static_cast<double>(rows.size()));
 }
 
 void PrepareFrameResult(CRow& result, int32_t frames) {
@@ -243,7 +243,8 @@ void ComputeMeanSignal(ConstRowList rows, CRow& result) {
   PrepareFrameResult(result, frames);
   for (int32_t f = 1; f <= frames; ++f) {
     for (int32_t c = 0; c < components; ++c) {
-      float sum = 0.0f;
+      // Summed in double: many rows about a large offset lose whole units in a float sum.
+      double sum = 0.0;
       int32_t k = 0;
       for (const CRow* row : rows) {
         const float v = row->GetValue(f, c);
@@ -252,7 +253,7 @@ void ComputeMeanSignal(ConstRowList rows, CRow& result) {
           ++k;
         }
       }
-      result.SetValue(f, c, k > 0 ? sum / static_cast<float>(k) : kMissing);
+      result.SetValue(f, c, k > 0 ? static_cast<float>(sum / k) : kMissing);
     }
   }
   result.rate = RateOfRows(rows);
@@ -268,19 +269,19 @@ void ComputeMeanAndStdDevSignal(ConstRowList rows, CRow& stdDevResult, const CRo
   PrepareFrameResult(stdDevResult, frames);
   for (int32_t f = 1; f <= frames; ++f) {
     for (int32_t c = 0; c < components; ++c) {
-      const float centre = mean.GetValue(f, c);
-      float sum = 0.0f;
+      const double centre = mean.GetValue(f, c);
+      double sum = 0.0;
       int32_t k = 0;
       for (const CRow* row : rows) {
         const float v = row->GetValue(f, c);
         if (v != kMissing) {
-          const float d = v - centre;
+          const double d = v - centre;
           sum += d * d;
           ++k;
         }
       }
       float value = kMissing;
-      if (k >= 2) value = std::fabs(sum) < 1e-15f ? 0.0f : std::sqrt(sum / static_cast<float>(k - 1));
+      if (k >= 2) value = std::fabs(sum) < 1e-15 ? 0.0f : static_cast<float>(std::sqrt(sum / (k - 1)));
       stdDevResult.SetValue(f, c, value);
     }
   }

@@ -122,22 +122,25 @@ void SortEigenDecreasing(EigenSystem3& s) {
 
 bool OrthogonalPlaneFit(int n, const float* points, std::vector<float>& plane) {
   if (n <= 0) return false;
-  float mean[3] = {0, 0, 0};
+  // The mean and the scatter summed in double: many points about a large offset lose their last
+  // digits in float sums.
+  double sums[3] = {0, 0, 0};
   for (int i = 0; i < n; ++i)
-    for (int c = 0; c < 3; ++c) mean[c] += points[3 * i + c];
-  const float inverse = 1.0f / static_cast<float>(n);
-  for (float& m : mean) m *= inverse;
-
-  EigenSystem3 system;
+    for (int c = 0; c < 3; ++c) sums[c] += points[3 * i + c];
+  double centre[3];
+  for (int c = 0; c < 3; ++c) centre[c] = sums[c] / n;
+  double scatter[3][3] = {};
   for (int i = 0; i < n; ++i) {
-    float q[3];
-    for (int c = 0; c < 3; ++c) q[c] = points[3 * i + c] - mean[c];
+    double q[3];
+    for (int c = 0; c < 3; ++c) q[c] = points[3 * i + c] - centre[c];
     for (int r = 0; r < 3; ++r)
-      for (int c = r; c < 3; ++c) system.matrix[r][c] += q[r] * q[c];
+      for (int c = r; c < 3; ++c) scatter[r][c] += q[r] * q[c];
   }
+  const float mean[3] = {static_cast<float>(centre[0]), static_cast<float>(centre[1]), static_cast<float>(centre[2])};
+  EigenSystem3 system;
   for (int r = 0; r < 3; ++r)
     for (int c = r; c < 3; ++c) {
-      system.matrix[r][c] *= inverse;
+      system.matrix[r][c] = static_cast<float>(scatter[r][c] / n);
       system.matrix[c][r] = system.matrix[r][c];
     }
   Tridiagonalize3(system);

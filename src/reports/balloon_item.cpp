@@ -1,5 +1,6 @@
 #include "reports/balloon_item.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -20,6 +21,16 @@ constexpr int32_t kBalloonTag = 20030731;
 constexpr int32_t kPercentTag = 20121225;
 constexpr int32_t kBoxTag = 20100810;
 constexpr int32_t kBalloonFontTag = 20101018;
+
+// The largest place of a balloon, in percent of the page: ten pages across. A larger one
+// overflows the measures of the text it draws.
+constexpr float kLargestPercent = 1000.0f;
+
+// The whole percent the legacy field holds (a place past its range, its nearest end).
+int32_t LegacyPercent(float percent) {
+  if (std::isnan(percent)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(static_cast<double>(percent)), -2147483648.0, 2147483647.0));
+}
 
 int32_t SizeFromLegacyText(const std::string& text) {
   if (text == "NORMAL") return -2;
@@ -64,8 +75,8 @@ void CBalloonReportItem::SerializeTemplate(CArchive& ar) { Serialize(ar); }
 void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   if (!io.SerializeVersion(*this)) return;
   if (io.IsStoring()) {
-    legacyXPercent = static_cast<int32_t>(std::trunc(xPercent));
-    legacyYPercent = static_cast<int32_t>(std::trunc(yPercent));
+    legacyXPercent = LegacyPercent(xPercent);
+    legacyYPercent = LegacyPercent(yPercent);
     io.WriteRect(kBalloonTag, rect);
     io.WriteString(kBalloonTag, annotationName);
     io.WriteInt(kBalloonTag, page);
@@ -112,6 +123,7 @@ void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   io.ReadFloat(version, kPercentTag, yPercent);
   if (xPercent < 0.0f || std::isnan(xPercent)) xPercent = static_cast<float>(legacyXPercent);
   if (yPercent < 0.0f || std::isnan(yPercent)) yPercent = static_cast<float>(legacyYPercent);
+  if (!(xPercent <= kLargestPercent && yPercent <= kLargestPercent)) io.Fail();
   io.ReadString(version, kBalloonTag, balloonText);
   io.ReadString(version, kBalloonTag, legacySize);
   size = SizeFromLegacyText(legacySize);
@@ -123,6 +135,7 @@ void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   io.ReadBool(version, kBalloonFontTag, alignTop);
   io.ReadString(version, kBalloonFontTag, faceName);
   io.ReadInt(version, kBalloonFontTag, size);
+  if (!Holds(size)) io.Fail();
   io.ReadInt(version, kBalloonFontTag, colour);
   color = static_cast<kw::reports::ColorRef>(colour);
   page = OffsetReportPage(page);

@@ -13,6 +13,13 @@
 // The font of a report item: size -1 SMALL, -2 NORMAL, -3 LARGE, -4 HUGE (multiples of the
 // caller's base height), a positive size is size × base / 7.
 struct CFontItem {
+  // The largest size in points: a text the height of a page. A larger one overflows the measures
+  // of the text it draws.
+  static constexpr int32_t kLargestPoints = 1000;
+  // True for a size a font holds: a code from -4 to -1, or up to kLargestPoints. Every reader of a
+  // stored item's font refuses the file on another.
+  static constexpr bool Holds(int32_t size) { return size >= -4 && size <= kLargestPoints; }
+
   bool bold = false;
   bool italic = false;
   bool underline = false;

@@ -10,6 +10,10 @@
 
 namespace kw::workspace {
 
+// The largest side, in pixels, of an image or video frame drawn for an export: 8192 x 8192 is a
+// picture of 256 MiB in 32 bits, which every view that draws one can hold.
+inline constexpr int32_t kMostExportSide = 8192;
+
 // A recording of the active file's animation into an AVI file.
 struct VideoRecordingRequest {
   std::string fileName;  // the motion file

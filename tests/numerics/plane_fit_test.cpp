@@ -48,6 +48,24 @@ TEST(PlaneFit, TiltedNoisyPlaneAndMissingPoints) {
   EXPECT_FALSE(FitPlaneToPoints({}, plane));
 }
 
+// A long swing about a large offset: 250000 points on x + 2y + 2z = 6300 (in mm, about 1.5 m from
+// the origin) give that plane back, as sums in double do.
+TEST(PlaneFit, ManyPointsAboutALargeOffset) {
+  std::vector<Vector3> points;
+  for (int i = 0; i < 500; ++i)
+    for (int j = 0; j < 500; ++j) {
+      const double y = 800.0 + 0.6 * i + 0.013 * j, z = 1200.0 + 0.6 * j - 0.007 * i;
+      points.push_back({static_cast<float>(6300.0 - 2 * y - 2 * z), static_cast<float>(y), static_cast<float>(z)});
+    }
+  std::vector<float> plane;
+  ASSERT_TRUE(FitPlaneToPoints(points, plane));
+  const float sign = plane[0] > 0 ? 1.0f : -1.0f;
+  EXPECT_NEAR(sign * plane[0], 1.0f / 3, 1e-5f);
+  EXPECT_NEAR(sign * plane[1], 2.0f / 3, 1e-5f);
+  EXPECT_NEAR(sign * plane[2], 2.0f / 3, 1e-5f);
+  EXPECT_NEAR(sign * plane[3], -2100.0f, 0.01f);
+}
+
 TEST(EigenSystem3, TridiagonalQLAndSorting) {
   // A general symmetric matrix: every column of V must satisfy A v = lambda v.
   const float a[3][3] = {{4, 1, -2}, {1, 3, 0.5f}, {-2, 0.5f, 6}};

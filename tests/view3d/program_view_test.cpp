@@ -526,3 +526,48 @@ TEST_F(ProgramViewTest, AnImageSequenceIsWrittenWholeOrNotAtAll) {
   }
   EXPECT_EQ(stamps.size(), 3u) << "each export its own stamp";
 }
+
+// The sizes of the image and video exports, run from the Workshop: a side above the largest the
+// view draws, given as a number or given by an expression, is refused naming the parameter and the
+// limit, and nothing is drawn or written for it; the largest side itself is taken.
+TEST_F(ProgramViewTest, AnExportSizeAboveTheLargestSideIsRefusedNamingItsLimit) {
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
+  kw::view3d::CView3d* view = ShowTheWalkingTrial();
+  ASSERT_NE(view, nullptr);
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(settings.folder.path());
+  const std::string script = (folder / "sizes.kss").string();
+  const auto run = [&](const std::string& text) {
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+    session->Adapter().RunScriptFileInWorkshop(script);
+    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+    if (workshop == nullptr) return std::string("no workshop");
+    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
+    return results != nullptr ? results->Text() : std::string("no results");
+  };
+  const std::string image = "Export_3D_Animation_To_Image\n/FILE_NAME=ALL_FILES\n/IMAGE_FILE_NAME=" +
+                            (folder / "big.png").string() + "\n/START_FRAME=10\n";
+  const std::string video = "Export_3D_Animation_To_Video\n/FILE_NAME=ALL_FILES\n/VIDEO_FILE_NAME=" +
+                            (folder / "big.avi").string() + "\n/EVENT_SEQUENCE=\n";
+  const struct {
+    std::string command, sizes, line;
+  } cases[] = {
+      {video, "/OUTPUT_WIDTH=2147483647\n/OUTPUT_HEIGHT=2147483647\n",
+       "Error! OUTPUT_WIDTH holds \"2147483647\", which is above 8192; the command was not run."},
+      {video, "/OUTPUT_WIDTH=64\n/OUTPUT_HEIGHT=100000\n",
+       "Error! OUTPUT_HEIGHT holds \"100000\", which is above 8192; the command was not run."},
+      {image, "/OUTPUT_WIDTH=100000\n/OUTPUT_HEIGHT=48\n",
+       "Error! OUTPUT_WIDTH holds \"100000\", which is above 8192; the command was not run."},
+      {image, "/OUTPUT_WIDTH=64\n/OUTPUT_HEIGHT=8192*8192\n", "Error! OUTPUT_HEIGHT holds \"8192*8192\", which "},
+      {video, "/OUTPUT_WIDTH=65536*32768\n/OUTPUT_HEIGHT=48\n", "Error! OUTPUT_WIDTH holds \"65536*32768\", which "},
+  };
+  for (const auto& c : cases) {
+    const std::string text = run(c.command + c.sizes + ";\n");
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.sizes << text;
+    EXPECT_NE(text.find("8192"), std::string::npos) << c.sizes << text;
+    EXPECT_FALSE(fs::exists(folder / "big.png") || fs::exists(folder / "big.avi")) << c.sizes << text;
+  }
+  const std::string text = run(image + "/OUTPUT_WIDTH=8192\n/OUTPUT_HEIGHT=2\n;\n");
+  EXPECT_EQ(text.find("Error!"), std::string::npos) << text;
+  EXPECT_EQ(QImageReader(QString::fromStdString((folder / "big.png").string())).size(), QSize(8192, 2)) << text;
+}

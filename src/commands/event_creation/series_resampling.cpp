@@ -80,14 +80,14 @@ int32_t ResampleLinear(const std::vector<float>& input, int32_t points, bool res
     // One sample: every point is that sample (there is no pair to interpolate between).
     output.assign(static_cast<size_t>(points), input[0]);
   } else {
-    const float step = static_cast<float>(n - 1) / static_cast<float>(points - 1);
+    // Each position from its index: a position stepped along in float drifts over many points.
+    const double step = static_cast<double>(n - 1) / static_cast<double>(points - 1);
     output.push_back(input[0]);
-    float t = 0.0f;
     while (static_cast<int64_t>(output.size()) < points) {
-      t += step;
+      const double t = step * static_cast<double>(output.size());
       const auto j = static_cast<int64_t>(std::ceil(t));
       if (j >= n) break;
-      const float v = t - static_cast<float>(j - 1);
+      const float v = static_cast<float>(t - static_cast<double>(j - 1));
       const float a = input[static_cast<size_t>(j - 1)], b = input[static_cast<size_t>(j)];
       output.push_back(a == kMissing || b == kMissing ? kMissing : (1.0f - v) * a + v * b);
     }

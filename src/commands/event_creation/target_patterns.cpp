@@ -235,9 +235,9 @@ bool MatchTargetPattern(CRow& label, EventCommandSettings& settings, const CRow&
       if (w > 0.0) scale = static_cast<float>(range / w);
       else if (range > 0.0) scale = upper;
       scale = std::min(upper, std::max(lower, scale));
-      float sum = 0.0f;
+      double sum = 0.0;
       for (int64_t j = 0; j < width; ++j) sum += std::fabs(scale * (window[j] - x0) - deviations[static_cast<size_t>(j)]);
-      scores[static_cast<size_t>(i)] += sum;
+      scores[static_cast<size_t>(i)] += static_cast<float>(sum);
     }
   }
   if (scores.size() < 2) return true;

@@ -20,6 +20,7 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/result_signals.h"
 #include "workspace/animation_view.h"
@@ -146,18 +147,54 @@ class ImageSet {
   std::vector<std::string> given_;  // the names they were given
 };
 
+// The rule of an output size: a whole number from 1 to the largest side a view draws, or an
+// expression evaluated for each file.
+kw::pipeline::NumberRule OutputSide() {
+  return kw::pipeline::WholeNumber().AtLeast(1).AtMost(kw::workspace::kMostExportSide).OrExpression().EmptyAllowed();
+}
+
+enum class SizeReading { kNone, kTaken, kRefused };
+
 // The integer value of a size or divisor text for a file, logged as the expression's result (a
-// plain number only when numbersToo).
-bool EvaluateSize(const std::string& text, const std::string& fileName, const std::string& label,
-                  CProcessingLog& log, int32_t& value, bool numbersToo = true) {
+// plain number only when numbersToo): kNone when the text gives no number for the file. A value
+// from 1 that the parameter's rule refuses (an expression's, for this file, above the largest side)
+// is kRefused, after an Error! naming the parameter and the limit.
+SizeReading EvaluateSize(const CCommandBase& command, const char* parameter, const std::string& fileName,
+                  const std::string& label, CProcessingLog& log, int32_t& value, bool numbersToo = true) {
+  const std::string text = command.GetValue(parameter);
   double number = 0;
   bool expression = false;
-  if (!EvaluateNumberOrExpression(text, fileName, number, &expression)) return false;
+  if (!EvaluateNumberOrExpression(text, fileName, number, &expression)) return SizeReading::kNone;
   if (expression) log.AddMessageArgs(24011, label, text);
   value = static_cast<int32_t>(std::clamp(std::round(number), -2147483647.0, 2147483647.0));
   if (!expression) value = static_cast<int32_t>(std::clamp(std::trunc(number), -2147483647.0, 2147483647.0));
   if (expression || numbersToo) log.AddMessageArgs(24012, label, std::to_string(value));
-  return true;
+  const CCommandParameter* declared = command.Find(parameter);
+  if (declared != nullptr && value >= 1) {
+    const std::string refusal = kw::pipeline::RefusedNumberValue(kw::pipeline::EffectiveNumberRule(*declared), value);
+    if (!refusal.empty()) {
+      log.AddEntry(kw::pipeline::NumberRefusalLine(parameter, text, "which gives " + std::to_string(value) + " for " +
+                                                                        fileName + ", and " + refusal,
+                                                   "nothing was done for " + fileName),
+                   LOG_ERROR);
+      return SizeReading::kRefused;
+    }
+  }
+  return SizeReading::kTaken;
+}
+
+// The width and height of the images for a file; false when it is skipped (said in the log).
+bool ImageSize(const CCommandBase& command, const std::string& fileName, CProcessingLog& log, int32_t& width,
+               int32_t& height) {
+  width = height = 0;
+  const SizeReading w = EvaluateSize(command, "OUTPUT_WIDTH", fileName, "Output Width ", log, width);
+  if (w == SizeReading::kRefused) return false;
+  const SizeReading h = w == SizeReading::kTaken ? EvaluateSize(command, "OUTPUT_HEIGHT", fileName, "Output Height ", log, height)
+                                   : SizeReading::kNone;
+  if (h == SizeReading::kRefused) return false;
+  if (h == SizeReading::kTaken && width > 0 && height > 0) return true;
+  log.AddEntry("\tWarning! The output size is not above zero for this file; it is skipped.", LOG_WARNING);
+  return false;
 }
 
 // Without a 3D view (a batch run) nothing can be drawn, whatever the parameters name.
@@ -188,7 +225,7 @@ CCommandExportAnimationFrame::CCommandExportAnimationFrame() {
   DescribeNumber("START_FRAME", kw::pipeline::FrameNumber().OrExpression().OrEventLabel());
   DescribeNumber("END_FRAME", kw::pipeline::FrameNumber().OrExpression());
   // Sizes are expressions evaluated per file; an empty one is refused by the command in its words.
-  DescribeNumbers({"OUTPUT_WIDTH", "OUTPUT_HEIGHT"}, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().EmptyAllowed());
+  DescribeNumbers({"OUTPUT_WIDTH", "OUTPUT_HEIGHT"}, OutputSide());
 }
 
 bool CCommandExportAnimationFrame::EditParameters() {
@@ -290,11 +327,7 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
     if (file == nullptr) continue;
     log.AddMessageArg(24000, name);
     int32_t width = 0, height = 0;
-    if (!EvaluateSize(widthText, name, "Output Width ", log, width) ||
-        !EvaluateSize(heightText, name, "Output Height ", log, height) || width <= 0 || height <= 0) {
-      log.AddEntry("\tWarning! The output size is not above zero for this file; it is skipped.", LOG_WARNING);
-      continue;
-    }
+    if (!ImageSize(*this, name, log, width, height)) continue;
     const float rate = file->GetPointRate();
     const int32_t lastFrame = file->PointFrames();
     // Range part: the events of the label named by START_FRAME, or START_FRAME to END_FRAME.
@@ -351,11 +384,7 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
     if (calibration == nullptr) continue;
     log.AddMessageArg(24000, name);
     int32_t width = 0, height = 0;
-    if (!EvaluateSize(widthText, name, "Output Width ", log, width) ||
-        !EvaluateSize(heightText, name, "Output Height ", log, height) || width <= 0 || height <= 0) {
-      log.AddEntry("\tWarning! The output size is not above zero for this file; it is skipped.", LOG_WARNING);
-      continue;
-    }
+    if (!ImageSize(*this, name, log, width, height)) continue;
     SwitchMode(kModeModelBuilder);
     files->activeCalibrationFile = calibration;
     const std::string image = kw::pipeline::ResolveOutputPath(
@@ -378,8 +407,8 @@ CCommandExportAnimationToVideo::CCommandExportAnimationToVideo() {
   AddParameter("OUTPUT_FRAME_RATE_DIVISOR", PARAM_TEXT, "1", true);
   AddParameter("OUTPUT_WIDTH", PARAM_TEXT, "320", true);
   AddParameter("OUTPUT_HEIGHT", PARAM_TEXT, "240", true);
-  DescribeNumbers({"OUTPUT_FRAME_RATE_DIVISOR", "OUTPUT_WIDTH", "OUTPUT_HEIGHT"},
-                  kw::pipeline::WholeNumber().AtLeast(1).OrExpression().EmptyAllowed());
+  DescribeNumber("OUTPUT_FRAME_RATE_DIVISOR", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().EmptyAllowed());
+  DescribeNumbers({"OUTPUT_WIDTH", "OUTPUT_HEIGHT"}, OutputSide());
 }
 
 bool CCommandExportAnimationToVideo::EditParameters() {
@@ -508,10 +537,12 @@ bool CCommandExportAnimationToVideo::Execute(CProcessingLog& log, bool) {
     log.AddMessageArg(24000, name);
     int32_t divisor = -1, width = -1, height = -1;
     // Plain numbers were logged once above; only expressions log their result for each file.
-    const bool evaluated = EvaluateSize(divisorText, name, "Frame Rate Divisor ", log, divisor, false) &&
-                           EvaluateSize(widthText, name, "Output Width ", log, width, false) &&
-                           EvaluateSize(heightText, name, "Output Height ", log, height, false);
-    if (!evaluated || divisor < 1 || width < 1 || height < 1) {
+    SizeReading evaluated = EvaluateSize(*this, "OUTPUT_FRAME_RATE_DIVISOR", name, "Frame Rate Divisor ", log, divisor, false);
+    if (evaluated == SizeReading::kTaken) evaluated = EvaluateSize(*this, "OUTPUT_WIDTH", name, "Output Width ", log, width, false);
+    if (evaluated == SizeReading::kTaken)
+      evaluated = EvaluateSize(*this, "OUTPUT_HEIGHT", name, "Output Height ", log, height, false);
+    if (evaluated == SizeReading::kRefused) continue;
+    if (evaluated == SizeReading::kNone || divisor < 1 || width < 1 || height < 1) {
       log.AddEntry("\tWarning! The frame rate divisor, output width and output height must be at least 1; " + name +
                        " is not recorded.",
                    LOG_WARNING);

@@ -317,8 +317,10 @@ bool CCommandCreateHandPositionError::Execute(CProcessingLog& log, bool) {
         for (int32_t c = 1; c < primary->componentsUsed; ++c) deviations->SetValue(frame, c, kMissing);
         continue;
       }
-      Vector3 mean(0, 0, 0);
-      for (const auto& r : records) mean = mean + Vector3(r.end[0], r.end[1], r.end[2]) * static_cast<float>(1.0 / n);
+      double sums[3] = {0, 0, 0};
+      for (const auto& r : records)
+        for (int i = 0; i < 3; ++i) sums[i] += r.end[i];
+      const Vector3 mean(static_cast<float>(sums[0] / n), static_cast<float>(sums[1] / n), static_cast<float>(sums[2] / n));
       SignalStatistics along, across, third;
       for (size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
@@ -358,20 +360,22 @@ bool CCommandCreateHandPositionError::Execute(CProcessingLog& log, bool) {
       if (!records.empty()) primary->SetValue(frame, 0, static_cast<float>(meanDirection));
       continue;
     }
-    float mx = 0, my = 0;
+    // Summed in double, then kept as before.
+    double sx = 0, sy = 0;
     for (const auto& r : records) {
-      mx += r.end[0] / static_cast<float>(n);
-      my += r.end[1] / static_cast<float>(n);
+      sx += r.end[0];
+      sy += r.end[1];
     }
-    float vxx = 0, vyy = 0, cov = 0;
+    const double cx = sx / n, cy = sy / n;
+    double sxx = 0, syy = 0, sxy = 0;
     for (const auto& r : records) {
-      vxx += (r.end[0] - mx) * (r.end[0] - mx);
-      vyy += (r.end[1] - my) * (r.end[1] - my);
-      cov += (r.end[0] - mx) * (r.end[1] - my);
+      sxx += (r.end[0] - cx) * (r.end[0] - cx);
+      syy += (r.end[1] - cy) * (r.end[1] - cy);
+      sxy += (r.end[0] - cx) * (r.end[1] - cy);
     }
-    vxx /= static_cast<float>(n - 1);
-    vyy /= static_cast<float>(n - 1);
-    cov /= static_cast<float>(n - 1);
+    const float mx = static_cast<float>(cx), my = static_cast<float>(cy);
+    float vxx = static_cast<float>(sxx / (n - 1)), vyy = static_cast<float>(syy / (n - 1)),
+          cov = static_cast<float>(sxy / (n - 1));
     const double tr = static_cast<double>(vxx) + vyy;
     const float root = static_cast<float>(std::sqrt(std::max(0.0, tr * tr - 4.0 * (vxx * vyy - cov * cov))));
     const float l1 = static_cast<float>((tr + root) * 0.5), l2 = static_cast<float>((tr - root) * 0.5);

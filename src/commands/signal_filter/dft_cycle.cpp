@@ -173,7 +173,8 @@ float ComputeCycleBaseFrequency(const std::string& fileName, float rate, const s
                                log, starts))
     return kMissing;
 
-  float reference = 0.0f, sum = 0.0f;
+  float reference = 0.0f;
+  double sum = 0.0;  // summed in double, as every mean of the program
   int count = 0;
   bool inconsistent = false;
   for (size_t i = 0; i < starts.size() && i < ends.size(); ++i) {
@@ -190,7 +191,7 @@ float ComputeCycleBaseFrequency(const std::string& fileName, float rate, const s
   if (inconsistent)
     log.AddString("\tWarning! The Cycle Periods are inconsistent in length.", LOG_INFORMATION);
   float result = kMissing;
-  if (sum > 0.0f) result = 1.0f / (sum / static_cast<float>(count));
+  if (sum > 0.0) result = static_cast<float>(1.0 / (sum / count));
   log.AddMessageFloat(24222, result);
   return result;
 }

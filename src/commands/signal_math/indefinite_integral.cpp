@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -84,11 +85,12 @@ void IntegrateRange(const CRow& source, CRow& result, int32_t first, int32_t las
   const bool target = source.type == SignalTypes::TARGET;
   const int32_t used = std::min(source.componentsUsed, source.componentsStored);
   for (int32_t c = 0; c < used; ++c) {
-    float value = c < static_cast<int32_t>(initial.size()) ? initial[static_cast<size_t>(c)] : 0.0f;
+    // The running sum in double: a long trial's float sum loses the small steps of a large total.
+    double value = c < static_cast<int32_t>(initial.size()) ? initial[static_cast<size_t>(c)] : 0.0f;
     bool fromInput = !std::isfinite(value);
     for (int32_t t = first; t <= last; ++t) {
       if (t == 1) {
-        result.SetValue(1, c, value);
+        result.SetValue(1, c, static_cast<float>(value));
       } else if (t == first) {
         // Left as it is: missing, or the last value of an earlier range that ends on this frame.
       } else if (source.GetValue(t - 1, c) == kMissing || source.GetValue(t, c) == kMissing) {
@@ -96,9 +98,11 @@ void IntegrateRange(const CRow& source, CRow& result, int32_t first, int32_t las
       } else {
         const float before = source.GetValue(t - 1, c), here = source.GetValue(t, c);
         fromInput = fromInput || !std::isfinite(before) || !std::isfinite(here);
-        value += (before + here) / (2.0f * rate);
-        if (std::isfinite(value) || fromInput) {
-          result.SetValue(t, c, value);
+        value += (static_cast<double>(before) + here) / (2.0 * rate);
+        // Past a float's range (unless an input's infinity made it so) the integral is missing.
+        const bool fits = std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+        if (fits || fromInput) {
+          result.SetValue(t, c, static_cast<float>(value));
         } else {
           result.SetValue(t, c, kMissing);
           ++beyond;

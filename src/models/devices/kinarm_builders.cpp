@@ -147,8 +147,8 @@ bool BuildKinarmLink(CSegment_KINARM& segment, LinkModel_Hybrid& model, CProcess
                   LOG_WARNING);
     return false;
   }
-  // The mean over the samples present.
-  float sum = 0.0f;
+  // The mean over the samples present, summed in double.
+  double sum = 0.0;
   int32_t present = 0;
   for (int32_t f = first; f <= last; ++f) {
     const float value = KinarmAnalogAtFrame(*trial, row, f);
@@ -168,7 +168,7 @@ bool BuildKinarmLink(CSegment_KINARM& segment, LinkModel_Hybrid& model, CProcess
                   LOG_WARNING);
     return false;
   }
-  const float theta = sum / static_cast<float>(present);
+  const float theta = static_cast<float>(sum / present);
   // The link angle.
   float alpha = theta;
   if (member->angle == LinkAngle::Linkage) {

@@ -264,7 +264,7 @@ bool CSegment_LOKOMAT::BuildLinkParameters(LinkModel_Hybrid& owner, CProcessingL
     // sample of the last.
     const int64_t perFrame = std::max<int64_t>(file->m_AnalogSamplesPerFrame, 1);
     const int64_t o = (static_cast<int64_t>(first) - 1) * perFrame + 1, m = (static_cast<int64_t>(last) - 1) * perFrame + 1;
-    float sum = 0.0f;
+    double sum = 0.0;  // a long calibration loses the last digits in a float sum
     int64_t present = 0;
     for (int64_t n = o; n <= m; ++n) {
       const float value = LokomatSample(*angle, n);
@@ -279,7 +279,7 @@ bool CSegment_LOKOMAT::BuildLinkParameters(LinkModel_Hybrid& owner, CProcessingL
                     LOG_WARNING);
       return false;
     }
-    const float theta = sum / static_cast<float>(present);
+    const float theta = static_cast<float>(sum / static_cast<double>(present));
     // The knee link is posed by the angle between the links, live and standing alike.
     std::array<float, 9> axes{};
     kw::models::LokomatLinkRotation(theta, axes.data());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reports/report_surface.h"
+#include "reports/report_table.h"
 
 namespace kw::reports::items {
 
@@ -29,7 +30,7 @@ std::string FontColorToName(kw::reports::ColorRef colour);
 
 // The largest size in points: a text the height of a page. A larger one overflows the measures of
 // the text it draws.
-inline constexpr int32_t kLargestFontPoints = 1000;
+inline constexpr int32_t kLargestFontPoints = CFontItem::kLargestPoints;
 
 enum class FontSizeReading { kSize, kNoSize, kTooLarge };
 // The size code of a size text: SMALL, NORMAL, LARGE or HUGE in any case (-1 .. -4), the codes

@@ -25,6 +25,9 @@ constexpr int32_t kFooterTag = 20011206;
 constexpr int32_t kModesTag = 20080729;
 // The smallest record: tag, type code and a 32-bit value.
 constexpr uint64_t kMinimumRecordBytes = 10;
+// The largest page coordinate, in page units: some 700 inches. A larger one overflows the measures
+// of the items drawn on the page.
+constexpr int32_t kLargestPageUnits = 1000000;
 
 
 // Reads a count and bounds it by the records the bytes left can hold.
@@ -152,6 +155,8 @@ void CReport::SerializeRecords(RecordIo& io) {
     io.ReadLong(version, kModesTag, r.top);
     io.ReadLong(version, kModesTag, r.left);
     io.ReadLong(version, kModesTag, r.right);
+    for (const int32_t v : {r.bottom, r.top, r.left, r.right})
+      if (v < -kLargestPageUnits || v > kLargestPageUnits) io.Fail();
   }
   const int32_t flags = ReadBoundedCount(io, version, kModesTag, 1);
   GrowTo(modeLandscape, static_cast<size_t>(flags));

@@ -1,6 +1,9 @@
 // Global_Normalized_Signal_Mean over two files with two instances each, and its dialog exchange.
 #include "commands/data_management/global_mean.h"
 
+#include <cmath>
+#include <vector>
+
 #include "commands/data_management/data_management_fixture.h"
 #include "pipeline/scripted_interaction.h"
 
@@ -52,6 +55,45 @@ TEST_F(GlobalMeanTest, MeansPerFileAndOverAllInstances) {
   Mean("/COMPONENT_SEQUENCE=X\n/EVENT_SEQUENCE=HS+TO\n/CREATE_STANDARD_DEVIATION=TRUE\n");
   EXPECT_EQ(Result("GLOBAL")->GetFrameCount(), 11);
   EXPECT_EQ(Result("GLOBAL")->history.size(), 1u);
+}
+
+// A day of strides about a large offset: the mean and deviation over 20000 instances are those
+// of the values summed in double, not of a float sum that loses the offset's last digits.
+TEST_F(GlobalMeanTest, ManyInstancesAboutAnOffsetKeepTheMeanOfTheirValues) {
+  constexpr int kStrides = 20000;
+  workspace.files->SetSelection(kA, false);
+  a->m_FrameCount = 11 * kStrides;
+  std::vector<std::vector<float>> frames;
+  std::vector<float> on, off;
+  double sum = 0.0;
+  std::vector<float> levels;
+  for (int k = 0; k < kStrides; ++k) {
+    const float level = static_cast<float>(1000.0 + 0.37 * ((k * 7919) % 101) / 101.0);
+    levels.push_back(level);
+    sum += level;
+    for (int f = 0; f < 11; ++f) frames.push_back({level});
+    on.push_back(1.1f * static_cast<float>(k));
+    off.push_back(1.1f * static_cast<float>(k) + 1.0f);
+  }
+  AddRow(kA, "LONG", SignalTypes::DERIVED, frames, 0, true);
+  AddEvents(kA, "ON", on);
+  AddEvents(kA, "OFF", off);
+  const double mean = sum / kStrides;
+  double squares = 0.0;
+  for (const float level : levels) squares += (level - mean) * (level - mean);
+  const double deviation = std::sqrt(squares / (kStrides - 1));
+  log.entries.clear();
+  RunText("Global_Normalized_Signal_Mean\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LONG\n/SIGNAL_FOLDER=PROCESSED\n"
+          "/RESULT_NAME=KM\n/NORMALIZE_POINTS=11\n/COMPONENT_SEQUENCE=X\n/EVENT_SEQUENCE=ON+OFF\n"
+          "/CREATE_STANDARD_DEVIATION=TRUE\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  const CRow* global = Result("GLOBAL");
+  ASSERT_NE(global, nullptr);
+  ASSERT_EQ(global->GetFrameCount(), 11);
+  for (int32_t point : {1, 6, 11}) {
+    EXPECT_NEAR(global->GetValue(point, 1), mean, 2e-4) << point;
+    EXPECT_NEAR(global->GetValue(point, 2), deviation, 1e-5) << point;
+  }
 }
 
 TEST_F(GlobalMeanTest, LegacyLabelsComponentsAndRefusals) {

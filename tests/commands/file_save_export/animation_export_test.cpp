@@ -154,6 +154,30 @@ TEST_F(AnimationExportTest, ImageRefusals) {
   EXPECT_EQ(ErrorCount(), 1) << "a failed save is one error";
 }
 
+// A size given by an expression is held to the largest side for each file: with the selection's
+// value taken before the run, the file whose value passes it (here the last) is refused naming the
+// parameter and the limit, and the others go on.
+TEST_F(AnimationExportTest, AnExpressionsSizeAboveTheLargestSideRefusesItsFile) {
+  AddFile("walk", 20, 10);
+  AddFile("run", 20, 10);
+  AddSignal("walk", "SIDE", SignalTypes::METRIC, {100.0f}, 1, true);
+  AddSignal("run", "SIDE", SignalTypes::METRIC, {10000.0f}, 1, true);
+  workspace.files->SetSelection("walk", false);
+  const std::string refusal = "\tError! OUTPUT_HEIGHT holds \"METRIC::PROCESSED::SIDE\", which gives 10000 for run, "
+                              "and is above 8192; nothing was done for run.";
+  Run("Export_3D_Animation_To_Image\n/FILE_NAME=ALL_FILES\n/IMAGE_FILE_NAME=" + folder.string() +
+      "/\n/APPEND_FRAME_TO_FILENAME=TRUE\n/OUTPUT_HEIGHT=METRIC::PROCESSED::SIDE\n;\n");
+  EXPECT_TRUE(Logged(refusal));
+  EXPECT_EQ(ErrorCount(), 1);
+  ASSERT_EQ(view.captures.size(), 1u);
+  EXPECT_EQ(view.captures[0].height, 100);
+  EXPECT_TRUE(PipelineTest::Lines(LOG_WARNING).empty());
+  Run("Export_3D_Animation_To_Video\n/FILE_NAME=run\n/VIDEO_FILE_NAME=" + (folder / "run.avi").string() +
+      "\n/OUTPUT_HEIGHT=METRIC::PROCESSED::SIDE\n;\n");
+  EXPECT_TRUE(Logged(refusal));
+  EXPECT_TRUE(view.recordings.empty());
+}
+
 TEST_F(AnimationExportTest, VideoArmsTheViewForTheWholeFileByDefault) {
   AddFile("walk", 200, 100);
   AddFile("walk2", 200, 100);

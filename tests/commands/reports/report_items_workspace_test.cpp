@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "commands/reports/graph_annotation_command.h"
@@ -27,6 +29,7 @@
 #include "reports/items/metric_table.h"
 #include "reports/items/report_item_classes.h"
 #include "reports/items/temporal_distance_item.h"
+#include "reports/recording_surface.h"
 #include "reports/image_item.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -380,6 +383,115 @@ TEST_F(ReportItemsWorkspaceTest, CommandPlacedItemsRoundTrip) {
     check();
   }
   kw::platform::SetImageDecoder(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// A font size a stored item holds is read within the sizes a font can draw: a code from -4 to -1
+// or up to 1000 points. A file holding another (a hostile one) is refused whole, in each flavour and
+// for each item that keeps a font, and the largest sizes are kept.
+TEST_F(ReportItemsWorkspaceTest, StoredFontSizesPastTheLargestAreRefused) {
+  const auto add = [](int kind, int32_t size) {
+    if (kind == 0) {
+      auto balloon = std::make_unique<CBalloonReportItem>();
+      balloon->page = 1;
+      balloon->balloonText = "Note";
+      balloon->size = size;
+      g_pObjList->Add(std::move(balloon));
+    } else if (kind == 1) {
+      auto image = std::make_unique<CBitmapReportItem>();
+      image->page = 1;
+      image->caption = "Logo";
+      image->size = size;
+      g_pObjList->Add(std::move(image));
+    } else if (kind == 2) {
+      auto graph = std::make_unique<ReportGraph2D>();
+      graph->page = 1;
+      graph->title = "Knee";
+      graph->size = size;
+      g_pObjList->Add(std::move(graph));
+    } else {
+      auto table = std::make_unique<CTextItem>();
+      table->page = 1;
+      table->SetColumnCount(1);
+      ReportCellContent label;
+      label.label = "Speed";
+      label.font.size = size;
+      table->AddCell(1, 1, 0, 0, label);
+      g_pObjList->Add(std::move(table));
+    }
+  };
+  const auto sizeOf = [](int kind) -> std::optional<int32_t> {
+    if (kind == 0) return Find<CBalloonReportItem>() ? std::optional(Find<CBalloonReportItem>()->size) : std::nullopt;
+    if (kind == 1) return Find<CBitmapReportItem>() ? std::optional(Find<CBitmapReportItem>()->size) : std::nullopt;
+    if (kind == 2) return Find<ReportGraph2D>() ? std::optional(Find<ReportGraph2D>()->size) : std::nullopt;
+    CTextItem* table = Find<CTextItem>();
+    if (table == nullptr || table->cells.areas.empty()) return std::nullopt;
+    const auto* cells = dynamic_cast<const CKSXReportTableCells*>(table->cells.areas[0].get());
+    return cells != nullptr ? std::optional(cells->format.font.size) : std::nullopt;
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    for (const int32_t size : {1000, -4, 1001, -5, INT32_MAX, INT32_MIN}) {
+      const bool kept = size == 1000 || size == -4;
+      for (const char* extension : {".kwo", ".kwz", ".rgt"}) {
+        SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(size) + extension);
+        document->ClearWorkspace();
+        add(kind, size);
+        const std::string path = scratch.File(std::string("fonts") + extension);
+        const bool rgt = extension[1] == 'r';
+        ASSERT_TRUE(rgt ? document->SaveReportTemplate(path) : document->SaveWorkspaceFile(path));
+        document->ClearWorkspace();
+        const bool read = rgt ? document->ReadReportTemplate(path, 0, false) : document->OnOpenDocument(path);
+        EXPECT_EQ(read, kept);
+        if (kept) EXPECT_EQ(sizeOf(kind), std::optional<int32_t>(size));
+        if (!kept) EXPECT_NE(sizeOf(kind), std::optional<int32_t>(size));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The page sizes and a balloon's place a stored report holds are read within what a page can
+// draw: a page coordinate past a million units, or a place that is no number or past 1000 % of
+// the page, refuses the file in each flavour; the largest are kept and drawn.
+TEST_F(ReportItemsWorkspaceTest, StoredPageSizesAndPlacesPastTheLargestAreRefused) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    int32_t corner;
+    float place;
+    bool kept;
+  } cases[] = {{-1000000, 1000.0f, true}, {1000000, 0.5f, true},  {INT32_MIN, 50.0f, false},
+               {1000001, 50.0f, false},   {-11520, 1e30f, false}, {-11520, inf, false}};
+  for (const auto& c : cases) {
+    for (const char* extension : {".kwo", ".kwz"}) {
+      SCOPED_TRACE(std::to_string(c.corner) + " " + std::to_string(c.place) + extension);
+      document->ClearWorkspace();
+      auto balloon = std::make_unique<CBalloonReportItem>();
+      balloon->page = 1;
+      balloon->balloonText = "Note";
+      balloon->xPercent = c.place;
+      g_pObjList->Add(std::move(balloon));
+      if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);
+      g_pReport->modePageRects[kReportItemKind] = {0, 0, 15120, c.corner};
+      const std::string path = scratch.File(std::string("pages") + extension);
+      ASSERT_TRUE(document->SaveWorkspaceFile(path));
+      document->ClearWorkspace();
+      const bool opened = document->OnOpenDocument(path);
+      EXPECT_EQ(opened, c.kept);
+      if (!opened) continue;
+      EXPECT_EQ(g_pReport->modePageRects[kReportItemKind].bottom, c.corner);
+      CBalloonReportItem* read = Find<CBalloonReportItem>();
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->xPercent, c.place);
+      kw::reports::RecordingSurface surface;
+      read->Draw(surface, false, 1000);
+    }
+  }
 }
 
 }  // namespace

@@ -105,6 +105,20 @@ TEST_F(ExpressionTest, IntegralOfARampAndAConstant) {
   EXPECT_NEAR(two[100], 3.0f, 1e-5);
 }
 
+// A long trial's running integral is summed in double: a million samples of 1.3 at 100 Hz reach
+// 1.3 x 999999 / 100, where a float sum had lost 71 of the 13000.
+TEST_F(ExpressionTest, ALongIntegralKeepsItsSum) {
+  constexpr int kSamples = 1000000;
+  const std::string day = "/data/day.c3d";
+  AddFile(day, kSamples, 100.0f);
+  AddSeries(day, "SPEED", SignalTypes::ANALOG, std::vector<float>(kSamples, 1.3f), 100.0f);
+  RunText("Indefinite_Integral\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SPEED\n/RESULT_SUFFIX=_I\n;\n");
+  const std::vector<float> distance = Values(day, "SPEED_I", SignalTypes::ANALOG);
+  ASSERT_EQ(distance.size(), static_cast<size_t>(kSamples));
+  const double step = static_cast<double>(1.3f) / 100.0;
+  for (const int t : {kSamples / 2, kSamples - 1}) EXPECT_NEAR(distance[static_cast<size_t>(t)], step * t, 2e-3) << t;
+}
+
 // Cycles from strike to strike share their strikes: the frame that ends one cycle and begins the
 // next keeps the integral over the first (the next cycle starts from the initial value after it).
 TEST_F(ExpressionTest, IntegralOfConsecutiveCyclesKeepsEachCyclesLastValue) {
