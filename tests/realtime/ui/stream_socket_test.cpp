@@ -243,11 +243,16 @@ TEST_F(StreamSocketTest, AFrameThreadWhoseOwnWorkThrowsEndsTheConnectionSaid) {
     ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), 1)));
     ASSERT_TRUE(PumpUntil([&] { return engine.FramesStepped() > before; }));
     ASSERT_EQ(engine.CurrentTargets().records.size(), 1u);
-    // The next datagram wakes the thread, whose work then throws.
+    // The next datagram that wakes the thread makes its work throw. One sent while the thread is
+    // still reading the datagrams before it is read in that turn, so frames go until one wakes it.
     failing = true;
     const int changesBefore = stateChanges;
-    ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), 2)));
-    EXPECT_TRUE(PumpUntil([&] { return !client.IsConnected(); }));
+    bool ended = false;
+    for (int frame = 2; frame < 40 && !ended; ++frame) {
+      ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(BuildLabDocument({target}), frame)));
+      ended = PumpUntil([&] { return !client.IsConnected(); }, 250);
+    }
+    EXPECT_TRUE(ended);
     PumpUntil([] { return false; }, 50);
     EXPECT_EQ(client.notifications,
               std::vector<std::string>{"Error! The program stopped reading the streaming server's frames: " + c.reason +
