@@ -186,7 +186,10 @@ bool CCommandModifyPointParameters::Execute(CProcessingLog& log, bool) {
     std::vector<kw::files::SignalRename> renames;
     for (int k = 1; k <= points; ++k)
       renames.push_back({TrimmedBlanks(file->GetTargetName(k)), wanted[static_cast<size_t>(k - 1)]});
-    kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of ", log);
+    if (kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of ", log) < 0) {
+      ok = false;
+      continue;
+    }
     kw::files::MarkDocumentModified();
     if (overwrite) ok = writeBack.Write(*file, log) && ok;
   }
@@ -478,7 +481,8 @@ struct AnalogRequest {
 
 // Applies the request to one file; false when a list is longer than the file's channels (the
 // file then is unchanged).
-bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcessingLog& log) {
+bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcessingLog& log, bool& refused) {
+  refused = false;
   const size_t n = file.m_AnalogUsed;
   bool countError = false;
   if (request.labels.size() > n) {
@@ -509,6 +513,24 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
     scales[i] = i < request.scales.size() ? request.scales[i] : oldScales[i];
     offsets[i] = i < request.offsets.size() ? request.offsets[i] : oldOffsets[i];
   }
+  if (!request.labels.empty()) {
+    std::vector<kw::files::SignalRename> renames;
+    for (size_t i = 0; i < n; ++i) renames.push_back({oldLabels[i], labels[i]});
+    // The labels first, all or none: a refused rename leaves the calibration as it was too.
+    if (kw::files::RenameInTwoPasses(file.GetFileName(), SignalTypes::ANALOG, renames, "Copy of ", log) < 0) {
+      refused = true;
+      return false;
+    }
+    // Channels without a signal keep their labels in step with the request.
+    for (size_t i = 0; i < n; ++i) {
+      const std::string present = TrimmedBlanks(file.GetAnalogLabel(static_cast<int32_t>(i)));
+      if (present == oldLabels[i] && !labels[i].empty() && labels[i] != oldLabels[i] &&
+          (g_pDataTable == nullptr ||
+           g_pDataTable->FindSignal(file.GetFileName(), oldLabels[i], SignalTypes::ANALOG, false, "") == nullptr)) {
+        file.RenameAnalogLabel(oldLabels[i], labels[i]);
+      }
+    }
+  }
   const float oldGen = file.m_AnalogGenScale != 0.0f ? file.m_AnalogGenScale : 1.0f;
   const float newGen = request.genScaleGiven ? request.genScale : oldGen;
   if (newGen != 0.0f) {
@@ -516,8 +538,11 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
                          static_cast<size_t>(std::max<int>(file.m_AnalogSamplesPerFrame, 1));
     std::vector<C3DFile::AnalogRecalibration> recalibrations;
     for (size_t i = 0; i < n; ++i) {
+      // The channel's signal by the label it has now (its new one once renamed).
       CRow* row = g_pDataTable != nullptr
-                      ? g_pDataTable->FindSignal(file.GetFileName(), oldLabels[i], SignalTypes::ANALOG, false, "")
+                      ? g_pDataTable->FindSignal(file.GetFileName(),
+                                                 TrimmedBlanks(file.GetAnalogLabel(static_cast<int32_t>(i))),
+                                                 SignalTypes::ANALOG, false, "")
                       : nullptr;
       if (row == nullptr) continue;
       const double oldGain = static_cast<double>(oldScales[i]) * static_cast<double>(oldGen);
@@ -539,20 +564,6 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
     if (!request.offsets.empty()) {
       file.SetAnalogOffsetList(offsets);
       file.SetAnalogOffsets(offsets);
-    }
-  }
-  if (!request.labels.empty()) {
-    std::vector<kw::files::SignalRename> renames;
-    for (size_t i = 0; i < n; ++i) renames.push_back({oldLabels[i], labels[i]});
-    kw::files::RenameInTwoPasses(file.GetFileName(), SignalTypes::ANALOG, renames, "Copy of ", log);
-    // Channels without a signal keep their labels in step with the request.
-    for (size_t i = 0; i < n; ++i) {
-      const std::string present = TrimmedBlanks(file.GetAnalogLabel(static_cast<int32_t>(i)));
-      if (present == oldLabels[i] && !labels[i].empty() && labels[i] != oldLabels[i] &&
-          (g_pDataTable == nullptr ||
-           g_pDataTable->FindSignal(file.GetFileName(), oldLabels[i], SignalTypes::ANALOG, false, "") == nullptr)) {
-        file.RenameAnalogLabel(oldLabels[i], labels[i]);
-      }
     }
   }
   if (file.m_ForceItems.used > 0) {
@@ -588,7 +599,12 @@ bool CCommandModifyAnalogParameters::Execute(CProcessingLog& log, bool) {
     for (ZIdCapDataFile* motion : g_pWorkspaceFileList->objectList.MotionFiles()) {
       auto* file = dynamic_cast<C3DFile*>(motion);
       if (file == nullptr || file->GetFileName() != name) continue;
-      if (EditAnalogCalibration(*file, request, log)) kw::files::MarkDocumentModified();
+      bool refused = false;
+      if (EditAnalogCalibration(*file, request, log, refused)) kw::files::MarkDocumentModified();
+      if (refused) {
+        ok = false;
+        continue;
+      }
       if (update) ok = writeBack.Write(*file, log) && ok;
     }
   }

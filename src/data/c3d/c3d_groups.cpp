@@ -371,6 +371,40 @@ bool C3DFile::WriteTogether(const std::function<void()>& writes, std::string& un
   return false;
 }
 
+bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::function<void()>& undo,
+                             std::string& unwritten) {
+  unwritten.clear();
+  const SectionState before = SectionNow();
+  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  const auto pointLabels = m_PointLabels;
+  const auto pointLabelLength = m_PointLabelLength;
+  const auto outputPoints = m_Save.outputPoints;
+  const auto analogLabels = m_AnalogLabels;
+  const auto analogLabelSizes = m_AnalogLabelRecordSizes;
+  renames();
+  // The labels the renames passed through (wider temporary names) leave the record no wider than
+  // its final labels need; a list a passing name had no room for is no longer noted once written.
+  if (m_PointLabels != pointLabels) {
+    m_PointLabelLength = pointLabelLength;
+    WritePointLabelRecord();
+  }
+  std::vector<RoomlessList> failed;
+  for (const RoomlessList& note : m_RoomlessLists)
+    if (std::none_of(notes.begin(), notes.end(), [&](const RoomlessList& old) { return old.list == note.list; }))
+      failed.push_back(note);
+  if (failed.empty()) return true;
+  undo();
+  RestoreSection(SectionState(before));
+  m_RoomlessLists = notes;
+  m_PointLabels = pointLabels;
+  m_PointLabelLength = pointLabelLength;
+  m_Save.outputPoints = outputPoints;
+  m_AnalogLabels = analogLabels;
+  m_AnalogLabelRecordSizes = analogLabelSizes;
+  for (const RoomlessList& note : failed) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
+  return false;
+}
+
 std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
   for (const RoomlessList& note : m_RoomlessLists) {
@@ -519,6 +553,20 @@ void C3DFile::UpdateHeaderEvents() {
   m_HeaderCopy.eventCount = count;
 }
 
+void C3DFile::WritePointLabelRecord() {
+  // The record keeps its width where the labels fit it, and the rows it holds past the points.
+  const int rows = static_cast<int>(m_PointLabels.size()) - 1;
+  std::size_t w = static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
+  for (int i = 1; i <= rows; ++i) w = std::max(w, m_PointLabels[i].size());
+  w = std::min<std::size_t>(w, 255);
+  std::string block;
+  for (int i = 1; i <= rows; ++i) {
+    block += FittedText(m_PointLabels[i], w, "a text of POINT:LABELS");
+  }
+  m_PointLabelLength = static_cast<int32_t>(w);
+  WritePointLabelGroups(static_cast<int>(w), rows, block);
+}
+
 void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) {
   const std::string from = TrimGroupText(oldLabel);
   const std::string to = TrimGroupText(newLabel);
@@ -535,17 +583,7 @@ void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& n
       output = to;
       break;
     }
-  // The record keeps its width where the labels fit it, and the rows it holds past the points.
-  const int rows = static_cast<int>(m_PointLabels.size()) - 1;
-  std::size_t w = static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
-  for (int i = 1; i <= rows; ++i) w = std::max(w, m_PointLabels[i].size());
-  w = std::min<std::size_t>(w, 255);
-  std::string block;
-  for (int i = 1; i <= rows; ++i) {
-    block += FittedText(m_PointLabels[i], w, "a text of POINT:LABELS");
-  }
-  m_PointLabelLength = static_cast<int32_t>(w);
-  WritePointLabelGroups(static_cast<int>(w), rows, block);
+  WritePointLabelRecord();
   std::vector<std::vector<std::string>> groups;
   ReadTypeGroups(groups);
   for (const auto& g : groups) {

@@ -564,5 +564,62 @@ TEST_F(C3DEditCommands, AManufacturerEditWithoutRoomLeavesTheWorkspaceAsTheFileI
   CloseMotionFileByName(path);
 }
 
+// Every command that renames a trial's points or channels, into a section all but full. A longer
+// label has no room: the command is refused with an error, the workspace keeps its names (and the
+// calibration asked with them), and a later save writes the file as it was. A label of the same
+// width fits, though the renames pass through wider temporary names.
+TEST_F(C3DEditCommands, ALabelRenameWithoutRoomLeavesTheFileAndTheWorkspaceSaveable) {
+  struct Case {
+    const char* script;
+    SignalType type;
+    const char* from;
+    const char* to;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"Modify_Point_Parameters\n/POINT_LABELS=LFT1_RENAMED_LONG\n;\n", SignalTypes::TARGET, "LFT1", "LFT1_RENAMED_LONG", false},
+      {"Modify_Point_Parameters\n/POINT_LABELS=LFT9\n;\n", SignalTypes::TARGET, "LFT1", "LFT9", true},
+      {"Modify_Analog_Parameters\n/ANALOG_LABELS=FX1+FY1+FZ1_RENAMED_LONG\n/ANALOG_SCALE=0.25\n;\n",
+       SignalTypes::ANALOG, "FZ1", "FZ1_RENAMED_LONG", false},
+      {"Copy_Analog_Descriptions_To_Analog_Labels\n;\n", SignalTypes::ANALOG, "FX1", "FX1 description", false},
+      {"Copy_Point_Descriptions_To_Point_Labels\n;\n", SignalTypes::TARGET, "LFT1", "LEFT FOOT MARKER", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string path = Trial("full.c3d");
+    C3DFile* file = Open(path);
+    ASSERT_NE(file, nullptr);
+    file->SetPointDescription("LFT1", "LEFT FOOT MARKER");
+    int part = 0;
+    for (const std::size_t rows : {127u, 16u, 1u})
+      while (file->WriteTextListParameter("F" + std::to_string(++part), "FILL",
+                                          std::vector<std::string>(rows, std::string(255, 'f')), 255, "") != nullptr) {
+      }
+    for (const std::size_t bytes : {64u, 8u, 1u})
+      while (file->WriteTextParameter("F" + std::to_string(++part), "FILL", std::string(bytes, 'f'), "") != nullptr) {
+      }
+    const auto samples = Samples(path);
+    EXPECT_EQ(RunOne(c.script), c.fits);
+    const std::string name = c.fits ? c.to : c.from;
+    EXPECT_EQ(ErrorWith(path + " keeps its labels: a C3D parameter section of at most 255 blocks has no room for"),
+              !c.fits);
+    EXPECT_NE(g_pDataTable->FindSignal(path, name, c.type, false, ""), nullptr);
+    if (!c.fits) {
+      EXPECT_EQ(g_pDataTable->FindSignal(path, c.to, c.type, false, ""), nullptr);
+      EXPECT_EQ(Samples(path), samples);
+    }
+    std::string bytes;
+    ASSERT_TRUE(file->SaveC3DToBytes(bytes)) << file->GetWriteError();
+    const RawC3D raw = ParseRawC3D(bytes);
+    ASSERT_TRUE(raw.ok);
+    const char* list = c.type == SignalTypes::TARGET ? "POINT:LABELS" : "ANALOG:LABELS";
+    ASSERT_TRUE(raw.parameters.contains(list));
+    std::vector<std::string> stored = raw.parameters.at(list).Texts();
+    for (std::string& label : stored) label = TrimmedBlanks(label);
+    EXPECT_NE(std::find(stored.begin(), stored.end(), name), stored.end()) << Joined(stored);
+    CloseMotionFileByName(path);
+  }
+}
+
 }  // namespace
 }  // namespace kw::test
