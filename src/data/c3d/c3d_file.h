@@ -395,6 +395,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ApplyExportOptions(const C3DExportOptions& options);
   // Deletes the parameter, then writes it as the record says (nothing more for a deletion).
   void ApplyParameterWrite(const C3DParameterWrite& write);
+  // The writes, each group's together: warnings gets a line naming a group the section had no room
+  // for whole, which stays as the file holds it.
+  void ApplyParameterWrites(const std::vector<C3DParameterWrite>& writes, const std::string& path,
+                            std::vector<std::string>& warnings);
   // Saves with the options and leaves the file as it was (header, section, processor codes).
   bool ExportC3D(const C3DExportOptions& options, const std::string& path);
   // What ExportC3D would write at path, into bytes instead of a file (for a file written

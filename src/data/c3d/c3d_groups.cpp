@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/number_text.h"
+#include "core/scoped_value.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -331,9 +332,11 @@ bool C3DFile::WriteChainKeepingOld(const char* name, const char* group, std::siz
     before = SectionNow();
     old.entries = ChainEntries(name, group, texts);
   }
-  ++m_ChainWrites;
-  const bool written = write();
-  --m_ChainWrites;
+  bool written = false;
+  {
+    const kw::core::ScopedValue inChain(m_ChainWrites, m_ChainWrites + 1);
+    written = write();
+  }
   if (written || !before) return written;
   // What write held of the new list stays where the old one would stand for other items.
   old.kept = OldListStands(name, group, old.entries, entries);
@@ -360,9 +363,10 @@ bool C3DFile::WriteTogether(const std::function<void()>& writes, std::string& un
   const std::vector<RoomlessList> notes = m_RoomlessLists;
   std::vector<RoomlessList> failed;
   std::vector<RoomlessList>* const outer = m_FailedWrites;
-  m_FailedWrites = &failed;
-  writes();
-  m_FailedWrites = outer;
+  {
+    const kw::core::ScopedValue collecting(m_FailedWrites, &failed);
+    writes();
+  }
   if (failed.empty()) return true;
   RestoreSection(SectionState(before));
   m_RoomlessLists = notes;
