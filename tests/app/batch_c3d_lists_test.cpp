@@ -704,23 +704,33 @@ TEST_F(BatchC3DListsTest, AListWrittenShorterLeavesNoPartOfTheLongerOne) {
   }
 }
 
-// A rename of a point in a section all but full: the label with no room is refused with an error,
-// and the trial is left as it was, so that a later rename that fits writes the file back (the
-// refused one held in memory would refuse every later save of the trial).
+// A rename of a point in a section all but full, by each command that renames a trial's points: the
+// label with no room is refused with an error, and the trial is left as it was, so that a later
+// rename that fits writes the file back (the refused one held in memory would refuse every later
+// save of the trial).
 TEST_F(BatchC3DListsTest, ALabelWithoutRoomLeavesTheTrialSaveable) {
-  ListTrial trial;
-  trial.points = 3;
-  trial.sectionTo = 255 * 512 - 100;
-  const std::string path = Write("full.c3d", trial.Bytes());
-  const std::string log = RunScript(
-      "full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_Point_Parameters\n/POINT_LABELS=M1+M2+" +
-                      std::string(60, 'L') + "\n/OVERWRITE_C3D_FILE=TRUE\n;\nModify_Point_Parameters\n"
-                      "/POINT_LABELS=M9\n/OVERWRITE_C3D_FILE=TRUE\n;\n", 1);
-  EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d keeps its labels: a C3D parameter section of at most 255 blocks has no "
-                                "room for the 3 labels of POINT:LABELS."}))
-      << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-  const std::vector<std::string> labels = Chain(DecodedParameters(path, "POINT"), "POINT:LABELS");
-  EXPECT_EQ(labels, (std::vector<std::string>{"M9", "M2", "M3"})) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  const std::string wide(60, 'L');
+  const std::pair<std::string, std::string> cases[] = {
+      {"Modify_Point_Parameters\n/POINT_LABELS=M1+M2+" + wide + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+       "full.c3d keeps its labels: "},
+      {"Rename_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M3\n/NEW_SIGNAL_NAME=" + wide + "\n;\n",
+       "full.c3d keeps its signal names: "},
+  };
+  for (const auto& [rename, said] : cases) {
+    SCOPED_TRACE(rename);
+    ListTrial trial;
+    trial.points = 3;
+    trial.sectionTo = 255 * 512 - 100;
+    const std::string path = Write("full.c3d", trial.Bytes());
+    const std::string log = RunScript("full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + rename +
+                                                      "Modify_Point_Parameters\n/POINT_LABELS=M9\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+                                      1);
+    EXPECT_TRUE(LineHolding(log, {"Error! ", said + "a C3D parameter section of at most 255 blocks has no room for the 3 "
+                                                    "labels of POINT:LABELS."}))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    const std::vector<std::string> labels = Chain(DecodedParameters(path, "POINT"), "POINT:LABELS");
+    EXPECT_EQ(labels, (std::vector<std::string>{"M9", "M2", "M3"})) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  }
 }
 
 }  // namespace
