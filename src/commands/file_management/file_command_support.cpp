@@ -189,6 +189,16 @@ int RenameRows(CDataTable& table, const std::string& fileName, SignalType type, 
 
 }  // namespace
 
+void RenameBack(const std::string& fileName, SignalType type, const std::vector<std::pair<CRow*, std::string>>& rows) {
+  CDataTable* table = g_pDataTable;
+  if (table == nullptr) return;
+  for (const auto& [row, original] : rows)
+    if (row != nullptr && row->signalName != original)
+      table->RenameSignal(FreeName(*table, fileName, type, "Copy of " + original), row);
+  for (const auto& [row, original] : rows)
+    if (row != nullptr) table->RenameSignal(original, row);
+}
+
 int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::vector<SignalRename>& renames,
                       const std::string& temporaryPrefix, CProcessingLog& log, bool numberClashes) {
   CDataTable* table = g_pDataTable;
@@ -203,8 +213,9 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
   const bool whole = c3d->RenameTogether(
       [&] { count = RenameRows(*table, fileName, type, renames, temporaryPrefix, log, numberClashes, renamed); },
       [&] {
-        for (const PendingRename& p : renamed) table->RenameSignal(FreeName(*table, fileName, type, temporaryPrefix + p.original), p.row);
-        for (const PendingRename& p : renamed) table->RenameSignal(p.original, p.row);
+        std::vector<std::pair<CRow*, std::string>> back;
+        for (const PendingRename& p : renamed) back.emplace_back(p.row, p.original);
+        RenameBack(fileName, type, back);
       },
       unwritten);
   if (!whole) {

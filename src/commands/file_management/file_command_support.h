@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/processing_log.h"
@@ -15,6 +16,7 @@
 
 class C3DFile;
 class CProcessingLog;
+class CRow;
 class IWorkspaceLinkModel;
 class ZIdCapDataFile;
 
@@ -78,6 +80,8 @@ struct SignalRename {
 // none is made then, and an error line says why.
 int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::vector<SignalRename>& renames,
                       const std::string& temporaryPrefix, CProcessingLog& log, bool numberClashes = false);
+// Gives each row (of the file's unprocessed signals of a type) back its name, in two passes.
+void RenameBack(const std::string& fileName, SignalType type, const std::vector<std::pair<CRow*, std::string>>& rows);
 
 // --- Writing ---
 // Writes the parameter records of one edit of the file (writes), all of them or none: when the
