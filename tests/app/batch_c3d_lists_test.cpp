@@ -704,6 +704,44 @@ TEST_F(BatchC3DListsTest, AListWrittenShorterLeavesNoPartOfTheLongerOne) {
   }
 }
 
+// A rename of a point in a section all but full, by each command that renames a trial's points: the
+// label with no room is refused with an error, and the trial is left as it was, so that a later
+// rename that fits writes the file back (the refused one held in memory would refuse every later
+// save of the trial).
+TEST_F(BatchC3DListsTest, ALabelWithoutRoomLeavesTheTrialSaveable) {
+  const std::string wide(60, 'L');
+  std::string offsets;
+  for (int c = 1; c <= 40; ++c) offsets += (c > 1 ? "+" : "") + std::to_string(c);
+  const std::string labels = "a C3D parameter section of at most 255 blocks has no room for the 3 labels of POINT:LABELS.";
+  const std::pair<std::string, std::string> cases[] = {
+      {"Modify_Point_Parameters\n/POINT_LABELS=M1+M2+" + wide + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+       "full.c3d keeps its labels: " + labels},
+      {"Rename_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M3\n/NEW_SIGNAL_NAME=" + wide + "\n;\n",
+       "full.c3d keeps its signal names: " + labels},
+      // A calibration list the trial lacks, and no room to add it.
+      {"Modify_Analog_Parameters\n/ANALOG_OFFSET=" + offsets + "\n/UPDATE_C3D_FILE=TRUE\n;\n",
+       "full.c3d keeps its channels' calibration: a C3D parameter section of at most 255 blocks has no room for the 40 "
+       "entries of ANALOG:OFFSET."},
+  };
+  for (const auto& [rename, said] : cases) {
+    SCOPED_TRACE(rename);
+    ListTrial trial;
+    trial.points = 3;
+    trial.channels = 40;
+    trial.sectionTo = 255 * 512 - 100;
+    const std::string path = Write("full.c3d", trial.Bytes());
+    const std::string log = RunScript("full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + rename +
+                                                      "Modify_Point_Parameters\n/POINT_LABELS=M9\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+                                      1);
+    EXPECT_TRUE(LineHolding(log, {"Error! ", said}))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    const auto params = DecodedParameters(path, "POINT,ANALOG");
+    EXPECT_EQ(Chain(params, "POINT:LABELS"), (std::vector<std::string>{"M9", "M2", "M3"}))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_EQ(params.count("ANALOG:OFFSET"), 0u);
+  }
+}
+
 }  // namespace
 
 }  // namespace batch

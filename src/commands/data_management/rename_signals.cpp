@@ -5,6 +5,7 @@
 #include "commands/data_management/folder_commands.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
@@ -110,29 +111,60 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
                                                          signals.folders[k], newNames[k]));
   }
   std::vector<bool> renamed(signals.size(), false);
+  bool ok = true;
   for (const std::string& fileName : fileList) {
     if (!log.IsOff()) log.AddMessageArg(24000, fileName);
     ZIdCapDataFile* calibration = CalibrationFileNamed(fileName);
-    for (size_t k = 0; k < signals.size() && g_pDataTable != nullptr; ++k) {
-      const SignalType type = signals.types[k];
-      const bool processed = signals.processed[k];
-      const std::string& folder = signals.folders[k];
-      CRow* row = g_pDataTable->FindSignal(fileName, signals.names[k], type, processed, folder);
-      kw::pipeline::NamedSignalLookups::Note(fileName, k, signals, row != nullptr);
-      // The name the row would take: with the append flag the old name and the suffix, so that
-      // the clash test looks at the row that would be met.
-      const std::string target = append ? signals.names[k] + newNames[k] : newNames[k];
-      if (row == nullptr) {
-        log.AddMessageArg(24017, kw::commands::SignalPath(log, type, processed, folder, signals.names[k]));
-      } else if (g_pDataTable->FindSignal(fileName, target, type, processed, folder) != nullptr) {
-        log.AddMessageArg(24167, kw::commands::SignalPath(log, type, processed, folder, target));
-      } else if (newNames[k].empty()) {
-        log.AddText("\tWarning! Not enough NEW_SIGNAL_NAME entries to rename selected signals!", LOG_WARNING);
-      } else {
-        g_pDataTable->RenameSignal(target, row);
-        renamed[k] = true;
+    struct Made {
+      size_t k;
+      CRow* row;
+      std::string original;
+    };
+    std::vector<Made> made;
+    const auto renameAll = [&] {
+      for (size_t k = 0; k < signals.size() && g_pDataTable != nullptr; ++k) {
+        const SignalType type = signals.types[k];
+        const bool processed = signals.processed[k];
+        const std::string& folder = signals.folders[k];
+        CRow* row = g_pDataTable->FindSignal(fileName, signals.names[k], type, processed, folder);
+        kw::pipeline::NamedSignalLookups::Note(fileName, k, signals, row != nullptr);
+        // The name the row would take: with the append flag the old name and the suffix, so that
+        // the clash test looks at the row that would be met.
+        const std::string target = append ? signals.names[k] + newNames[k] : newNames[k];
+        if (row == nullptr) {
+          log.AddMessageArg(24017, kw::commands::SignalPath(log, type, processed, folder, signals.names[k]));
+        } else if (g_pDataTable->FindSignal(fileName, target, type, processed, folder) != nullptr) {
+          log.AddMessageArg(24167, kw::commands::SignalPath(log, type, processed, folder, target));
+        } else if (newNames[k].empty()) {
+          log.AddText("\tWarning! Not enough NEW_SIGNAL_NAME entries to rename selected signals!",
+                      LOG_WARNING);
+        } else {
+          const std::string original = row->signalName;
+          g_pDataTable->RenameSignal(target, row);
+          made.push_back({k, row, original});
+        }
       }
+    };
+    // A C3D file's points and channels are renamed all or none: a label its parameter section has
+    // no room for would refuse every later save of the file.
+    ZIdCapDataFile* opened =
+        g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFileNoLoad(fileName) : nullptr;
+    auto* c3d = dynamic_cast<C3DFile*>(opened != nullptr ? opened : calibration);
+    std::string unwritten;
+    if (c3d == nullptr) {
+      renameAll();
+    } else if (!c3d->RenameTogether(
+                   renameAll,
+                   [&] {
+                     for (auto it = made.rbegin(); it != made.rend(); ++it)
+                       g_pDataTable->RenameSignal(it->original, it->row);
+                   },
+                   unwritten)) {
+      log.AddString("\tError! " + fileName + " keeps its signal names: " + unwritten + ".", LOG_ERROR);
+      made.clear();
+      ok = false;
     }
+    for (const Made& m : made) renamed[m.k] = true;
     // The model built on a calibration file is recalibrated once, after all of the file's renames.
     if (calibration != nullptr && g_pWorkspaceModelList != nullptr) {
       if (IWorkspaceLinkModel* model = g_pWorkspaceModelList->FindWorkspaceModel(fileName))
@@ -146,5 +178,5 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
     const std::string target = append ? signals.names[k] + newNames[k] : newNames[k];
     kw::workspace::SignalRenamed({signals.types[k], folder, folder, signals.names[k], target});
   }
-  return true;
+  return ok;
 }

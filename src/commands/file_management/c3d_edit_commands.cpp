@@ -186,7 +186,10 @@ bool CCommandModifyPointParameters::Execute(CProcessingLog& log, bool) {
     std::vector<kw::files::SignalRename> renames;
     for (int k = 1; k <= points; ++k)
       renames.push_back({TrimmedBlanks(file->GetTargetName(k)), wanted[static_cast<size_t>(k - 1)]});
-    kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of ", log);
+    if (kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of ", log) < 0) {
+      ok = false;
+      continue;
+    }
     kw::files::MarkDocumentModified();
     if (overwrite) ok = writeBack.Write(*file, log) && ok;
   }
@@ -478,7 +481,8 @@ struct AnalogRequest {
 
 // Applies the request to one file; false when a list is longer than the file's channels (the
 // file then is unchanged).
-bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcessingLog& log) {
+bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcessingLog& log, bool& refused) {
+  refused = false;
   const size_t n = file.m_AnalogUsed;
   bool countError = false;
   if (request.labels.size() > n) {
@@ -511,14 +515,19 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
   }
   const float oldGen = file.m_AnalogGenScale != 0.0f ? file.m_AnalogGenScale : 1.0f;
   const float newGen = request.genScaleGiven ? request.genScale : oldGen;
+  const size_t count = static_cast<size_t>(std::max(file.m_FrameCount, 0)) *
+                       static_cast<size_t>(std::max<int>(file.m_AnalogSamplesPerFrame, 1));
+  // Each channel's signal, by the label it has before the edit.
+  std::vector<std::pair<CRow*, std::string>> rows;
+  for (size_t i = 0; i < n; ++i)
+    rows.emplace_back(g_pDataTable != nullptr
+                          ? g_pDataTable->FindSignal(file.GetFileName(), oldLabels[i], SignalTypes::ANALOG, false, "")
+                          : nullptr,
+                      oldLabels[i]);
+  std::vector<C3DFile::AnalogRecalibration> recalibrations;
   if (newGen != 0.0f) {
-    const size_t count = static_cast<size_t>(std::max(file.m_FrameCount, 0)) *
-                         static_cast<size_t>(std::max<int>(file.m_AnalogSamplesPerFrame, 1));
-    std::vector<C3DFile::AnalogRecalibration> recalibrations;
     for (size_t i = 0; i < n; ++i) {
-      CRow* row = g_pDataTable != nullptr
-                      ? g_pDataTable->FindSignal(file.GetFileName(), oldLabels[i], SignalTypes::ANALOG, false, "")
-                      : nullptr;
+      CRow* row = rows[i].first;
       if (row == nullptr) continue;
       const double oldGain = static_cast<double>(oldScales[i]) * static_cast<double>(oldGen);
       if (oldGain == 0.0 || !std::isfinite(oldGain)) {
@@ -532,29 +541,54 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
       recalibrations.push_back({row, oldScales[i] * oldGen, static_cast<float>(oldOffsets[i]),
                                 scales[i] * newGen, static_cast<float>(offsets[i])});
     }
-    file.RecalibrateAnalogSamples(recalibrations, count);
-    // Only the records the request names are written.
-    if (request.genScaleGiven) file.SetAnalogGenScale(newGen);
-    if (!request.scales.empty()) file.SetAnalogScales(scales);
-    if (!request.offsets.empty()) {
-      file.SetAnalogOffsetList(offsets);
-      file.SetAnalogOffsets(offsets);
-    }
   }
-  if (!request.labels.empty()) {
-    std::vector<kw::files::SignalRename> renames;
-    for (size_t i = 0; i < n; ++i) renames.push_back({oldLabels[i], labels[i]});
-    kw::files::RenameInTwoPasses(file.GetFileName(), SignalTypes::ANALOG, renames, "Copy of ", log);
-    // Channels without a signal keep their labels in step with the request.
-    for (size_t i = 0; i < n; ++i) {
-      const std::string present = TrimmedBlanks(file.GetAnalogLabel(static_cast<int32_t>(i)));
-      if (present == oldLabels[i] && !labels[i].empty() && labels[i] != oldLabels[i] &&
-          (g_pDataTable == nullptr ||
-           g_pDataTable->FindSignal(file.GetFileName(), oldLabels[i], SignalTypes::ANALOG, false, "") == nullptr)) {
-        file.RenameAnalogLabel(oldLabels[i], labels[i]);
-      }
-    }
+  // The labels and the calibration records are written all or none, before any sample changes: a
+  // list the section has no room for leaves the channels, their names and the file as they were.
+  const float keptGen = file.m_AnalogGenScale;
+  const std::vector<float> keptScales = file.m_AnalogScales;
+  const std::vector<int32_t> keptOffsets = file.m_AnalogOffsets;
+  const std::string keptFormat = file.m_AnalogFormat;
+  bool labelsRefused = false;
+  std::string unwritten;
+  const bool whole = file.RenameTogether(
+      [&] {
+        if (!request.labels.empty()) {
+          std::vector<kw::files::SignalRename> renames;
+          for (size_t i = 0; i < n; ++i) renames.push_back({oldLabels[i], labels[i]});
+          if (kw::files::RenameInTwoPasses(file.GetFileName(), SignalTypes::ANALOG, renames, "Copy of ", log) < 0) {
+            labelsRefused = true;
+            return;
+          }
+          // Channels without a signal keep their labels in step with the request.
+          for (size_t i = 0; i < n; ++i) {
+            const std::string present = TrimmedBlanks(file.GetAnalogLabel(static_cast<int32_t>(i)));
+            if (present == oldLabels[i] && !labels[i].empty() && labels[i] != oldLabels[i] && rows[i].first == nullptr)
+              file.RenameAnalogLabel(oldLabels[i], labels[i]);
+          }
+        }
+        if (newGen == 0.0f) return;
+        // Only the records the request names are written.
+        if (request.genScaleGiven) file.SetAnalogGenScale(newGen);
+        if (!request.scales.empty()) file.SetAnalogScales(scales);
+        if (!request.offsets.empty()) {
+          file.SetAnalogOffsetList(offsets);
+          file.SetAnalogOffsets(offsets);
+        }
+      },
+      [&] {
+        kw::files::RenameBack(file.GetFileName(), SignalTypes::ANALOG, rows);
+        file.m_AnalogGenScale = keptGen;
+        file.m_AnalogScales = keptScales;
+        file.m_AnalogOffsets = keptOffsets;
+        file.m_AnalogFormat = keptFormat;
+      },
+      unwritten);
+  if (labelsRefused || !whole) {
+    if (!whole) LogError(log, file.GetFileName() + " keeps its channels' calibration: " + unwritten + ".");
+    refused = true;
+    return false;
   }
+  file.RecalibrateAnalogSamples(recalibrations, count);
   if (file.m_ForceItems.used > 0) {
     file.ReadForcePlatformParameters();
     file.ComputeForcePlatformSignals();
@@ -588,7 +622,12 @@ bool CCommandModifyAnalogParameters::Execute(CProcessingLog& log, bool) {
     for (ZIdCapDataFile* motion : g_pWorkspaceFileList->objectList.MotionFiles()) {
       auto* file = dynamic_cast<C3DFile*>(motion);
       if (file == nullptr || file->GetFileName() != name) continue;
-      if (EditAnalogCalibration(*file, request, log)) kw::files::MarkDocumentModified();
+      bool refused = false;
+      if (EditAnalogCalibration(*file, request, log, refused)) kw::files::MarkDocumentModified();
+      if (refused) {
+        ok = false;
+        continue;
+      }
       if (update) ok = writeBack.Write(*file, log) && ok;
     }
   }

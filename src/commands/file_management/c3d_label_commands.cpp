@@ -90,7 +90,10 @@ bool CCommandCopyAnalogDescriptionsToAnalogLabels::Execute(CProcessingLog& log, 
     for (int k = 0; k < file->m_AnalogUsed; ++k) {
       renames.push_back({TrimmedBlanks(file->GetAnalogLabel(k)), file->GetAnalogDescription(k)});
     }
-    kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::ANALOG, renames, "Copy of ", log);
+    if (kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::ANALOG, renames, "Copy of ", log) < 0) {
+      ok = false;
+      continue;
+    }
     kw::files::MarkDocumentModified();
     if (overwrite) ok = SaveOverOwnPath(*file, log) && ok;
   }
@@ -137,7 +140,10 @@ bool CCommandCopyPointDescriptionsToPointLabels::Execute(CProcessingLog& log, bo
     const int count = std::max(static_cast<int>(file->m_PointLabels.size()) - 1, 0);
     std::vector<SignalRename> renames;
     for (int k = 1; k <= count; ++k) renames.push_back({file->GetTargetName(k), PointDescription(*file, k)});
-    kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of ", log, true);
+    if (kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of ", log, true) < 0) {
+      ok = false;
+      continue;
+    }
     if (model != nullptr) {
       model->SetCalibrated(false);
       model->CalibrateFromStaticTrial(*file);
@@ -187,7 +193,10 @@ bool CCommandRemovePrefixFromPointLabels::Execute(CProcessingLog& log, bool) {
       const std::string label = TrimmedBlanks(file->GetTargetName(k));
       renames.push_back({label, kw::files::WithoutPrefix(label)});
     }
-    kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of", log);
+    if (kw::files::RenameInTwoPasses(file->GetFileName(), SignalTypes::TARGET, renames, "Copy of", log) < 0) {
+      ok = false;
+      continue;
+    }
     kw::files::MarkDocumentModified();
     if (overwrite) ok = SaveOverOwnPath(*file, log) && ok;
   }

@@ -139,20 +139,23 @@ void LoadDeferredRows(const std::string& fileName) {
   }
 }
 
-int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::vector<SignalRename>& renames,
-                      const std::string& temporaryPrefix, CProcessingLog& log, bool numberClashes) {
-  CDataTable* table = g_pDataTable;
-  if (table == nullptr) return 0;
-  struct Pending {
-    CRow* row;
-    std::string original;
-    std::string target;
-  };
-  std::vector<Pending> pending;
+namespace {
+
+struct PendingRename {
+  CRow* row;
+  std::string original;
+  std::string target;
+};
+
+// The two passes; renamed gets each row that took a name other than its own, with that name.
+int RenameRows(CDataTable& table, const std::string& fileName, SignalType type, const std::vector<SignalRename>& renames,
+               const std::string& temporaryPrefix, CProcessingLog& log, bool numberClashes,
+               std::vector<PendingRename>& renamed) {
+  std::vector<PendingRename> pending;
   for (const SignalRename& rename : renames) {
-    CRow* row = table->FindSignal(fileName, rename.from, type, false, "");
+    CRow* row = table.FindSignal(fileName, rename.from, type, false, "");
     if (row == nullptr) continue;
-    if (std::any_of(pending.begin(), pending.end(), [&](const Pending& p) { return p.row == row; })) continue;
+    if (std::any_of(pending.begin(), pending.end(), [&](const PendingRename& p) { return p.row == row; })) continue;
     const std::string original = row->signalName;
     const std::string target = TrimmedBlanks(rename.to);
     if (target.empty()) {
@@ -160,26 +163,66 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
       continue;
     }
     if (target == original) continue;
-    table->RenameSignal(FreeName(*table, fileName, type, temporaryPrefix + original), row);
+    table.RenameSignal(FreeName(table, fileName, type, temporaryPrefix + original), row);
     pending.push_back({row, original, target});
   }
-  int renamed = 0;
-  for (const Pending& p : pending) {
+  int count = 0;
+  for (const PendingRename& p : pending) {
     std::string target = p.target;
-    CRow* holder = table->FindSignal(fileName, target, type, false, "");
+    CRow* holder = table.FindSignal(fileName, target, type, false, "");
     for (int n = 2; numberClashes && holder != nullptr && holder != p.row; ++n) {
       target = FormatStdString("%s_%d", p.target.c_str(), n);
-      holder = table->FindSignal(fileName, target, type, false, "");
+      holder = table.FindSignal(fileName, target, type, false, "");
     }
     if (holder != nullptr && holder != p.row) {
       LogWarning(log, "The signal " + p.original + " keeps its name: a signal named " + p.target + " exists.");
-      table->RenameSignal(p.original, p.row);
+      table.RenameSignal(p.original, p.row);
+      renamed.push_back({p.row, p.original, p.original});
       continue;
     }
-    table->RenameSignal(target, p.row);
-    ++renamed;
+    table.RenameSignal(target, p.row);
+    renamed.push_back({p.row, p.original, target});
+    ++count;
   }
-  return renamed;
+  return count;
+}
+
+}  // namespace
+
+void RenameBack(const std::string& fileName, SignalType type, const std::vector<std::pair<CRow*, std::string>>& rows) {
+  CDataTable* table = g_pDataTable;
+  if (table == nullptr) return;
+  for (const auto& [row, original] : rows)
+    if (row != nullptr && row->signalName != original)
+      table->RenameSignal(FreeName(*table, fileName, type, "Copy of " + original), row);
+  for (const auto& [row, original] : rows)
+    if (row != nullptr) table->RenameSignal(original, row);
+}
+
+int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::vector<SignalRename>& renames,
+                      const std::string& temporaryPrefix, CProcessingLog& log, bool numberClashes) {
+  CDataTable* table = g_pDataTable;
+  if (table == nullptr) return 0;
+  std::vector<PendingRename> renamed;
+  auto* c3d = dynamic_cast<C3DFile*>(FindMotionOrCalibrationFile(fileName));
+  if (c3d == nullptr) return RenameRows(*table, fileName, type, renames, temporaryPrefix, log, numberClashes, renamed);
+  // A C3D file's labels are renamed all or none: a label list the section has no room for would
+  // refuse every later save of the file.
+  int count = 0;
+  std::string unwritten;
+  const bool whole = c3d->RenameTogether(
+      [&] { count = RenameRows(*table, fileName, type, renames, temporaryPrefix, log, numberClashes, renamed); },
+      [&] {
+        std::vector<std::pair<CRow*, std::string>> back;
+        for (const PendingRename& p : renamed) back.emplace_back(p.row, p.original);
+        RenameBack(fileName, type, back);
+      },
+      unwritten);
+  if (!whole) {
+    LogError(log, fileName + " keeps its labels: " + unwritten + ".");
+    return -1;
+  }
+  return count;
 }
 
 // ============================== Writing ==============================

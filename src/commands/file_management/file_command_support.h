@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/processing_log.h"
@@ -15,6 +16,7 @@
 
 class C3DFile;
 class CProcessingLog;
+class CRow;
 class IWorkspaceLinkModel;
 class ZIdCapDataFile;
 
@@ -73,9 +75,13 @@ struct SignalRename {
 // its name, made unique when a signal holds that name already), the second pass the new names.
 // A new name that is empty keeps the signal under its old name; so does one that another signal
 // holds at that moment, unless numberClashes asks for the first free "<name>_2", "<name>_3" ...
-// Each refusal is logged as a warning. Returns the number of signals renamed.
+// Each refusal is logged as a warning. Returns the number of signals renamed; -1 when the renames
+// of a C3D file's points or channels would leave a list its parameter section has no room for:
+// none is made then, and an error line says why.
 int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::vector<SignalRename>& renames,
                       const std::string& temporaryPrefix, CProcessingLog& log, bool numberClashes = false);
+// Gives each row (of the file's unprocessed signals of a type) back its name, in two passes.
+void RenameBack(const std::string& fileName, SignalType type, const std::vector<std::pair<CRow*, std::string>>& rows);
 
 // --- Writing ---
 // Writes the parameter records of one edit of the file (writes), all of them or none: when the

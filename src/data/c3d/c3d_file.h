@@ -261,6 +261,11 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // room for one (or no group id for its group), the section is put back as it was and unwritten
   // says, one after another, what it had no room for; false then.
   bool WriteTogether(const std::function<void()>& writes, std::string& unwritten);
+  // Runs renames of the file's points or channels (through the workspace's rows) all or none: when
+  // they leave a record or list the section has no room for, undo runs and the section and the
+  // labels the file keeps are put back as they were; unwritten says what had no room; false then.
+  bool RenameTogether(const std::function<void()>& renames, const std::function<void()>& undo,
+                      std::string& unwritten);
   int CreateEmptyTarget(bool processed, const std::string& name, const std::string& description);
   struct AnalogChannelRecord {
     std::string label;
@@ -356,6 +361,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
   // ANALOG:LABELS from the channels' present labels.
   void WriteAnalogLabels();
+  // Writes POINT:LABELS (and its further parts) from the point labels, as wide as the widest of
+  // them or the record's present width.
+  void WritePointLabelRecord();
   void SetPointDescription(const std::string& label, const std::string& description);
   void RemoveAnalogChannel(const std::string& label);
   void SetObjectHeightOnForcePlatforms(int axis, float height);
@@ -387,6 +395,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ApplyExportOptions(const C3DExportOptions& options);
   // Deletes the parameter, then writes it as the record says (nothing more for a deletion).
   void ApplyParameterWrite(const C3DParameterWrite& write);
+  // The writes, each group's together: warnings gets a line naming a group the section had no room
+  // for whole, which stays as the file holds it.
+  void ApplyParameterWrites(const std::vector<C3DParameterWrite>& writes, const std::string& path,
+                            std::vector<std::string>& warnings);
   // Saves with the options and leaves the file as it was (header, section, processor codes).
   bool ExportC3D(const C3DExportOptions& options, const std::string& path);
   // What ExportC3D would write at path, into bytes instead of a file (for a file written

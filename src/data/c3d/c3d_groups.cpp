@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/number_text.h"
+#include "core/scoped_value.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -331,9 +332,11 @@ bool C3DFile::WriteChainKeepingOld(const char* name, const char* group, std::siz
     before = SectionNow();
     old.entries = ChainEntries(name, group, texts);
   }
-  ++m_ChainWrites;
-  const bool written = write();
-  --m_ChainWrites;
+  bool written = false;
+  {
+    const kw::core::ScopedValue inChain(m_ChainWrites, m_ChainWrites + 1);
+    written = write();
+  }
   if (written || !before) return written;
   // What write held of the new list stays where the old one would stand for other items.
   old.kept = OldListStands(name, group, old.entries, entries);
@@ -360,14 +363,49 @@ bool C3DFile::WriteTogether(const std::function<void()>& writes, std::string& un
   const std::vector<RoomlessList> notes = m_RoomlessLists;
   std::vector<RoomlessList> failed;
   std::vector<RoomlessList>* const outer = m_FailedWrites;
-  m_FailedWrites = &failed;
-  writes();
-  m_FailedWrites = outer;
+  {
+    const kw::core::ScopedValue collecting(m_FailedWrites, &failed);
+    writes();
+  }
   if (failed.empty()) return true;
   RestoreSection(SectionState(before));
   m_RoomlessLists = notes;
   for (const RoomlessList& note : failed) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
   if (outer != nullptr) outer->insert(outer->end(), failed.begin(), failed.end());
+  return false;
+}
+
+bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::function<void()>& undo,
+                             std::string& unwritten) {
+  unwritten.clear();
+  const SectionState before = SectionNow();
+  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  const auto pointLabels = m_PointLabels;
+  const auto pointLabelLength = m_PointLabelLength;
+  const auto outputPoints = m_Save.outputPoints;
+  const auto analogLabels = m_AnalogLabels;
+  const auto analogLabelSizes = m_AnalogLabelRecordSizes;
+  renames();
+  // The labels the renames passed through (wider temporary names) leave the record no wider than
+  // its final labels need; a list a passing name had no room for is no longer noted once written.
+  if (m_PointLabels != pointLabels) {
+    m_PointLabelLength = pointLabelLength;
+    WritePointLabelRecord();
+  }
+  std::vector<RoomlessList> failed;
+  for (const RoomlessList& note : m_RoomlessLists)
+    if (std::none_of(notes.begin(), notes.end(), [&](const RoomlessList& old) { return old.list == note.list; }))
+      failed.push_back(note);
+  if (failed.empty()) return true;
+  undo();
+  RestoreSection(SectionState(before));
+  m_RoomlessLists = notes;
+  m_PointLabels = pointLabels;
+  m_PointLabelLength = pointLabelLength;
+  m_Save.outputPoints = outputPoints;
+  m_AnalogLabels = analogLabels;
+  m_AnalogLabelRecordSizes = analogLabelSizes;
+  for (const RoomlessList& note : failed) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
   return false;
 }
 
@@ -519,6 +557,20 @@ void C3DFile::UpdateHeaderEvents() {
   m_HeaderCopy.eventCount = count;
 }
 
+void C3DFile::WritePointLabelRecord() {
+  // The record keeps its width where the labels fit it, and the rows it holds past the points.
+  const int rows = static_cast<int>(m_PointLabels.size()) - 1;
+  std::size_t w = static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
+  for (int i = 1; i <= rows; ++i) w = std::max(w, m_PointLabels[i].size());
+  w = std::min<std::size_t>(w, 255);
+  std::string block;
+  for (int i = 1; i <= rows; ++i) {
+    block += FittedText(m_PointLabels[i], w, "a text of POINT:LABELS");
+  }
+  m_PointLabelLength = static_cast<int32_t>(w);
+  WritePointLabelGroups(static_cast<int>(w), rows, block);
+}
+
 void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) {
   const std::string from = TrimGroupText(oldLabel);
   const std::string to = TrimGroupText(newLabel);
@@ -535,17 +587,7 @@ void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& n
       output = to;
       break;
     }
-  // The record keeps its width where the labels fit it, and the rows it holds past the points.
-  const int rows = static_cast<int>(m_PointLabels.size()) - 1;
-  std::size_t w = static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
-  for (int i = 1; i <= rows; ++i) w = std::max(w, m_PointLabels[i].size());
-  w = std::min<std::size_t>(w, 255);
-  std::string block;
-  for (int i = 1; i <= rows; ++i) {
-    block += FittedText(m_PointLabels[i], w, "a text of POINT:LABELS");
-  }
-  m_PointLabelLength = static_cast<int32_t>(w);
-  WritePointLabelGroups(static_cast<int>(w), rows, block);
+  WritePointLabelRecord();
   std::vector<std::vector<std::string>> groups;
   ReadTypeGroups(groups);
   for (const auto& g : groups) {

@@ -9,6 +9,7 @@
 #include "core/message_boxes.h"
 #include "core/number_text.h"
 #include "core/safe_write.h"
+#include "core/scoped_value.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
@@ -93,22 +94,51 @@ bool C3DFile::WriteThroughTemporary(const std::string& path,
 }
 
 bool C3DFile::SaveC3DToBytes(std::string& bytes) {
-  m_SaveBytes = &bytes;
+  const kw::core::ScopedValue toBytes(m_SaveBytes, &bytes);
   const std::string savedPath = m_Save.savePath;
-  const bool ok = SaveC3D(savedPath);
-  m_SaveBytes = nullptr;
-  return ok;
+  return SaveC3D(savedPath);
 }
 
 bool C3DFile::SaveC3D(const std::string& path) {
   // The parameter section is edited in the file's own processor format and converted only as it
   // is written; an edit made in the output format would leave words the conversion misreads.
   const int output = m_OutputProcessor;
+  const int frames = std::max(m_FrameCount, 0);
+  // What the save changes of the file for its duration (frame range, events, header events, zero
+  // baselines, landmark points, processor) is given back on every exit, a throw midway included.
+  const int memoryHeaderEvents = m_HeaderCopy.eventCount;
+  const auto memoryHeaderTimes = m_HeaderEventTimes;
+  const auto memoryHeaderFlags = m_HeaderEventFlags;
+  const auto memoryHeaderLabels = m_HeaderEventLabels;
+  std::vector<float> eventTimes;  // as they are numbered in memory
+  bool hadEventTimes = false, eventsRead = false, partial = false, landmarks = false;
+  int first = 1;
+  ZeroBaselineParameters zeroBaselines;
+  const kw::core::AtScopeEnd giveBack([&] {
+    m_OutputProcessor = m_InputProcessor;
+    m_HeaderCopy.eventCount = memoryHeaderEvents;
+    m_HeaderEventTimes = memoryHeaderTimes;
+    m_HeaderEventFlags = memoryHeaderFlags;
+    m_HeaderEventLabels = memoryHeaderLabels;
+    m_Written = {};
+    RestoreZeroBaselines(zeroBaselines);
+    if (partial) WriteEventGroup();
+    if (eventsRead && first <= 1) {
+      if (hadEventTimes) WriteEventTimes(eventTimes);
+      WriteOriginalFirstFrame();  // the workspace keeps the numbering by it
+    }
+    if (landmarks) RemoveLandmarkPoints();
+    SetFrameRange(1, frames);
+    m_Save.firstFrameText = "1";
+    m_Save.lastFrameText = "EOF";
+    m_OutputProcessor = output;
+    m_LimitCut.clear();  // the groups rebuilt after the write
+    m_TextCuts.clear();
+  });
   m_OutputProcessor = m_InputProcessor;
   m_Save.savePath = path;
-  const int frames = std::max(m_FrameCount, 0);
   // Without frames the range is 1 to 0: the header and POINT:FRAMES say no frame.
-  int first = std::clamp(FrameOfText(m_Save.firstFrameText, frames, 1), 1, std::max(frames, 1));
+  first = std::clamp(FrameOfText(m_Save.firstFrameText, frames, 1), 1, std::max(frames, 1));
   int last = frames;
   if (CompareNoCase(TrimBothCopy(m_Save.lastFrameText), "EOF") != 0) {
     last = std::min(FrameOfText(m_Save.lastFrameText, frames, frames), frames);
@@ -118,17 +148,12 @@ bool C3DFile::SaveC3D(const std::string& path) {
   SetFrameRange(first, last);
   m_HeaderCopy.firstParameterBlock = 2;
   SetDataStart(m_ParameterBlocks + 2);
-  if (m_Save.landmarksAsPoints) AddLandmarkPoints();
-  {
-    const int savedOutput = m_OutputProcessor;
-    m_OutputProcessor = m_InputProcessor;
-    EnsureAnalogRateParameter();
-    EnsurePointParameters();
-    m_OutputProcessor = savedOutput;
-  }
-  // The event times as they are numbered in memory, put back after the save.
-  std::vector<float> eventTimes;
-  const bool hadEventTimes = ReadEventTimes(eventTimes, EventCount());
+  landmarks = m_Save.landmarksAsPoints;
+  if (landmarks) AddLandmarkPoints();
+  EnsureAnalogRateParameter();
+  EnsurePointParameters();
+  hadEventTimes = ReadEventTimes(eventTimes, EventCount());
+  eventsRead = true;
   {
     // Event times are seconds on the frame numbers the header is written with: a save from frame 1
     // gives the frames their original numbers, a later start keeps the numbers they have. Events
@@ -140,19 +165,15 @@ bool C3DFile::SaveC3D(const std::string& path) {
     m_SavedEventTimes.last = last;
     if (first <= 1) m_SavedEventTimes.offset = static_cast<float>((std::max(m_OriginalFirstFrame, 1) - 1) / rate);
   }
-  const bool partial = first > 1 || last < frames;
+  partial = first > 1 || last < frames;
   m_SavedEventTimes.ranged = partial;
   if (first <= 1)
     RestoreOriginalNumbering(partial);
   else
     m_OriginalFirstFrame = 1;
   if (partial) KeepEventsInRange();
-  const int memoryHeaderEvents = m_HeaderCopy.eventCount;
-  const auto memoryHeaderTimes = m_HeaderEventTimes;
-  const auto memoryHeaderFlags = m_HeaderEventFlags;
-  const auto memoryHeaderLabels = m_HeaderEventLabels;
   PlaceHeaderEvents();
-  const ZeroBaselineParameters zeroBaselines = partial ? KeepZeroBaselines(first, last) : ZeroBaselineParameters();
+  if (partial) zeroBaselines = KeepZeroBaselines(first, last);
   // A file read goes out with the blocks its section needs, never fewer than it was read with, so
   // that a save of an unedited file keeps its layout.
   const int kestrova = FindGroupId("KESTROVA");
@@ -177,20 +198,14 @@ bool C3DFile::SaveC3D(const std::string& path) {
   // The 16-block limit names what it leaves out itself.
   const std::string roomless = m_Save.sixteenBlocks ? std::string() : RoomlessLabels(path);
   const bool ok = roomless.empty() && WriteThroughTemporary(path, [&](std::ostream& out) {
-    m_OutputProcessor = output;
+    const kw::core::ScopedValue written(m_OutputProcessor, output);
     WriteHeader(out);
     WriteParameterSection(out);
     const int64_t position = WriteDataSection(out, std::max(first, 1), last);
     WriteRotationSection(out, position, std::max(first, 1), last);
-    m_OutputProcessor = m_InputProcessor;
     return position >= 0 && static_cast<bool>(out);
   });
-  m_OutputProcessor = m_InputProcessor;
   if (!roomless.empty()) m_WriteError = roomless;
-  m_HeaderCopy.eventCount = memoryHeaderEvents;
-  m_HeaderEventTimes = memoryHeaderTimes;
-  m_HeaderEventFlags = memoryHeaderFlags;
-  m_HeaderEventLabels = memoryHeaderLabels;
   if (overSource) {
     if (ok && m_Written.perFrame > 0)
       RememberSource(path, output, m_Written.offset, m_Written.perFrame, m_Written.points, m_Written.channels,
@@ -198,20 +213,6 @@ bool C3DFile::SaveC3D(const std::string& path) {
     else if (ok)
       m_Source = DataSource();
   }
-  m_Written = {};
-  RestoreZeroBaselines(zeroBaselines);
-  if (partial) WriteEventGroup();
-  if (first <= 1) {
-    if (hadEventTimes) WriteEventTimes(eventTimes);
-    WriteOriginalFirstFrame();  // the workspace keeps the numbering by it
-  }
-  if (m_Save.landmarksAsPoints) RemoveLandmarkPoints();
-  SetFrameRange(1, frames);
-  m_Save.firstFrameText = "1";
-  m_Save.lastFrameText = "EOF";
-  m_OutputProcessor = output;
-  m_LimitCut.clear();  // the groups rebuilt after the write
-  m_TextCuts.clear();
   return ok;
 }
 
@@ -918,10 +919,27 @@ void C3DFile::ApplyParameterWrite(const C3DParameterWrite& w) {
 }
 
 bool C3DFile::ExportC3DToBytes(const C3DExportOptions& options, const std::string& path, std::string& bytes) {
-  m_SaveBytes = &bytes;
-  const bool ok = ExportC3D(options, path);
-  m_SaveBytes = nullptr;
-  return ok;
+  const kw::core::ScopedValue toBytes(m_SaveBytes, &bytes);
+  return ExportC3D(options, path);
+}
+
+void C3DFile::ApplyParameterWrites(const std::vector<C3DParameterWrite>& writes, const std::string& path,
+                                   std::vector<std::string>& warnings) {
+  // Group by group, in the order the writes name them: a group the section has no room for whole
+  // goes out as the file holds it.
+  std::vector<std::string> groups;
+  for (const C3DParameterWrite& w : writes)
+    if (std::find(groups.begin(), groups.end(), w.group) == groups.end()) groups.push_back(w.group);
+  for (const std::string& group : groups) {
+    std::string unwritten;
+    if (WriteTogether([&] {
+          for (const C3DParameterWrite& w : writes)
+            if (w.group == group) ApplyParameterWrite(w);
+        }, unwritten))
+      continue;
+    warnings.push_back("Warning! " + path + ": " + unwritten + "; the group " + group +
+                       " is written as the file holds it.");
+  }
 }
 
 bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path) {
@@ -934,6 +952,19 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   const C3DHeaderCopy headerFields = m_HeaderCopy;
   const auto roomless = m_RoomlessLists;  // of the file's own section, which the export leaves
   BackupHeaderAndParameters();
+  // The file keeps its own header, section and settings on every exit, a throw midway included.
+  const kw::core::AtScopeEnd giveBack([&] {
+    RestoreHeaderAndParameters();
+    m_HeaderCopy = headerFields;
+    m_RoomlessLists = roomless;
+    m_OutputProcessor = savedOutput;
+    m_Save = saved;
+    InterpretParameters(nullptr);
+    // Interpreting writes some parameters anew (in a new place); the file keeps its own bytes.
+    m_Header = header;
+    m_ParameterSection = section;
+    m_ParameterBlocks = blocks;
+  });
   m_LimitCut.clear();
   ApplyExportOptions(options);
   const int output = m_OutputProcessor;
@@ -943,27 +974,19 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
     if (scale == 0.0f) scale = -1.0f;
     SetPointScale(scale);
   }
+  std::vector<std::string> kept;
   for (const C3DPointTypeGroup& group : options.pointTypeGroups) AddPointTypeNames(group.type, group.names);
-  for (const C3DParameterWrite& write : options.parameterWrites) ApplyParameterWrite(write);
+  ApplyParameterWrites(options.parameterWrites, path, kept);
   UpdateParameterGroups();
   for (const auto& [from, to] : options.pointRelabels) {
     const std::vector<std::string> points = m_Save.outputPoints;
     RenamePointLabel(from, to);
     m_Save.outputPoints = points;
   }
-  for (const C3DParameterWrite& write : options.finalParameterWrites) ApplyParameterWrite(write);
+  ApplyParameterWrites(options.finalParameterWrites, path, kept);
   m_OutputProcessor = output;
   // The header is built anew in the output kind; the section is converted by the writer.
   const bool ok = SaveC3D(path);
-  RestoreHeaderAndParameters();
-  m_HeaderCopy = headerFields;
-  m_RoomlessLists = roomless;
-  m_OutputProcessor = savedOutput;
-  m_Save = saved;
-  InterpretParameters(nullptr);
-  // Interpreting writes some parameters anew (in a new place); the file keeps its own bytes.
-  m_Header = header;
-  m_ParameterSection = section;
-  m_ParameterBlocks = blocks;
+  m_SaveWarnings.insert(m_SaveWarnings.end(), kept.begin(), kept.end());
   return ok;
 }

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <new>
 
 #include "commands/file_management/file_command_support.h"
+#include "core/safe_write.h"
+#include "data/c3d/c3d_export_options.h"
 #include "file_commands_fixture.h"
 #include "raw_c3d.h"
 #include "workspace/open_close.h"
@@ -562,6 +566,167 @@ TEST_F(C3DEditCommands, AManufacturerEditWithoutRoomLeavesTheWorkspaceAsTheFileI
   ASSERT_TRUE(file->GetParameterString("SOFTWARE", "MANUFACTURER", text));
   EXPECT_EQ(TrimmedBlanks(text), "OldSoft");
   CloseMotionFileByName(path);
+}
+
+// Fills the section of 255 blocks with FILL records, the widest first, until it takes no more.
+void FillSection(C3DFile& file) {
+  int part = 0;
+  for (const std::size_t rows : {127u, 16u, 1u})
+    while (file.WriteTextListParameter("F" + std::to_string(++part), "FILL",
+                                       std::vector<std::string>(rows, std::string(255, 'f')), 255, "") != nullptr) {
+    }
+  for (const std::size_t bytes : {64u, 8u, 1u})
+    while (file.WriteTextParameter("F" + std::to_string(++part), "FILL", std::string(bytes, 'f'), "") != nullptr) {
+    }
+}
+
+C3DParameterWrite TextsWrite(const std::string& group, const std::string& name, const std::string& text) {
+  C3DParameterWrite w;
+  w.kind = C3DParameterWrite::kText;
+  w.group = group;
+  w.name = name;
+  w.dimensions = {static_cast<int>(text.size()), 1};
+  w.characters = text;
+  return w;
+}
+
+std::vector<std::string> TrimmedTexts(const RawC3D& raw, const std::string& list) {
+  std::vector<std::string> out;
+  if (const auto it = raw.parameters.find(list); it != raw.parameters.end())
+    for (const std::string& text : it->second.Texts()) out.push_back(TrimmedBlanks(text));
+  return out;
+}
+
+// Every command that renames a trial's points or channels, into a section all but full. A longer
+// label has no room: the command is refused with an error, the workspace keeps its names (and the
+// calibration asked with them), and a later save writes the file as it was. A label of the same
+// width fits, though the renames pass through wider temporary names.
+TEST_F(C3DEditCommands, ALabelRenameWithoutRoomLeavesTheFileAndTheWorkspaceSaveable) {
+  struct Case {
+    const char* script;
+    SignalType type;
+    const char* from;
+    const char* to;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"Modify_Point_Parameters\n/POINT_LABELS=LFT1_RENAMED_LONG\n;\n", SignalTypes::TARGET, "LFT1", "LFT1_RENAMED_LONG", false},
+      {"Modify_Point_Parameters\n/POINT_LABELS=LFT9\n;\n", SignalTypes::TARGET, "LFT1", "LFT9", true},
+      {"Modify_Analog_Parameters\n/ANALOG_LABELS=FX1+FY1+FZ1_RENAMED_LONG\n/ANALOG_SCALE=0.25\n;\n",
+       SignalTypes::ANALOG, "FZ1", "FZ1_RENAMED_LONG", false},
+      {"Copy_Analog_Descriptions_To_Analog_Labels\n;\n", SignalTypes::ANALOG, "FX1", "FX1 description", false},
+      {"Copy_Point_Descriptions_To_Point_Labels\n;\n", SignalTypes::TARGET, "LFT1", "LEFT FOOT MARKER", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string path = Trial("full.c3d");
+    C3DFile* file = Open(path);
+    ASSERT_NE(file, nullptr);
+    file->SetPointDescription("LFT1", "LEFT FOOT MARKER");
+    FillSection(*file);
+    const auto samples = Samples(path);
+    EXPECT_EQ(RunOne(c.script), c.fits);
+    const std::string name = c.fits ? c.to : c.from;
+    EXPECT_EQ(ErrorWith(path + " keeps its labels: a C3D parameter section of at most 255 blocks has no room for"),
+              !c.fits);
+    EXPECT_NE(g_pDataTable->FindSignal(path, name, c.type, false, ""), nullptr);
+    if (!c.fits) {
+      EXPECT_EQ(g_pDataTable->FindSignal(path, c.to, c.type, false, ""), nullptr);
+      EXPECT_EQ(Samples(path), samples);
+    }
+    std::string bytes;
+    ASSERT_TRUE(file->SaveC3DToBytes(bytes)) << file->GetWriteError();
+    const RawC3D raw = ParseRawC3D(bytes);
+    ASSERT_TRUE(raw.ok);
+    const char* list = c.type == SignalTypes::TARGET ? "POINT:LABELS" : "ANALOG:LABELS";
+    ASSERT_TRUE(raw.parameters.contains(list));
+    std::vector<std::string> stored = raw.parameters.at(list).Texts();
+    for (std::string& label : stored) label = TrimmedBlanks(label);
+    EXPECT_NE(std::find(stored.begin(), stored.end(), name), stored.end()) << Joined(stored);
+    CloseMotionFileByName(path);
+  }
+}
+
+// An export's group of parameters into a section all but full, the one without room first or last:
+// the exported file holds the group as the trial has it, and a warning names what had no room.
+TEST_F(C3DEditCommands, AnExportWritesEachGroupWholeOrAsTheFileHoldsIt) {
+  for (const bool wideFirst : {true, false}) {
+    SCOPED_TRACE(wideFirst ? "the wide list first" : "the wide list last");
+    const std::string path = Trial("subjects.c3d");
+    C3DFile* file = Open(path);
+    ASSERT_NE(file, nullptr);
+    file->WriteStringArrayParameter({"OldSet"}, "SUBJECTS", "MARKER_SETS", "");
+    file->WriteStringArrayParameter({"OldName"}, "SUBJECTS", "NAMES", "");
+    FillSection(*file);
+    C3DExportOptions options;
+    const C3DParameterWrite set = TextsWrite("SUBJECTS", "MARKER_SETS", "NewSet");
+    const C3DParameterWrite name = TextsWrite("SUBJECTS", "NAMES", std::string(200, 'n'));
+    options.parameterWrites = wideFirst ? std::vector<C3DParameterWrite>{name, set} : std::vector<C3DParameterWrite>{set, name};
+    std::string bytes;
+    ASSERT_TRUE(file->ExportC3DToBytes(options, scratch.File("exported.c3d"), bytes)) << file->GetWriteError();
+    const RawC3D raw = ParseRawC3D(bytes);
+    ASSERT_TRUE(raw.ok);
+    EXPECT_EQ(TrimmedTexts(raw, "SUBJECTS:MARKER_SETS"), std::vector<std::string>{"OldSet"});
+    EXPECT_EQ(TrimmedTexts(raw, "SUBJECTS:NAMES"), std::vector<std::string>{"OldName"});
+    const std::vector<std::string>& warnings = file->GetSaveWarnings();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+      return w.find("has no room for the 1 entries of SUBJECTS:NAMES; the group SUBJECTS is written as the file holds "
+                    "it.") != std::string::npos;
+    })) << Joined(warnings);
+    CloseMotionFileByName(path);
+  }
+}
+
+// A save or an export that stops midway (the write throws once the save has set its frame range,
+// events and processor for the file written) leaves the trial as it was: the next save writes the
+// same bytes as one made before it.
+TEST_F(C3DEditCommands, ASaveThatStopsMidwayLeavesTheTrialAsItWas) {
+  struct Case {
+    const char* title;
+    bool exported;
+  };
+  for (const Case& c : {Case{"a save of frames 11 to 15", false}, Case{"an export of frames 11 to 15 as DEC", true}}) {
+    SCOPED_TRACE(c.title);
+    const std::string path = Trial("stopped.c3d");
+    C3DFile* file = Open(path);
+    ASSERT_NE(file, nullptr);
+    auto events = std::make_unique<CRow>(path, "LHS", "", SignalTypes::EVENT_LABEL, 0);
+    events->componentsStored = events->componentsUsed = 1;
+    events->samples = {0.02f, 0.12f, 0.18f};
+    ASSERT_TRUE(g_pDataTable->AddSignal(events.release()));
+    file->UpdateParameterGroups();  // the events in the file's section as a save writes them
+    std::string before;
+    ASSERT_TRUE(file->SaveC3DToBytes(before)) << file->GetWriteError();
+    const int processor = file->GetOutputProcessor(), frames = file->m_FrameCount;
+    {
+      const kw::core::ScopedWriteGuard stops([](const std::string&) -> std::string { throw std::bad_alloc(); });
+      if (c.exported) {
+        C3DExportOptions options;
+        options.startFrame = "11";
+        options.endFrame = "15";
+        options.processorType = 2;
+        EXPECT_THROW(file->ExportC3D(options, scratch.File("exported.c3d")), std::bad_alloc);
+      } else {
+        file->SetSaveFirstFrameText("11");
+        file->SetSaveLastFrameText("15");
+        EXPECT_THROW(file->SaveC3D(path), std::bad_alloc);
+      }
+    }
+    EXPECT_EQ(file->m_FrameCount, frames);
+    EXPECT_EQ(file->GetOutputProcessor(), processor);
+    EXPECT_EQ(file->GetSaveFirstFrameText(), "1");
+    const CRow* held = g_pDataTable->FindSignal(path, "LHS", SignalTypes::EVENT_LABEL, false, "");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->samples, (std::vector<float>{0.02f, 0.12f, 0.18f}));
+    std::string after;
+    ASSERT_TRUE(file->SaveC3DToBytes(after)) << file->GetWriteError();
+    EXPECT_TRUE(after == before) << "the save after the one stopped writes other bytes: "
+                                 << Joined(OtherDifferences(ParseRawC3D(before), ParseRawC3D(after), {}))
+                                 << (SameData(before, after) ? "" : " and the data");
+    const RawFrames written = ParseRawFrames(after);
+    EXPECT_EQ(written.frames, frames);
+    CloseMotionFileByName(path);
+  }
 }
 
 }  // namespace
