@@ -93,12 +93,18 @@ CIniFile::CIniFile(const std::string& path, bool sorted, std::vector<std::string
 
 CIniFile::~CIniFile() = default;
 
-bool CIniFile::ReadBytes(const std::string& path, std::string& bytes) { return ReadWholeFile(path, bytes).empty(); }
+bool CIniFile::ReadBytes(const std::string& path, std::string& bytes, std::string* why) {
+  std::string reason = ReadWholeFile(path, bytes, kIniFileLimit);
+  if (why != nullptr) *why = reason;
+  return reason.empty();
+}
 
 bool CIniFile::Read(const std::string& path, std::vector<std::string>& messages) {
   std::string content;
-  if (!ReadBytes(path, content)) {
-    messages.push_back(OpenFailure(path));
+  std::string why;
+  if (!ReadBytes(path, content, &why)) {
+    // A file past the limit is named with it.
+    messages.push_back(OpenFailure(path) + (why.rfind("it holds more than", 0) == 0 ? " (" + why + ")" : std::string()));
     return false;
   }
   path_ = path;

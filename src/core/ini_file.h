@@ -2,6 +2,7 @@
 // value pairs, looked up without regard to letter case, changed in memory and written back whole.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,13 @@ class CIniFile {
 
   // Read's parsing of the bytes of a file; adds what content holds to this object.
   void ParseText(const std::string& content, std::vector<std::string>& messages);
-  // The bytes of the file at path as Read takes them; false when it can't be read.
-  static bool ReadBytes(const std::string& path, std::string& bytes);
+  // The bytes of the file at path as Read takes them; false when it can't be read, why then saying
+  // why when given (ReadWholeFile's reason: "it holds more than 16 MiB" for a file past
+  // kIniFileLimit, which is not read past it).
+  static bool ReadBytes(const std::string& path, std::string& bytes, std::string* why = nullptr);
+  // The most bytes of an INI file that are read (a settings file of gigabytes, a link to a device
+  // that never ends, is not taken into memory).
+  static constexpr std::size_t kIniFileLimit = std::size_t{16} << 20;
   // The bytes Write puts into the file.
   std::string ToText() const;
 

@@ -86,7 +86,12 @@ bool PathFolderExists(const std::string& path) {
   return fs::is_directory(NativePath(path), error);
 }
 
-std::string ReadWholeFile(const std::string& path, std::string& bytes) {
+std::string ByteCountText(std::size_t bytes) {
+  if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+std::string ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit) {
   const std::string native = NativePath(path);
   const int fd = kw::platform::OpenInputDescriptor(native);
   if (fd < 0) {
@@ -99,13 +104,27 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes) {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? "it is a folder" : "it cannot be opened";
   }
+  const std::string tooLarge = "it holds more than " + ByteCountText(limit);
+  const std::size_t size = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  if (size > limit) {
+    ::close(fd);
+    return tooLarge;
+  }
   // Read straight into the text: room for the size the file has (and a little more, so that its
-  // end is seen in the same call), grown where it gives more.
+  // end is seen in the same call), grown where it gives more, up to one byte past the limit (a
+  // file that grew meanwhile, a device that never ends).
+  const std::size_t most = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
   std::string read;
   std::size_t got = 0;
-  read.resize((S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0) + 4096);
+  read.resize(std::min(size + 4096, most));
   for (;;) {
-    if (got == read.size()) read.resize(read.size() * 2);
+    if (got == read.size()) {
+      if (got >= most) {
+        ::close(fd);
+        return tooLarge;
+      }
+      read.resize(std::min(read.size() > most / 2 ? most : read.size() * 2, most));
+    }
     const ssize_t n = ::read(fd, read.data() + got, read.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <limits>
 #include <string>
 
 // The path with every '\' turned into '/', as the file system here expects it.
@@ -29,8 +31,13 @@ std::string NameWithoutFolder(const std::string& path);
 // True when path names an existing folder; false for an empty path.
 bool PathFolderExists(const std::string& path);
 // Reads the whole file at path into bytes: "" when it was read, else why not ("it is a folder",
-// "it does not exist", "it cannot be opened", "it cannot be read"); bytes is then left as it was.
-std::string ReadWholeFile(const std::string& path, std::string& bytes);
+// "it does not exist", "it cannot be opened", "it cannot be read", and for a file of more than
+// limit bytes, or a device that gives more, "it holds more than 16 MiB": such a file is not read
+// past its limit); bytes is then left as it was.
+std::string ReadWholeFile(const std::string& path, std::string& bytes,
+                          std::size_t limit = std::numeric_limits<std::size_t>::max());
+// The size as ReadWholeFile names a limit: "16 MiB" for whole mebibytes, else "<n> bytes".
+std::string ByteCountText(std::size_t bytes);
 // True when the path's last '\' (or, without one, its last '/') is its last character.
 bool EndsWithSeparator(const std::string& path);
 // True when the two paths name one file: equal once both are made absolute from the working

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ini_file.h"
+#include "core/message_boxes.h"
 #include "core/number_text.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
@@ -66,10 +67,6 @@ int HexValue(char c) {
   return -1;
 }
 
-CIniFile LoadSettings() {
-  std::vector<std::string> messages;
-  return CIniFile(SettingsFilePath(), false, messages);
-}
 
 // The settings file as the last read found it. Another process may change the file at any time,
 // so every read looks at it again; a file whose identity, size and times are those of the last
@@ -86,7 +83,25 @@ struct ParsedSettings {
   bool opened = false;
   std::string bytes;
   std::unique_ptr<CIniFile> ini;
+  // Why the file that is there was not read (empty: it was, or there is none), and whether that
+  // was said.
+  std::string refusal;
+  bool refusalSaid = false;
 };
+
+ParsedSettings& LastSettings() {
+  static ParsedSettings& last = *new ParsedSettings;
+  return last;
+}
+
+// What is said of a settings file that is there and was not read: the program goes on with the
+// defaults, and what it changes is kept for the run, the file left as it is.
+std::string SettingsRefusal(const std::string& path, const std::string& why) {
+  return "Error! The settings file " + path + " was not read: " + why +
+         (why.rfind("it holds more than", 0) == 0 ? ", the most a settings file may hold" : "") +
+         ". The program uses its default settings, and keeps the settings changed in this run until it ends; the "
+         "file is left as it is.";
+}
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -104,35 +119,55 @@ bool Unchanged(const ParsedSettings& last, const std::string& path, bool found, 
          status.st_ctim.tv_sec + kSettledSeconds < last.readAt.tv_sec;
 }
 
-// Calls look(ini) on the settings file as it is now (as LoadSettings reads it) and returns what it
-// gives.
+// Calls look(ini) on the settings file as it is now and returns what it gives; refused, when given,
+// tells whether a file is there that was not read (too large, unreadable), which is said once.
 template <typename Look>
-auto LookUpSettings(Look look) {
-  static ParsedSettings& last = *new ParsedSettings;
-  const std::string path = SettingsFilePath();
-  const std::lock_guard<std::mutex> lock(last.mutex);
-  struct stat status {};
-  const bool found = ::stat(path.c_str(), &status) == 0;
-  if (!Unchanged(last, path, found, status)) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    std::string bytes;
-    const bool opened = CIniFile::ReadBytes(path, bytes);
-    if (!last.read || last.opened != opened || last.bytes != bytes) {
-      auto ini = std::make_unique<CIniFile>(false);
-      std::vector<std::string> messages;
-      if (opened) ini->ParseText(bytes, messages);
-      last.ini = std::move(ini);
-      last.bytes = std::move(bytes);
-      last.opened = opened;
+auto LookUpSettings(Look look, bool* refused = nullptr) {
+  ParsedSettings& last = LastSettings();
+  std::string news;
+  auto result = [&] {
+    const std::string path = SettingsFilePath();
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    struct stat status {};
+    const bool found = ::stat(path.c_str(), &status) == 0;
+    if (!Unchanged(last, path, found, status)) {
+      timespec now{};
+      ::clock_gettime(CLOCK_REALTIME, &now);
+      std::string bytes, why;
+      const bool opened = CIniFile::ReadBytes(path, bytes, &why);
+      if (!last.read || last.opened != opened || last.bytes != bytes) {
+        auto ini = std::make_unique<CIniFile>(false);
+        std::vector<std::string> messages;
+        if (opened) ini->ParseText(bytes, messages);
+        last.ini = std::move(ini);
+        last.bytes = std::move(bytes);
+        last.opened = opened;
+      }
+      if (std::string refusal = opened || !found ? std::string() : SettingsRefusal(path, why); refusal != last.refusal) {
+        last.refusal = std::move(refusal);
+        last.refusalSaid = false;
+      }
+      last.read = true;
+      last.path = path;
+      last.found = found;
+      last.status = status;
+      last.readAt = now;
     }
-    last.read = true;
-    last.path = path;
-    last.found = found;
-    last.status = status;
-    last.readAt = now;
-  }
-  return look(*last.ini);
+    if (!last.refusal.empty() && !last.refusalSaid) {
+      last.refusalSaid = true;
+      news = last.refusal;
+    }
+    if (refused != nullptr) *refused = !last.refusal.empty();
+    return look(*last.ini);
+  }();
+  // Said once the lock is let go (showing it may read settings).
+  if (!news.empty()) ShowMessageBox(news, nullptr, 0, kw::platform::MB_ICONEXCLAMATION);
+  return result;
+}
+
+// Keeps the values for the rest of the process, the file untouched.
+void KeepInMemory(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [key, value] : values) Unpersisted()[UnpersistedKey(section, key)] = value;
 }
 
 // Replaces the settings file by way of a temporary file, so that a failed write leaves the old
@@ -156,7 +191,7 @@ bool SaveSettings(const CIniFile& ini) {
 bool StoreTexts(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) {
   if (!SettingsApplicationPresent()) return false;
   if (!Persisted()) {
-    for (const auto& [key, value] : values) Unpersisted()[UnpersistedKey(section, key)] = value;
+    KeepInMemory(section, values);
     return true;
   }
   const std::string encodedSection = EncodeSettingsText(section, true);
@@ -170,11 +205,32 @@ bool StoreTexts(const std::string& section, const std::vector<std::pair<std::str
   };
   // A file that holds every value already, as the reads see it, is neither read again nor written
   // (a program opening many files stores the same folder for each).
-  if (LookUpSettings([&](const CIniFile& ini) {
+  bool refused = false;
+  const bool held = LookUpSettings(
+      [&](const CIniFile& ini) {
         return std::all_of(encoded.begin(), encoded.end(), [&](const auto& entry) { return holds(ini, entry); });
-      }))
+      },
+      &refused);
+  // A file that is there and was not read is not replaced by one of these values alone.
+  if (refused) {
+    KeepInMemory(section, values);
     return true;
-  CIniFile ini = LoadSettings();
+  }
+  if (held) return true;
+  CIniFile ini(false);
+  {
+    const std::string path = SettingsFilePath();
+    std::string bytes;
+    std::vector<std::string> messages;
+    struct stat status {};
+    if (CIniFile::ReadBytes(path, bytes)) {
+      ini.ParseText(bytes, messages);
+    } else if (::stat(path.c_str(), &status) == 0) {
+      // It became unreadable since the look: said at the next one.
+      KeepInMemory(section, values);
+      return true;
+    }
+  }
   bool changed = false;
   for (const auto& entry : encoded) {
     // A value the file holds already is no change.
@@ -191,21 +247,28 @@ bool StoreText(const std::string& section, const std::string& key, const std::st
 
 // The stored text of section and key (the first key of that name); false when absent.
 bool LoadText(const std::string& section, const std::string& key, std::string& value) {
-  if (!Persisted()) {
+  const std::string encodedSection = EncodeSettingsText(section, true), encodedKey = EncodeSettingsText(key, true);
+  std::string stored;
+  bool refused = false;
+  const bool found = LookUpSettings(
+      [&](const CIniFile& ini) {
+        const int s = ini.FindSection(encodedSection);
+        const int k = ini.FindKey(s, encodedKey);
+        if (k < 0) return false;
+        stored = DecodeSettingsText(ini.GetValue(s, k));
+        return true;
+      },
+      &refused);
+  // What the run keeps in memory comes first.
+  if (!Persisted() || refused) {
     const auto kept = Unpersisted().find(UnpersistedKey(section, key));
     if (kept != Unpersisted().end()) {
       value = kept->second;
       return true;
     }
   }
-  const std::string encodedSection = EncodeSettingsText(section, true), encodedKey = EncodeSettingsText(key, true);
-  return LookUpSettings([&](const CIniFile& ini) {
-    const int s = ini.FindSection(encodedSection);
-    const int k = ini.FindKey(s, encodedKey);
-    if (k < 0) return false;
-    value = DecodeSettingsText(ini.GetValue(s, k));
-    return true;
-  });
+  if (found) value = std::move(stored);
+  return found;
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/ini_file.h"
 #include "core/scratch_folder.h"
+#include "platform/scripted_user_interface.h"
 
 namespace {
 
@@ -150,6 +154,60 @@ TEST_F(Settings, AKillWhileTheSettingsAreWrittenLeavesTheOldFileOrTheNewWhole) {
     ASSERT_EQ(first.rfind("/trials/", 0), 0u) << first;
     for (int k = 2; k <= 40; ++k)
       EXPECT_EQ(GetProfileStdString("Recent File List", "File" + std::to_string(k)), first) << k;
+  }
+}
+
+// A settings file past the most that is read (a file of gigabytes, a link to a device that never
+// ends) is not taken into memory: the program starts with its defaults, says once why, keeps what
+// it changes for the run and leaves the file as it is. A file of the limit itself is read.
+TEST_F(Settings, AFileTooLargeToReadGivesTheDefaultsSaidOnceAndIsLeftAsItIs) {
+  const std::string path = folder.File("config/Kestrova.ini");
+  const std::string limit = "it holds more than 16 MiB, the most a settings file may hold";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a file one byte past the limit", [&] { std::filesystem::resize_file(path, CIniFile::kIniFileLimit + 1); }},
+      {"a file of 4 GiB", [&] { std::filesystem::resize_file(path, std::uintmax_t{4} << 30); }},
+      {"a link to a device that never ends", [&] {
+         std::filesystem::remove(path);
+         std::filesystem::create_symlink("/dev/zero", path);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(WriteProfileStdString("Settings", "Units", "mm"));
+    c.make();
+    const auto status = std::filesystem::symlink_status(path);
+    const auto size = std::filesystem::is_symlink(status) ? 0 : std::filesystem::file_size(path);
+    kw::platform::CapturingUserInterface ui;
+    EXPECT_EQ(GetProfileStdString("Settings", "Units"), "");
+    EXPECT_EQ(GetProfileIntStd("Settings", "Count", 3), 3);
+    ASSERT_EQ(ui.requests.size(), 1u);
+    EXPECT_EQ(ui.requests[0].text, "Error! The settings file " + path + " was not read: " + limit +
+                                       ". The program uses its default settings, and keeps the settings changed in "
+                                       "this run until it ends; the file is left as it is.");
+    EXPECT_TRUE(WriteProfileStdString("Settings", "Units", "m"));
+    EXPECT_EQ(GetProfileStdString("Settings", "Units"), "m");
+    EXPECT_EQ(ui.requests.size(), 1u);
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), status.type());
+    if (!std::filesystem::is_symlink(status)) EXPECT_EQ(std::filesystem::file_size(path), size);
+    std::filesystem::remove(path);
+    kw::core::SetSettingsPersisted(true);  // (forgets the values kept)
+  }
+  // The limit itself: the file is read, its last key too.
+  {
+    std::filesystem::remove(path);
+    std::string text = "[Settings]\r\nUnits=cm\r\n;";
+    text += std::string(CIniFile::kIniFileLimit - text.size() - 12, 'x') + "\r\nLast=end\r\n";
+    ASSERT_EQ(text.size(), CIniFile::kIniFileLimit);
+    folder.Write("config/Kestrova.ini", text);
+    kw::platform::CapturingUserInterface ui;
+    EXPECT_EQ(GetProfileStdString("Settings", "Units"), "cm");
+    EXPECT_EQ(GetProfileStdString("Settings", "Last"), "end");
+    EXPECT_TRUE(ui.requests.empty());
   }
 }
 

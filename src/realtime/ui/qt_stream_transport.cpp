@@ -172,6 +172,9 @@ struct FrameSocketThread::State {
   uint64_t served = 0;
   std::atomic<bool> waiting{false};
   bool quit = false;
+  // A drain asked for: told once every datagram that arrived up to drainUntil was handed on.
+  std::function<void()> drained;
+  double drainUntil = 0.0;
   std::atomic<FrameSocketThread::Priority> priority{FrameSocketThread::Priority::Ordinary};
   std::thread thread;
 };
@@ -252,6 +255,24 @@ bool FrameSocketThread::Open(const std::string& address, uint16_t port, uint64_t
   return true;
 }
 
+void FrameSocketThread::DrainThen(double untilSeconds, std::function<void()> done) {
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    if (!state_->ended && !state_->quit) {
+      state_->drained = std::move(done);
+      state_->drainUntil = untilSeconds;
+      done = nullptr;
+    }
+  }
+  // No thread reads: nothing is left to hand on.
+  if (done) {
+    done();
+    return;
+  }
+  const uint64_t one = 1;
+  (void)!write(state_->wake, &one, sizeof one);
+}
+
 void FrameSocketThread::Close() {
   uint64_t request = 0;
   {
@@ -308,6 +329,15 @@ void FrameSocketThread::Read() {
   uint32_t lastDrops = 0;
   int64_t drops = 0, told = 0;
   uint64_t serial = 0;
+  // The drain under way (empty: none), told once it is done.
+  std::function<void()> drained;
+  double drainUntil = 0.0;
+  const auto drainDone = [&drained] {
+    if (!drained) return;
+    const std::function<void()> done = std::move(drained);
+    drained = nullptr;
+    done();
+  };
   // The system's 32-bit count, followed past its wrap; a datagram queued before the count seen
   // last carries a smaller one.
   const auto followDrops = [&](uint32_t count) {
@@ -326,9 +356,11 @@ void FrameSocketThread::Read() {
       uint64_t value = 0;
       (void)!read(state_->wake, &value, sizeof value);
     }
+    bool replaced = false;
     {
       const std::lock_guard<std::mutex> lock(state_->mutex);
       if (state_->served < state_->requested) {
+        replaced = true;
         if (socket >= 0) close(socket);
         socket = state_->nextSocket;
         opening = state_->nextOpening;
@@ -340,9 +372,18 @@ void FrameSocketThread::Read() {
         state_->done.notify_all();
       }
       if (state_->quit) break;
+      if (state_->drained) {
+        // A drain asked again replaces the one under way, which is done as far as it went.
+        if (drained) drained();
+        drained = std::move(state_->drained);
+        state_->drained = nullptr;
+        drainUntil = state_->drainUntil;
+      }
       if (state_->turn) state_->turn();
     }
-    if (count < 2 || socket < 0 || (watched[1].revents & (POLLIN | POLLERR)) == 0) continue;
+    // A socket replaced or closed ends the drain: its datagrams are no longer the stream's.
+    if (drained && (socket < 0 || replaced)) drainDone();
+    if (socket < 0 || (!drained && (count < 2 || (watched[1].revents & (POLLIN | POLLERR)) == 0))) continue;
     for (int k = 0; k < kMaxDatagramsInARow && !state_->waiting.load(); ++k) {
       FrameArrival arrival;
       iovec part{buffer.data(), buffer.size()};
@@ -354,6 +395,8 @@ void FrameSocketThread::Read() {
       message.msg_control = control;
       message.msg_controllen = sizeof control;
       const ssize_t got = recvmsg(socket, &message, MSG_DONTWAIT);
+      // A drain ends once the socket ran dry.
+      if (got < 0 && errno == EAGAIN) drainDone();
       if (got < 0) {
         // The socket ran dry: drops that no datagram after them told are told now.
         if (countsDrops && errno == EAGAIN) {
@@ -398,6 +441,14 @@ void FrameSocketThread::Read() {
       arrival.serial = ++serial;
       if (countsDrops) told = drops;
       Hand(buffer.data(), static_cast<size_t>(got), opening, arrival);
+      // A drain ends at the first datagram that arrived after its moment (one whose arrival is
+      // not known counts as arriving when it was read).
+      if (drained) {
+        const double at = arrival.arrivalSeconds >= 0.0
+                              ? arrival.arrivalSeconds
+                              : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (at > drainUntil) drainDone();
+      }
     }
   }
   if (socket >= 0) close(socket);
@@ -514,6 +565,7 @@ bool QtStreamTransport::ConnectTcp(const std::string& address, uint16_t port, in
   }
   tcp_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   tcpOpen_ = true;
+  ++tcpConnection_;
   // Bytes that came with the connection are handed on once the caller has finished connecting.
   if (tcp_->bytesAvailable() > 0) QMetaObject::invokeMethod(this, &QtStreamTransport::OnTcpReadable, Qt::QueuedConnection);
   return true;
@@ -529,6 +581,8 @@ bool QtStreamTransport::SendTcp(const std::string& bytes) {
 
 void QtStreamTransport::CloseTcp() {
   tcpOpen_ = false;
+  // No closed event follows, also not one waiting for the last frames.
+  ++tcpConnection_;
   tcp_->abort();
 }
 
@@ -772,6 +826,22 @@ void QtStreamTransport::OnTcpGone() {
   if (!tcpOpen_) return;
   tcpOpen_ = false;
   tcp_->abort();
+  // The frames the server sent before it closed, waiting in the frame socket, are the stream's
+  // last ones: they are handed on before the close is told.
+  if (udpOpen_ && frames_) {
+    const uint64_t connection = tcpConnection_;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    frames_->DrainThen(now, [this, connection] {
+      QMetaObject::invokeMethod(this, [this, connection] { OnTcpGoneAfterFrames(connection); }, Qt::QueuedConnection);
+    });
+    return;
+  }
+  if (events_ != nullptr) events_->OnTcpClosed();
+}
+
+void QtStreamTransport::OnTcpGoneAfterFrames(uint64_t connection) {
+  const kw::workspace::LiveLockGuard live;
+  if (tcpOpen_ || connection != tcpConnection_) return;
   if (events_ != nullptr) events_->OnTcpClosed();
 }
 

@@ -6,7 +6,9 @@
 // The frame thread takes the priority the system's limits grant an ordinary user (a real-time one
 // where RLIMIT_RTPRIO allows it, a nice value below 0 where RLIMIT_NICE does), and asks for short
 // turns, as a task that wakes for each datagram and runs briefly. A socket closed from inside an
-// event is only aborted there; the objects stay until the transport goes.
+// event is only aborted there; the objects stay until the transport goes. When the server closes
+// the connection, the datagrams that arrived before it did (a thread behind a fast stream leaves
+// them in the socket) are handed on first, and the close is told after them.
 #pragma once
 
 #include <QObject>
@@ -83,6 +85,9 @@ class QtStreamTransport : public QObject, public IStreamTransport {
  private:
   void OnTcpReadable();
   void OnTcpGone();
+  // The server's close of the connection, told once the frames that came before it were handed on
+  // (dropped when the connection was made again meanwhile).
+  void OnTcpGoneAfterFrames(uint64_t connection);
   // A datagram read by the frame thread from the socket of that opening.
   void OnDatagram(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival);
   // What the handling of a datagram of that opening threw, on the frame thread: told to the events
@@ -98,6 +103,8 @@ class QtStreamTransport : public QObject, public IStreamTransport {
 
   QTcpSocket* tcp_;
   bool tcpOpen_ = false;
+  // Counts the connections made, so that a close told late is told only of its own.
+  uint64_t tcpConnection_ = 0;
   QTimer timer_;
   QTimer watchTimer_;
   std::unique_ptr<FrameSocketThread> frames_;
@@ -153,6 +160,11 @@ class FrameSocketThread {
   bool Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer, uint16_t& bound,
             std::string& error);
   void Close();
+  // Calls done, on the thread, once every datagram of the socket that arrived up to untilSeconds
+  // (of the steady clock) has been handed on: when the socket runs dry, at the first datagram that
+  // arrived later, or when the socket is closed or replaced meanwhile; at once when no thread
+  // reads. A drain asked again ends the one before.
+  void DrainThen(double untilSeconds, std::function<void()> done);
   // What the thread got of the scheduler: nothing more than any thread, short turns, a nice value
   // below 0 (with short turns where it could ask), or a real-time priority.
   enum class Priority { Ordinary, ShortTurns, Nice, RealTime };

@@ -1048,6 +1048,8 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, C
   };
   std::optional<kw::core::FileStamp> written;
   bool writtenHashed = false;
+  // Whether the workspace file was replaced by a save that failed after it (its index's rename).
+  bool replacedAlone = false;
   if (!refusal.empty()) {
     result.stage = kw::core::SafeWriteStage::lock;
     result.reason = refusal;
@@ -1080,6 +1082,8 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, C
         failedPath = target + ".kwx";  // beside the file a link names
       } else {
         result = g_pWorkspaceLibrary->CommitWithIndex(workspace, index, check);
+        replacedAlone = !result && std::find(result.written.begin(), result.written.end(), workspace.RequestedPath()) !=
+                                       result.written.end();
       }
     } else if (result && known != m_DiskStates.end()) {
       const kw::core::FolderLock lock(workspace.TargetPath(), true);
@@ -1102,6 +1106,8 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, C
   m_LastSaveError = result ? std::string() : result.Describe(failedPath);
   if (!result && failedPath != path) m_LastSaveError += "; the workspace file and its index were left as they were";
   if (!result) {
+    // The file on disk is this document's own now: the next save replaces it as such.
+    if (replacedAlone && written) RememberDiskState(target, *written, writtenHashed);
     // One message with the file and the system's reason (the step's own words where it gave none).
     const bool asked = m_LastSaveFoundChange && changed == ChangedOnDisk::refuseQuietly;
     if (showFailure && !asked && failure.kind != SaveLoadFailure::userCancelled)

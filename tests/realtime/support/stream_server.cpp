@@ -145,7 +145,7 @@ bool LoopbackStreamServer::ReadMessages(int client, size_t wanted, int timeoutMs
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   StreamMessageReader& reader = reader_;
   char buffer[65536];
-  while (!stop_ && Clock::now() < end) {
+  while (!stop_ && !closeNow_ && Clock::now() < end) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (received_.size() >= wanted) return true;
@@ -182,7 +182,7 @@ void LoopbackStreamServer::Converse(int client) {
       if (holdPipeline_) {
         // The systems answer is read meanwhile.
         const auto end = Clock::now() + std::chrono::milliseconds(kLifeMs);
-        while (holdPipeline_ && !stop_ && Clock::now() < end) ReadMessages(client, static_cast<size_t>(-1), 20);
+        while (holdPipeline_ && !stop_ && !closeNow_ && Clock::now() < end) ReadMessages(client, static_cast<size_t>(-1), 20);
       }
       SendAll(client, Encoded("<acquire3d from=\"server\"><systemsset /></acquire3d>"));
       break;

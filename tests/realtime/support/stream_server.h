@@ -70,12 +70,15 @@ class LoopbackStreamServer {
   // The same, datagram k sent at secondsOf(k) after the replay began.
   void StartReplayAt(std::function<std::string(size_t)> make, size_t count, std::function<double(size_t)> secondsOf);
   void StopReplay();
+  // Closes the control connection now, as a server that ends its stream (its replay goes on).
+  void CloseConnection() { closeNow_ = true; }
   // Whether a replay is still sending.
   bool Replaying() const { return replaying_; }
   size_t DatagramsSent() const { return sent_; }
 
-  // The longest life of the server thread.
-  static constexpr int kLifeMs = 30000;
+  // The longest life of the server thread: longer than any test takes on a loaded machine, so that
+  // the server never ends a connection its test still reads (the destructor ends it at once).
+  static constexpr int kLifeMs = 600000;
 
  private:
   void Serve();
@@ -95,6 +98,7 @@ class LoopbackStreamServer {
   std::atomic<bool> stop_{false};
   std::atomic<bool> accepted_{false};
   std::atomic<bool> holdPipeline_{false};
+  std::atomic<bool> closeNow_{false};
   // The client's address as the control connection shows it (sockaddr bytes; length 0: none yet).
   alignas(8) unsigned char client_[128] = {};
   std::atomic<unsigned> clientLength_{0};

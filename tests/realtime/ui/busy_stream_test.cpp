@@ -67,16 +67,20 @@ struct LiveStream {
   // the client takes) and waits for them and for frames frames applied or lost.
   void Replay(std::function<std::string(size_t)> make, size_t count, double rate, int64_t frames) {
     server.StartReplay(std::move(make), count, rate);
-    testing::PumpUntil([&] { return server.DatagramsSent() >= count; }, 60000);
-    testing::PumpUntil([&] { return applied + client.FramesLost() >= frames; }, 60000);
+    testing::PumpWhileProgressing([&] { return server.DatagramsSent() >= count; },
+                                  [&] { return static_cast<int64_t>(server.DatagramsSent()); });
+    testing::PumpWhileProgressing([&] { return applied + client.FramesLost() >= frames; },
+                                  [&] { return applied + client.FramesLost(); });
     server.StopReplay();
   }
   // The same, datagram k sent at secondsOf(k).
   void ReplayAt(std::function<std::string(size_t)> make, size_t count, std::function<double(size_t)> secondsOf,
                 int64_t frames) {
     server.StartReplayAt(std::move(make), count, std::move(secondsOf));
-    testing::PumpUntil([&] { return server.DatagramsSent() >= count; }, 60000);
-    testing::PumpUntil([&] { return applied + client.FramesLost() >= frames; }, 60000);
+    testing::PumpWhileProgressing([&] { return server.DatagramsSent() >= count; },
+                                  [&] { return static_cast<int64_t>(server.DatagramsSent()); });
+    testing::PumpWhileProgressing([&] { return applied + client.FramesLost() >= frames; },
+                                  [&] { return applied + client.FramesLost(); });
     server.StopReplay();
   }
   void End() {
@@ -91,6 +95,32 @@ struct LiveStream {
     return false;
   }
 };
+
+// The server ends its stream and closes the connection while the engine is still behind (a
+// pipeline slower than the stream): the frames that came before the close are the stream's last
+// ones, applied before the connection ends, none lost.
+TEST(BusyStream, TheFramesThatCameBeforeTheServerClosedAreAppliedBeforeTheConnectionEnds) {
+  constexpr size_t kFrames = 400;
+  LiveStream stream(1000.0);
+  stream.onFrame = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+  ASSERT_TRUE(stream.Connect());
+  stream.server.StartReplay(
+      [](size_t k) { return BuildFrameDatagram(MarkerDocument(static_cast<int64_t>(k) + 1), static_cast<int64_t>(k) + 1); },
+      kFrames, 1000.0);
+  testing::PumpWhileProgressing([&] { return stream.server.DatagramsSent() >= kFrames; },
+                                [&] { return static_cast<int64_t>(stream.server.DatagramsSent()); });
+  ASSERT_EQ(stream.server.DatagramsSent(), kFrames);
+  const int64_t appliedAtClose = stream.applied;
+  stream.server.CloseConnection();
+  testing::PumpWhileProgressing([&] { return !stream.client.IsConnected(); }, [&] { return stream.applied.load(); });
+  ASSERT_LT(appliedAtClose, static_cast<int64_t>(kFrames));  // frames were still waiting at the close
+  const kw::workspace::LiveLockGuard live;
+  EXPECT_FALSE(stream.client.IsConnected());
+  EXPECT_EQ(stream.applied.load(), static_cast<int64_t>(kFrames)) << stream.client.CountsText();
+  EXPECT_EQ(stream.client.FramesLost(), 0);
+  ASSERT_FALSE(stream.client.notifications.empty());
+  EXPECT_EQ(stream.client.notifications.back(), "The streaming server connection has been closed: the server closed it.");
+}
 
 // A server that holds its frames back for a while and then sends all it holds at once: the frames
 // came late, not at another rate, and the camera frame rate stays the stated one.
@@ -266,7 +296,7 @@ TEST(BusyStream, ANewConnectionStartsTheLiveRowsAnew) {
     });
     server.StartReplay([](size_t k) { return BuildFrameDatagram(MarkerDocument(static_cast<int64_t>(k) + 1), static_cast<int64_t>(k) + 1); },
                        kFrames, kRate);
-    testing::PumpUntil([&] { return applied >= static_cast<int64_t>(kFrames); }, 60000);
+    testing::PumpWhileProgressing([&] { return applied >= static_cast<int64_t>(kFrames); }, [&] { return applied.load(); });
     server.StopReplay();
     client.Disconnect();
     engine.SetFrameAppliedHandler(nullptr);

@@ -110,8 +110,9 @@ void ExpectEventsAtTheStreamsFrames(const RisingStream& c) {
   const StreamEnd end{server, client, engine};
   engine.SetFrameAppliedHandler([&stepped] { ++stepped; });
   server.StartReplay(datagrams, kDayRate);
-  testing::PumpUntil([&] { return server.DatagramsSent() >= datagrams.size(); }, 60000);
-  testing::PumpUntil([&] { return stepped >= frames; }, 60000);
+  testing::PumpWhileProgressing([&] { return server.DatagramsSent() >= datagrams.size(); },
+                                [&] { return static_cast<int64_t>(server.DatagramsSent()); });
+  testing::PumpWhileProgressing([&] { return stepped >= frames; }, [&] { return int64_t{stepped}; });
   server.StopReplay();
   engine.SetFrameAppliedHandler(nullptr);
   const kw::workspace::LiveLockGuard live;
@@ -246,8 +247,9 @@ TEST(DayLongStream, WhatTheStreamKeepsStaysTheSameOverTwiceTheFrames) {
     firstHistory = metricHistory("CYCLE_X");
   });
   server.StartReplay(datagrams, kDayRate);
-  testing::PumpUntil([&] { return server.DatagramsSent() >= datagrams.size(); }, 60000);
-  testing::PumpUntil([&] { return stepped >= 2 * kFrames; }, 60000);
+  testing::PumpWhileProgressing([&] { return server.DatagramsSent() >= datagrams.size(); },
+                                [&] { return static_cast<int64_t>(server.DatagramsSent()); });
+  testing::PumpWhileProgressing([&] { return stepped >= 2 * kFrames; }, [&] { return int64_t{stepped}; });
   server.StopReplay();
   engine.SetFrameAppliedHandler(nullptr);
   const kw::workspace::LiveLockGuard live;

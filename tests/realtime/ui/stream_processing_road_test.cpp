@@ -109,7 +109,8 @@ TEST(StreamProcessingRoad, EventsAndMetricsOfTheStreamedWalkSurviveADisconnect) 
   while (server.DatagramsSent() < datagrams.size() && timer.elapsed() < limitMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   // The last datagrams (a starved process may still be taking them).
-  testing::PumpUntil([&] { return stepped >= static_cast<int32_t>(datagrams.size()); }, 10000);
+  testing::PumpWhileProgressing([&] { return stepped >= static_cast<int32_t>(datagrams.size()); },
+                                [&] { return int64_t{stepped}; });
   server.StopReplay();
   engine.SetFrameAppliedHandler(nullptr);
   ASSERT_EQ(stepped, static_cast<int32_t>(datagrams.size())) << "frames stepped of " << datagrams.size();

@@ -393,6 +393,45 @@ TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
   }
 }
 
+// The index's rename fails once the workspace file was replaced: the save fails naming the index,
+// and the document knows the workspace file as the save left it, so that the next save replaces
+// it (and writes the index again) instead of taking it for another program's work.
+TEST(WorkspaceSavePair, ASaveWhoseIndexRenameFailedKnowsTheWorkspaceItWrote) {
+  StoredTrialClass storedTrials;
+  for (const char* extension : {".kwo", ".kwz"}) {
+    SCOPED_TRACE(extension);
+    PairFixture f(extension);
+    f.Trials(kOldTrials, kOldFrames);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    // Trials added to the workspace saved.
+    for (int i = kOldTrials; i < kNewTrials; ++i) f.AddTrial("/data/t" + std::to_string(i) + ".c3d", kOldFrames);
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::rename, EIO, ".kwx");
+    f.ui.boxes.clear();
+    const bool saved = f.document->SaveWorkspaceFile(f.workspace);
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(f.document->LastSaveError(), "Unable to write " + f.workspace +
+                                               ".kwx: the temporary file could not replace it: Input/output error; " +
+                                               f.workspace + " was written already: the files written together "
+                                               "are incomplete");
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.HiddenFiles(), 0u);
+
+    // The next save is this document's own, of the file it wrote: it goes through, the pair whole.
+    f.ui.boxes.clear();
+    EXPECT_TRUE(f.document->SaveWorkspaceFile(f.workspace)) << f.document->LastSaveError();
+    EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+    f.document->ClearWorkspace();
+    g_pWorkspaceLibrary->workspaces.clear();
+    ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+    EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), kNewTrials);
+    f.document->ClearWorkspace();
+    g_pWorkspaceLibrary->workspaces.clear();
+    EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+    EXPECT_EQ(f.OpenedTrials(), kNewTrials);
+  }
+}
+
 // A kill at the moment between the two renames: the workspace on disk is the new one, the index
 // beside it the old one, which is never taken for the new workspace's; the next load puts the
 // index the process wrote in place, and clears what dead processes left for any other file of the
