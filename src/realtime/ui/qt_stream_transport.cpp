@@ -121,8 +121,11 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
   const int fd = socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return failed(errno);
   // Room for a tenth of a second of a fast stream: the frames wait in the socket rather than
-  // being lost; each datagram read tells how many found no room, and when it arrived.
-  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  // being lost; each datagram read tells how many found no room, and when it arrived. The system's
+  // limit (net.core.rmem_max, 208 KiB on a stock system) caps the room a process asks; one allowed
+  // to pass it (run by the administrator) takes the whole room.
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBuffer, sizeof receiveBuffer) != 0)
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   const int on = 1;
 #ifdef SO_RXQ_OVFL
   setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
