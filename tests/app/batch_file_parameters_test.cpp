@@ -6,10 +6,13 @@
 // file and where they stand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +63,28 @@ std::vector<ImportCommand> RegisteredImports() {
   return imports;
 }
 
+// Every command of the registry that has a parameter whose name speaks of a file, a path or a
+// folder, with those parameters.
+std::vector<ImportCommand> RegisteredFileCommands() {
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  std::vector<ImportCommand> commands;
+  for (const auto& prototype : catalogue.Prototypes) {
+    ImportCommand command{prototype->ScriptName(), {}};
+    for (const auto& parameter : prototype->Parameters) {
+      bool file = false;
+      for (const std::string& name : parameter.Names)
+        file = file || name.find("FILE") != std::string::npos || name.find("PATH") != std::string::npos ||
+               name.find("FOLDER") != std::string::npos || name.find("DIRECTORY") != std::string::npos;
+      if (file) command.fileParameters.push_back(parameter.CanonicalName());
+    }
+    if (!command.fileParameters.empty()) commands.push_back(command);
+  }
+  return commands;
+}
+
 // Bytes of a little-endian number.
 template <class T>
 std::string Bytes(T value) {
@@ -71,6 +96,60 @@ std::string Bytes(T value) {
 }  // namespace file_parameters
 
 using file_parameters::BatchFileParametersTest;
+
+// Every command of the registry with a file parameter, run without parameters in a batch run on
+// the walk: none asks for a file or a folder; a command that wanted one says which of its own
+// parameters names none, and any other question it asks names the command. Runs go four at a time.
+TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesTheParameter) {
+  const std::vector<file_parameters::ImportCommand> commands = file_parameters::RegisteredFileCommands();
+  ASSERT_GT(commands.size(), 60u);
+  struct Run {
+    std::string out;
+    int status = -1;
+  };
+  std::vector<Run> runs(commands.size());
+  std::vector<fs::path> places;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    places.push_back(Place("command_" + std::to_string(i)));
+    fs::copy_file(Walking(), places[i] / "walk#01.c3d");
+    WriteFile(places[i] / "run.kss", commands[i].name + "\n;\n");
+  }
+  std::atomic<size_t> next{0};
+  std::vector<std::future<void>> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.push_back(std::async(std::launch::async, [&] {
+      for (size_t i = next++; i < commands.size(); i = next++) {
+        const std::string line = "cd '" + places[i].string() + "' && " + Environment() + "timeout 120 '" +
+                                 std::string(KESTROVA_PROGRAM) + "' walk#01.c3d -s run.kss --batch > out.txt 2>&1";
+        const int raw = std::system(line.c_str());
+        runs[i].status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        runs[i].out = ReadAll((places[i] / "out.txt").string());
+      }
+    }));
+  for (auto& w : workers) w.get();
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const Run& run = runs[i];
+    const file_parameters::ImportCommand& c = commands[i];
+    SCOPED_TRACE(c.name + " (exit " + std::to_string(run.status) + ")\n" + run.out);
+    EXPECT_TRUE(run.status == 0 || run.status == 1);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("needs an answer") != std::string::npos) {
+        for (const char* choice : {"file choice", "folder choice", "template choice"})
+          EXPECT_EQ(line.find(choice), std::string::npos) << line;
+        EXPECT_TRUE(line.find("asked by " + c.name + ",") != std::string::npos ||
+                    line.find("the dialog of " + c.name + " ") != std::string::npos)
+            << line;
+      }
+      if (line.find("no one can choose one in a batch run") == std::string::npos) continue;
+      bool own = false;
+      for (const std::string& parameter : c.fileParameters)
+        for (const char* what : {" names no file", " names no folder"})
+          own = own || line.find("Error! " + c.name + ": " + parameter + what) != std::string::npos;
+      EXPECT_TRUE(own) << line;
+    }
+  }
+}
 
 // Each import of the registry run without parameters on a trial that has no file beside it: no
 // dialog is asked for; a command that wanted a file says which of its parameters names none. The
