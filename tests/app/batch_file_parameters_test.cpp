@@ -288,6 +288,64 @@ TEST_F(BatchFileParametersTest, ASignalTextColumnThatCannotBeImportedIsSaidWhere
   EXPECT_TRUE(LineHolding(out, {"Error!", all.filename().string(), "none of its columns"})) << out;
 }
 
+// A signal text that gives a signal some of its components: those it does not give are missing
+// (an empty cell when exported again), never 0, and the others keep their values and places. The
+// walk's R_ASIS exported, typed as a marker, a force or a derived signal, one column (the first,
+// middle or last component) then cut from every line.
+TEST_F(BatchFileParametersTest, AComponentASignalTextDoesNotGiveIsMissing) {
+  const fs::path place = Place("components");
+  fs::copy_file(Walking(), place / "w.c3d");
+  const std::string exportAsis = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
+  WriteFile(place / "export.kss", exportAsis + "whole.txt\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
+  const std::string exported = ReadAll((place / "whole.txt").string());
+  const std::vector<std::vector<std::string>> whole = ExportedNumberRows(exported);
+  ASSERT_GT(whole.size(), 10u) << out;
+  ASSERT_EQ(whole[5].size(), 4u);
+  const struct {
+    const char* type;
+    const char* folder;
+  } signals[] = {{"TARGET", "ORIGINAL"}, {"FORCE", "IMPORTED"}, {"DERIVED", "IMPORTED"}};
+  for (const auto& signal : signals) {
+    SCOPED_TRACE(signal.type);
+    for (size_t cut = 1; cut <= 3; ++cut) {
+      SCOPED_TRACE("component " + std::to_string(cut - 1) + " cut");
+      std::string text;
+      std::istringstream in(exported);
+      int n = 0;
+      for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::stringstream cellsOf(line);
+        for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+        cells.resize(4);
+        ++n;
+        for (size_t c = 1; c <= 3; ++c) {
+          if (n == 3) cells[c] = signal.type;
+          if (n == 4) cells[c] = signal.folder;
+        }
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (size_t c = 0; c < cells.size(); ++c) text += (c == 0 ? "" : "\t") + cells[c];
+        text += "\n";
+      }
+      WriteFile(place / "cut.txt", text);
+      WriteFile(place / "again.kss", std::string("Import_Data_From_Ascii_File\n/FILE_NAME=cut.txt\n;\n"
+                                                 "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=") +
+                                         signal.type + "\n/SIGNAL_FOLDER=" + signal.folder +
+                                         "\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=back.txt\n;\n");
+      ASSERT_EQ(Batch("w.c3d -s again.kss --batch", out, place.string()), 0) << out;
+      std::vector<std::vector<std::string>> back = ExportedNumberRows(ReadAll((place / "back.txt").string()));
+      // A force is exported at the analog rate: the file's rows are its first samples.
+      ASSERT_GE(back.size(), whole.size()) << out;
+      for (size_t r : {size_t{0}, whole.size() / 2, whole.size() - 1}) {
+        back[r].resize(4);  // an empty last cell ends the line
+        for (size_t c = 1; c <= 3; ++c)
+          EXPECT_EQ(back[r][c], c == cut ? std::string() : whole[r][c]) << "row " << r << " cell " << c;
+      }
+    }
+  }
+}
+
 // The walk's R_ASIS exported as signal text, then given rows past the walk's 541 frames, a row
 // with two cells past the three columns its header names, or its last column named X as its first
 // is: the values that have no place are left out, each said in a warning naming the file and the
