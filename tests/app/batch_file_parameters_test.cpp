@@ -346,6 +346,67 @@ TEST_F(BatchFileParametersTest, AComponentASignalTextDoesNotGiveIsMissing) {
   }
 }
 
+// Three channels of a marker text (TRC) and of an analog text (ANC) opened in a batch run, a name
+// given twice wherever it stands (first and middle, first and last, middle and last), and the
+// repeat's own number a later channel's name: each channel keeps the values of its own column,
+// the repeat takes a name no other channel has, and a warning names the file.
+TEST_F(BatchFileParametersTest, ARepeatedNameTakesAFreeNameWhereverItStands) {
+  const fs::path place = Place("repeats");
+  const struct {
+    std::vector<std::string> given;
+    std::vector<std::string> named;
+  } cases[] = {{{"A", "A", "B"}, {"A", "A_2", "B"}},
+               {{"A", "B", "A"}, {"A", "B", "A_2"}},
+               {{"B", "A", "A"}, {"B", "A", "A_2"}},
+               {{"A", "A", "A_2"}, {"A", "A_3", "A_2"}}};
+  constexpr size_t kRows = 12;
+  for (const bool markers : {true, false}) {
+    for (size_t n = 0; n < std::size(cases); ++n) {
+      const auto& c = cases[n];
+      const std::string name = std::string(markers ? "m" : "a") + std::to_string(n) + (markers ? ".trc" : ".anc");
+      SCOPED_TRACE(name);
+      std::string text;
+      if (markers) {
+        text = "PathFileType\t4\t(X/Y/Z)\t" + name +
+               "\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n"
+               "100\t100\t" + std::to_string(kRows) + "\t3\tmm\t100\t1\t" + std::to_string(kRows) + "\nFrame#\tTime";
+        for (const std::string& given : c.given) text += "\t" + given + "\t\t";
+        text += "\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\tX3\tY3\tZ3\n\n";
+      } else {
+        text = "File_Type:\t1.00\tGeneration#:\t1.00\tChannels:\t3\nBoard_Type:\tNational\tPolarity:\tBipolar\n"
+               "Trial_Name:\tv\tDuration(Sec.):\t0.110\t#Channels:\t3\nBitDepth:\t16\tPreciseRate:\t100.000\n\n\nName";
+        for (const std::string& given : c.given) text += "\t" + given;
+        text += "\nRate\t100\t100\t100\nRange\t10000\t10000\t10000\n";
+      }
+      // Channel k holds 100 (k + 1) + i in row i.
+      for (size_t i = 0; i < kRows; ++i) {
+        text += markers ? std::to_string(i + 1) + "\t" + std::to_string(i * 0.01) : std::to_string(i * 0.01);
+        for (size_t k = 0; k < 3; ++k)
+          for (size_t axis = 0; axis < (markers ? 3u : 1u); ++axis) text += "\t" + std::to_string(100 * (k + 1) + i + axis);
+        text += "\n";
+      }
+      WriteFile(place / name, text);
+      std::string names;
+      for (const std::string& named : c.named) names += (names.empty() ? "" : "+") + named;
+      WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + name + "\n;\nExport_Data_To_Ascii_File\n/SIGNAL_TYPES=" +
+                                        (markers ? "TARGET" : "ANALOG") + "\n/SIGNAL_NAMES=" + names +
+                                        "\n/FILE_NAME=out.txt\n;\n");
+      std::string out;
+      EXPECT_EQ(Batch("-s open.kss --batch", out, place.string()), 0) << out;
+      EXPECT_TRUE(LineHolding(out, {"Warning!", name, "the repeat is named"})) << out;
+      const std::string exported = ReadAll((place / "out.txt").string());
+      for (size_t k = 0; k < 3; ++k) {
+        // An analog channel's component row (1) comes first; a marker's coordinates are in m.
+        const std::vector<double> column = ExportedColumn(exported, c.named[k]);
+        const size_t first = markers ? 0 : 1;
+        ASSERT_EQ(column.size(), kRows + first) << c.named[k] << "\n" << exported;
+        EXPECT_NEAR(column[first + 5], (100.0 * (k + 1) + 5) / (markers ? 1000.0 : 1.0), 1e-6)
+            << c.named[k] << "\n" << exported;
+      }
+    }
+  }
+}
+
 // The walk's R_ASIS exported as signal text, then given rows past the walk's 541 frames, a row
 // with two cells past the three columns its header names, or its last column named X as its first
 // is: the values that have no place are left out, each said in a warning naming the file and the
