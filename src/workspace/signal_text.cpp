@@ -627,10 +627,7 @@ class Importer {
       case TARGET:
         Put(row, n, c.component, v);
         if (c.component <= 2) {
-          // A marker is seen in a frame where X, Y and Z all hold a value.
-          bool whole = true;
-          for (int32_t k = 0; k < 3; ++k) whole = whole && row.GetValue(n, k) != kMissing;
-          Put(row, n, 3, whole ? 0.0f : -1.0f);
+          Put(row, n, 3, missing ? -1.0f : 0.0f);
           Put(row, n, 4, 0.0f);
         }
         return;
