@@ -117,9 +117,26 @@ class BatchOutput {
 class BatchPrompts {
  public:
   explicit BatchPrompts(BatchOutput& output) : output_(output) {}
+  // A prompt a command asks names the command.
   void Unanswered(const std::string& what) {
     ++count;
-    output_.Say("\tError! Batch run: " + what + " needs an answer, and no one can give one in a batch run; it was cancelled.");
+    const std::string& command = kw::pipeline::RunningCommandName();
+    const bool named = command.empty() || what.find(command) != std::string::npos;
+    output_.Say("\tError! Batch run: " + what + (named ? std::string() : ", asked by " + command + ",") +
+                " needs an answer, and no one can give one in a batch run; it was cancelled.");
+  }
+  // A file (or folder) a command asks for names the command and the parameter left empty that
+  // names it, as the imports say it.
+  void UnansweredFile(const std::string& what, bool folder = false) {
+    const CCommandBase* command = kw::pipeline::RunningCommand();
+    const std::string parameter = command != nullptr ? EmptyFileParameter(*command, folder) : std::string();
+    if (parameter.empty()) {
+      Unanswered(what);
+      return;
+    }
+    ++count;
+    const bool folderParameter = parameter.ends_with("FOLDER") || parameter.ends_with("DIRECTORY");
+    output_.Say(NoFileLine(command->ScriptName(), parameter, "", folderParameter));
   }
   BatchOutput& Output() { return output_; }
   int count = 0;
@@ -150,7 +167,7 @@ class BatchUserInterface : public kw::platform::IUserInterface {
   bool SetClipboardText(const std::string&) override { return false; }
   std::string GetClipboardText() override { return {}; }
   std::optional<std::string> BrowseForFolder(const std::string& title, const std::string&) override {
-    prompts_.Unanswered("the folder choice \"" + title + "\"");
+    prompts_.UnansweredFile("the folder choice \"" + title + "\"", true);
     return std::nullopt;
   }
   std::optional<std::string> PromptText(const std::string& title, const std::string&, const std::string&) override {
@@ -173,11 +190,11 @@ class BatchPipelineInteraction : public kw::pipeline::IPipelineInteraction {
   void ShowResults(const std::string& title, const CProcessingLog& log) override { prompts_.Output().Show(title, log); }
   std::vector<std::string> ChooseOpenFiles(const std::string& title, const std::string&, bool,
                                            const std::string&) override {
-    prompts_.Unanswered("the file choice \"" + title + "\"");
+    prompts_.UnansweredFile("the file choice \"" + title + "\"");
     return {};
   }
   std::string ChooseSaveFile(const std::string& title, const std::string&, const std::string&) override {
-    prompts_.Unanswered("the file choice \"" + title + "\"");
+    prompts_.UnansweredFile("the file choice \"" + title + "\"");
     return {};
   }
   kw::pipeline::ValuePromptAnswer PromptValue(const kw::pipeline::ValuePrompt& prompt) override {
@@ -209,10 +226,10 @@ class BatchPipelineInteraction : public kw::pipeline::IPipelineInteraction {
 class BatchDocumentDialogs : public IDocumentDialogs {
  public:
   explicit BatchDocumentDialogs(BatchPrompts& prompts) : prompts_(prompts) {}
-  std::optional<std::string> ChooseSavePath(const std::string&) override { return None("the workspace file choice"); }
-  std::optional<std::string> ChooseNormalDataFile() override { return None("the normal-data file choice"); }
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return NoFile("the workspace file choice"); }
+  std::optional<std::string> ChooseNormalDataFile() override { return NoFile("the normal-data file choice"); }
   std::optional<std::string> ChooseReportTemplate(bool, const std::string&) override {
-    return None("the report template choice");
+    return NoFile("the report template choice");
   }
   void ShowModelAssignment() override { prompts_.Unanswered("the window \"Assign Models to Motion Data\""); }
   void ShowModelAssignmentFor(const std::string&) override { ShowModelAssignment(); }
@@ -233,14 +250,14 @@ class BatchDocumentDialogs : public IDocumentDialogs {
     return false;
   }
   std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t, const std::string&) override {
-    prompts_.Unanswered("the file choice \"" + caption + "\"");
+    prompts_.UnansweredFile("the file choice \"" + caption + "\"");
     return {};
   }
   std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest& request) override {
-    return None("the model file choice " + request.title);
+    return NoFile("the model file choice " + request.title);
   }
   std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest& request) override {
-    return None("the model file choice " + request.title);
+    return NoFile("the model file choice " + request.title);
   }
   std::optional<std::string> EnterModelName(const std::vector<std::string>&) override {
     return None("the window \"Enter Model Name\"");
@@ -268,6 +285,10 @@ class BatchDocumentDialogs : public IDocumentDialogs {
   }
 
  private:
+  std::optional<std::string> NoFile(const std::string& what) {
+    prompts_.UnansweredFile(what);
+    return std::nullopt;
+  }
   std::optional<std::string> None(const std::string& what) {
     prompts_.Unanswered(what);
     return std::nullopt;

@@ -233,11 +233,17 @@ size_t NameRepeats(std::vector<std::string>& names, const std::vector<std::strin
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
   };
-  std::unordered_set<std::string> used;
-  for (const std::string& name : taken) used.insert(key(name));
+  std::unordered_set<std::string> reserved;
+  for (const std::string& name : taken) reserved.insert(key(name));
+  // Every name of the list is used where it first stands, so that a repeat takes no name a later
+  // item has.
+  std::unordered_set<std::string> used = reserved;
+  for (const std::string& name : names) used.insert(key(name));
+  std::unordered_set<std::string> kept;
   size_t renamed = 0;
   for (std::string& name : names) {
-    if (used.insert(key(name)).second) continue;
+    const std::string own = key(name);
+    if (reserved.count(own) == 0 && kept.insert(own).second) continue;
     for (int n = 2;; ++n) {
       std::string numbered = NumberedName(name + "_", n);
       if (used.insert(key(numbered)).second) {

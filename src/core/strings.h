@@ -28,9 +28,10 @@ std::string& FormatStringV(std::string& out, const char* format, va_list args);
 // base followed by the decimal digits of number ("P" and 7 give "P7"), without a format pass.
 std::string NumberedName(std::string_view base, int number);
 // The one rule for names a file gives twice (two channels, markers or variables of one name): the
-// first keeps its name, each repeat takes the first free "<name>_2", "<name>_3" ... (names compared
-// without regard to case, as the C3D reader compares labels; taken also counts as used). Answers
-// how many were renamed.
+// first keeps its name, each repeat takes the first "<name>_2", "<name>_3" ... that no other item
+// of the list, wherever it stands, nor an earlier repeat has (names compared without regard to
+// case, as the C3D reader compares labels; taken also counts as used). Answers how many were
+// renamed.
 size_t NameRepeats(std::vector<std::string>& names, const std::vector<std::string>& taken = {});
 // NameRepeats, each repeat said: "it names two <what> <name>; the repeat is named <name>_2", one text
 // a repeat (what: "markers or channels", "variables", "items" ...).

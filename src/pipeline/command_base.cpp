@@ -496,9 +496,59 @@ std::vector<std::string> ChooseFilesForParameter(const CCommandBase& command, co
 
 void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
                         const std::string& why) {
-  log.AddString("\tError! " + command.ScriptName() + ": " + parameter + " names no file" +
-                    (why.empty() ? std::string() : " (" + why + ")") + ", and no one can choose one in a batch run.",
-                LOG_ERROR);
+  log.AddString(NoFileLine(command.ScriptName(), parameter, why), LOG_ERROR);
+}
+
+std::string NoFileLine(const std::string& command, const std::string& parameter, const std::string& why, bool folder) {
+  return "\tError! " + command + ": " + parameter + (folder ? " names no folder" : " names no file") +
+         (why.empty() ? std::string() : " (" + why + ")") + ", and no one can choose one in a batch run.";
+}
+
+namespace {
+
+// Whether the name is that of a file's (or a folder's) place on disk: its last words
+// FILE, FILENAME, FILE_NAME(S), FILES or PATH; with folder, FOLDER or DIRECTORY too, but for the
+// folders of the data tree (signal, result and metric folders).
+bool NameOfAFilePlace(const std::string& name, bool folder) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : name + "_") {
+    if (c != '_') {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (words.empty()) return false;
+  const std::string& last = words.back();
+  const std::string before = words.size() > 1 ? words[words.size() - 2] : std::string();
+  if (last == "FILE" || last == "FILENAME" || last == "FILES" || last == "PATH") return true;
+  if ((last == "NAME" || last == "NAMES") && (before == "FILE" || before == "PATH")) return true;
+  if (!folder || (last != "FOLDER" && last != "DIRECTORY" && last != "FOLDERS")) return false;
+  for (const std::string& w : words)
+    if (w == "SIGNAL" || w == "SIGNALS" || w == "RESULT" || w == "METRIC" || w == "XSIGNAL" || w == "YSIGNAL")
+      return false;
+  return true;
+}
+
+// Whether one of the parameter's names (its aliases too) is such a name.
+bool NamesAFilePlace(const CCommandParameter& parameter, bool folder) {
+  for (const std::string& name : parameter.Names)
+    if (NameOfAFilePlace(name, folder)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string EmptyFileParameter(const CCommandBase& command, bool folder) {
+  const CCommandParameter* optional = nullptr;
+  for (const CCommandParameter& parameter : command.Parameters) {
+    if (!Trimmed(parameter.Value).empty() || !NamesAFilePlace(parameter, folder)) continue;
+    if (!parameter.IsOptional) return parameter.CanonicalName();
+    if (optional == nullptr) optional = &parameter;
+  }
+  return optional != nullptr ? optional->CanonicalName() : std::string();
 }
 
 CCommandUnknown::CCommandUnknown() {

@@ -139,6 +139,12 @@ std::vector<std::string> ChooseFilesForParameter(const CCommandBase& command, co
 // "\tError! <command>: <PARAMETER> names no file[ (why)], and no one can choose one in a batch run."
 void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
                         const std::string& why = "");
+// The text of that line for the command's script name; a folder parameter "names no folder".
+std::string NoFileLine(const std::string& command, const std::string& parameter, const std::string& why = "",
+                       bool folder = false);
+// The command's parameter, left empty, that a file (or, with folder, a folder on disk) is chosen
+// for: the first required one, else the first optional one; empty when the command has none.
+std::string EmptyFileParameter(const CCommandBase& command, bool folder);
 
 // A command text whose name is not registered: written back as it was read, reported when run.
 class CCommandUnknown : public CCommandBase {

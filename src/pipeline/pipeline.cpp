@@ -27,16 +27,29 @@ std::string& RunningName() {
   return name;
 }
 
+const CCommandBase*& RunningOne() {
+  static const CCommandBase* command = nullptr;
+  return command;
+}
+
 // The running command's name for the run of one command; the caller's again afterwards.
-class RunningCommand {
+class RunningCommandScope {
  public:
-  explicit RunningCommand(const std::string& name) : previous_(RunningName()) { RunningName() = name; }
-  ~RunningCommand() { RunningName() = previous_; }
-  RunningCommand(const RunningCommand&) = delete;
-  RunningCommand& operator=(const RunningCommand&) = delete;
+  explicit RunningCommandScope(const CCommandBase& command)
+      : previous_(RunningName()), previousCommand_(RunningOne()) {
+    RunningName() = command.ScriptName();
+    RunningOne() = &command;
+  }
+  ~RunningCommandScope() {
+    RunningName() = previous_;
+    RunningOne() = previousCommand_;
+  }
+  RunningCommandScope(const RunningCommandScope&) = delete;
+  RunningCommandScope& operator=(const RunningCommandScope&) = delete;
 
  private:
   std::string previous_;
+  const CCommandBase* previousCommand_;
 };
 
 void AddEscape(CCommandProperties& block, const char* name, const char* value) {
@@ -54,6 +67,7 @@ class RunDepth {
 }  // namespace
 
 const std::string& kw::pipeline::RunningCommandName() { return RunningName(); }
+const CCommandBase* kw::pipeline::RunningCommand() { return RunningOne(); }
 
 namespace {
 CPipeline* g_recalcPipeline = nullptr;
@@ -207,7 +221,7 @@ void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
   } else {
     if (RecordParameterValues) RunObserver().AddCommandRow(name);
     ++executing_;
-    const RunningCommand running(name);
+    const RunningCommandScope running(*command);
     const bool ok = command->Run(log, halt, this);
     --executing_;
     if (!ok) log.AddMessage(24138);

@@ -71,6 +71,8 @@ class CPipeline {
 namespace kw::pipeline {
 // The script name of the command a pipeline runs now (the innermost one); empty between commands.
 const std::string& RunningCommandName();
+// The command a pipeline runs now (the innermost one); null between commands.
+const CCommandBase* RunningCommand();
 
 // The document's recalc pipeline: a command the recalc pipeline is for (InRecalcPipeline) that ran
 // without an error anywhere else (a pipeline, a menu, a dialog) is appended to it with the values

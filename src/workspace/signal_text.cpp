@@ -603,19 +603,14 @@ class Importer {
     }
   }
 
-  static void PutOrAppend(CRow& row, int64_t index, float value) {
-    if (index < 0) return;
-    if (index < static_cast<int64_t>(row.samples.size())) {
-      row.samples[static_cast<size_t>(index)] = value;
-    } else if (row.samples.size() < kMaximumSamples) {
-      row.samples.push_back(value);
-    }
-  }
-
-  static void SetBounded(CRow& row, int32_t frame, int32_t component, float value) {
-    const double index = (static_cast<double>(frame) - 1) * row.componentsStored + component;
-    if (index >= kMaximumSamples) return;
-    row.SetValue(frame, component, value);
+  // Sets the sample of the frame's component (frames from 1), growing the samples with missing
+  // values: a component no column gives stays missing, never 0.
+  static void Put(CRow& row, int32_t frame, int32_t component, float value) {
+    const double index = (static_cast<double>(frame) - 1) * std::max(row.componentsStored, 1) + component;
+    if (frame < 1 || component < 0 || index >= kMaximumSamples) return;
+    const size_t at = static_cast<size_t>(index);
+    if (at >= row.samples.size()) row.samples.resize(at + 1, kMissing);
+    row.samples[at] = value;
   }
 
   void Place(const Column& c, int32_t n, float v) {
@@ -630,23 +625,17 @@ class Importer {
         }
         return;
       case TARGET:
-        SetBounded(row, n, c.component, v);
+        Put(row, n, c.component, v);
         if (c.component <= 2) {
-          SetBounded(row, n, 3, missing ? -1.0f : 0.0f);
-          SetBounded(row, n, 4, 0.0f);
+          Put(row, n, 3, missing ? -1.0f : 0.0f);
+          Put(row, n, 4, 0.0f);
         }
         return;
       case ANALOG:
         if (static_cast<int64_t>(row.samples.size()) >= n) row.samples[static_cast<size_t>(n - 1)] = v;
         return;
-      case FORCE: case COFP: case FREEMOMENT: case DERIVED:
-        PutOrAppend(row, 3 * (static_cast<int64_t>(n) - 1) + c.component, v);
-        return;
-      case METRIC:
-        PutOrAppend(row, (static_cast<int64_t>(n) - 1) * row.componentsStored + c.component, v);
-        return;
       default:
-        SetBounded(row, n, c.component, v);
+        Put(row, n, c.component, v);
         return;
     }
   }

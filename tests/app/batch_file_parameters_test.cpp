@@ -6,10 +6,13 @@
 // file and where they stand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +63,28 @@ std::vector<ImportCommand> RegisteredImports() {
   return imports;
 }
 
+// Every command of the registry that has a parameter whose name speaks of a file, a path or a
+// folder, with those parameters.
+std::vector<ImportCommand> RegisteredFileCommands() {
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  std::vector<ImportCommand> commands;
+  for (const auto& prototype : catalogue.Prototypes) {
+    ImportCommand command{prototype->ScriptName(), {}};
+    for (const auto& parameter : prototype->Parameters) {
+      bool file = false;
+      for (const std::string& name : parameter.Names)
+        file = file || name.find("FILE") != std::string::npos || name.find("PATH") != std::string::npos ||
+               name.find("FOLDER") != std::string::npos || name.find("DIRECTORY") != std::string::npos;
+      if (file) command.fileParameters.push_back(parameter.CanonicalName());
+    }
+    if (!command.fileParameters.empty()) commands.push_back(command);
+  }
+  return commands;
+}
+
 // Bytes of a little-endian number.
 template <class T>
 std::string Bytes(T value) {
@@ -71,6 +96,60 @@ std::string Bytes(T value) {
 }  // namespace file_parameters
 
 using file_parameters::BatchFileParametersTest;
+
+// Every command of the registry with a file parameter, run without parameters in a batch run on
+// the walk: none asks for a file or a folder; a command that wanted one says which of its own
+// parameters names none, and any other question it asks names the command. Runs go four at a time.
+TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesTheParameter) {
+  const std::vector<file_parameters::ImportCommand> commands = file_parameters::RegisteredFileCommands();
+  ASSERT_GT(commands.size(), 60u);
+  struct Run {
+    std::string out;
+    int status = -1;
+  };
+  std::vector<Run> runs(commands.size());
+  std::vector<fs::path> places;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    places.push_back(Place("command_" + std::to_string(i)));
+    fs::copy_file(Walking(), places[i] / "walk#01.c3d");
+    WriteFile(places[i] / "run.kss", commands[i].name + "\n;\n");
+  }
+  std::atomic<size_t> next{0};
+  std::vector<std::future<void>> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.push_back(std::async(std::launch::async, [&] {
+      for (size_t i = next++; i < commands.size(); i = next++) {
+        const std::string line = "cd '" + places[i].string() + "' && " + Environment() + "timeout 120 '" +
+                                 std::string(KESTROVA_PROGRAM) + "' walk#01.c3d -s run.kss --batch > out.txt 2>&1";
+        const int raw = std::system(line.c_str());
+        runs[i].status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        runs[i].out = ReadAll((places[i] / "out.txt").string());
+      }
+    }));
+  for (auto& w : workers) w.get();
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const Run& run = runs[i];
+    const file_parameters::ImportCommand& c = commands[i];
+    SCOPED_TRACE(c.name + " (exit " + std::to_string(run.status) + ")\n" + run.out);
+    EXPECT_TRUE(run.status == 0 || run.status == 1);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("needs an answer") != std::string::npos) {
+        for (const char* choice : {"file choice", "folder choice", "template choice"})
+          EXPECT_EQ(line.find(choice), std::string::npos) << line;
+        EXPECT_TRUE(line.find("asked by " + c.name + ",") != std::string::npos ||
+                    line.find("the dialog of " + c.name + " ") != std::string::npos)
+            << line;
+      }
+      if (line.find("no one can choose one in a batch run") == std::string::npos) continue;
+      bool own = false;
+      for (const std::string& parameter : c.fileParameters)
+        for (const char* what : {" names no file", " names no folder"})
+          own = own || line.find("Error! " + c.name + ": " + parameter + what) != std::string::npos;
+      EXPECT_TRUE(own) << line;
+    }
+  }
+}
 
 // Each import of the registry run without parameters on a trial that has no file beside it: no
 // dialog is asked for; a command that wanted a file says which of its parameters names none. The
@@ -207,6 +286,125 @@ TEST_F(BatchFileParametersTest, ASignalTextColumnThatCannotBeImportedIsSaidWhere
   WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=lm_all.txt\n;\n");
   EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 1) << out;
   EXPECT_TRUE(LineHolding(out, {"Error!", all.filename().string(), "none of its columns"})) << out;
+}
+
+// A signal text that gives a signal some of its components: those it does not give are missing
+// (an empty cell when exported again), never 0, and the others keep their values and places. The
+// walk's R_ASIS exported, typed as a marker, a force or a derived signal, one column (the first,
+// middle or last component) then cut from every line.
+TEST_F(BatchFileParametersTest, AComponentASignalTextDoesNotGiveIsMissing) {
+  const fs::path place = Place("components");
+  fs::copy_file(Walking(), place / "w.c3d");
+  const std::string exportAsis = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
+  WriteFile(place / "export.kss", exportAsis + "whole.txt\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
+  const std::string exported = ReadAll((place / "whole.txt").string());
+  const std::vector<std::vector<std::string>> whole = ExportedNumberRows(exported);
+  ASSERT_GT(whole.size(), 10u) << out;
+  ASSERT_EQ(whole[5].size(), 4u);
+  const struct {
+    const char* type;
+    const char* folder;
+  } signals[] = {{"TARGET", "ORIGINAL"}, {"FORCE", "IMPORTED"}, {"DERIVED", "IMPORTED"}};
+  for (const auto& signal : signals) {
+    SCOPED_TRACE(signal.type);
+    for (size_t cut = 1; cut <= 3; ++cut) {
+      SCOPED_TRACE("component " + std::to_string(cut - 1) + " cut");
+      std::string text;
+      std::istringstream in(exported);
+      int n = 0;
+      for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::stringstream cellsOf(line);
+        for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+        cells.resize(4);
+        ++n;
+        for (size_t c = 1; c <= 3; ++c) {
+          if (n == 3) cells[c] = signal.type;
+          if (n == 4) cells[c] = signal.folder;
+        }
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (size_t c = 0; c < cells.size(); ++c) text += (c == 0 ? "" : "\t") + cells[c];
+        text += "\n";
+      }
+      WriteFile(place / "cut.txt", text);
+      WriteFile(place / "again.kss", std::string("Import_Data_From_Ascii_File\n/FILE_NAME=cut.txt\n;\n"
+                                                 "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=") +
+                                         signal.type + "\n/SIGNAL_FOLDER=" + signal.folder +
+                                         "\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=back.txt\n;\n");
+      ASSERT_EQ(Batch("w.c3d -s again.kss --batch", out, place.string()), 0) << out;
+      std::vector<std::vector<std::string>> back = ExportedNumberRows(ReadAll((place / "back.txt").string()));
+      // A force is exported at the analog rate: the file's rows are its first samples.
+      ASSERT_GE(back.size(), whole.size()) << out;
+      for (size_t r : {size_t{0}, whole.size() / 2, whole.size() - 1}) {
+        back[r].resize(4);  // an empty last cell ends the line
+        for (size_t c = 1; c <= 3; ++c)
+          EXPECT_EQ(back[r][c], c == cut ? std::string() : whole[r][c]) << "row " << r << " cell " << c;
+      }
+    }
+  }
+}
+
+// Three channels of a marker text (TRC) and of an analog text (ANC) opened in a batch run, a name
+// given twice wherever it stands (first and middle, first and last, middle and last), and the
+// repeat's own number a later channel's name: each channel keeps the values of its own column,
+// the repeat takes a name no other channel has, and a warning names the file.
+TEST_F(BatchFileParametersTest, ARepeatedNameTakesAFreeNameWhereverItStands) {
+  const fs::path place = Place("repeats");
+  const struct {
+    std::vector<std::string> given;
+    std::vector<std::string> named;
+  } cases[] = {{{"A", "A", "B"}, {"A", "A_2", "B"}},
+               {{"A", "B", "A"}, {"A", "B", "A_2"}},
+               {{"B", "A", "A"}, {"B", "A", "A_2"}},
+               {{"A", "A", "A_2"}, {"A", "A_3", "A_2"}}};
+  constexpr size_t kRows = 12;
+  for (const bool markers : {true, false}) {
+    for (size_t n = 0; n < std::size(cases); ++n) {
+      const auto& c = cases[n];
+      const std::string name = std::string(markers ? "m" : "a") + std::to_string(n) + (markers ? ".trc" : ".anc");
+      SCOPED_TRACE(name);
+      std::string text;
+      if (markers) {
+        text = "PathFileType\t4\t(X/Y/Z)\t" + name +
+               "\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n"
+               "100\t100\t" + std::to_string(kRows) + "\t3\tmm\t100\t1\t" + std::to_string(kRows) + "\nFrame#\tTime";
+        for (const std::string& given : c.given) text += "\t" + given + "\t\t";
+        text += "\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\tX3\tY3\tZ3\n\n";
+      } else {
+        text = "File_Type:\t1.00\tGeneration#:\t1.00\tChannels:\t3\nBoard_Type:\tNational\tPolarity:\tBipolar\n"
+               "Trial_Name:\tv\tDuration(Sec.):\t0.110\t#Channels:\t3\nBitDepth:\t16\tPreciseRate:\t100.000\n\n\nName";
+        for (const std::string& given : c.given) text += "\t" + given;
+        text += "\nRate\t100\t100\t100\nRange\t10000\t10000\t10000\n";
+      }
+      // Channel k holds 100 (k + 1) + i in row i.
+      for (size_t i = 0; i < kRows; ++i) {
+        text += markers ? std::to_string(i + 1) + "\t" + std::to_string(i * 0.01) : std::to_string(i * 0.01);
+        for (size_t k = 0; k < 3; ++k)
+          for (size_t axis = 0; axis < (markers ? 3u : 1u); ++axis) text += "\t" + std::to_string(100 * (k + 1) + i + axis);
+        text += "\n";
+      }
+      WriteFile(place / name, text);
+      std::string names;
+      for (const std::string& named : c.named) names += (names.empty() ? "" : "+") + named;
+      WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + name + "\n;\nExport_Data_To_Ascii_File\n/SIGNAL_TYPES=" +
+                                        (markers ? "TARGET" : "ANALOG") + "\n/SIGNAL_NAMES=" + names +
+                                        "\n/FILE_NAME=out.txt\n;\n");
+      std::string out;
+      EXPECT_EQ(Batch("-s open.kss --batch", out, place.string()), 0) << out;
+      EXPECT_TRUE(LineHolding(out, {"Warning!", name, "the repeat is named"})) << out;
+      const std::string exported = ReadAll((place / "out.txt").string());
+      for (size_t k = 0; k < 3; ++k) {
+        // An analog channel's component row (1) comes first; a marker's coordinates are in m.
+        const std::vector<double> column = ExportedColumn(exported, c.named[k]);
+        const size_t first = markers ? 0 : 1;
+        ASSERT_EQ(column.size(), kRows + first) << c.named[k] << "\n" << exported;
+        EXPECT_NEAR(column[first + 5], (100.0 * (k + 1) + 5) / (markers ? 1000.0 : 1.0), 1e-6)
+            << c.named[k] << "\n" << exported;
+      }
+    }
+  }
 }
 
 // The walk's R_ASIS exported as signal text, then given rows past the walk's 541 frames, a row
