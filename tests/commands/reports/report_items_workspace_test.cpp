@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/reports/graph_annotation_command.h"
 #include "commands/reports/image_item_command.h"
@@ -492,6 +495,127 @@ TEST_F(ReportItemsWorkspaceTest, StoredPageSizesAndPlacesPastTheLargestAreRefuse
       read->Draw(surface, false, 1000);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored value a reader refuses is named in the refusal, with the item, the value and the limit,
+// in each flavour and a template; never as a file that ends early.
+TEST_F(ReportItemsWorkspaceTest, RefusedStoredValuesSayWhichValueAndItsLimit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* what;
+    std::function<void()> add;
+    std::vector<std::string> said;
+    bool inTemplate;
+  } cases[] = {
+      {"balloon font",
+       [] {
+         auto balloon = std::make_unique<CBalloonReportItem>();
+         balloon->annotationName = "Note";
+         balloon->size = 1001;
+         g_pObjList->Add(std::move(balloon));
+       },
+       {"font size 1001", "balloon \"Note\"", "1000 points"}, true},
+      {"balloon down",
+       [inf] {
+         auto balloon = std::make_unique<CBalloonReportItem>();
+         balloon->annotationName = "Far";
+         balloon->yPercent = inf;
+         g_pObjList->Add(std::move(balloon));
+       },
+       {"place down", "\"Far\"", "inf %", "1000 %"}, true},
+      {"picture font",
+       [] {
+         auto image = std::make_unique<CBitmapReportItem>();
+         image->size = -5;
+         g_pObjList->Add(std::move(image));
+       },
+       {"font size -5", "picture"}, true},
+      {"graph font",
+       [] {
+         auto graph = std::make_unique<ReportGraph2D>();
+         graph->size = INT32_MAX;
+         g_pObjList->Add(std::move(graph));
+       },
+       {"font size 2147483647", "graph"}, true},
+      {"table font",
+       [] {
+         auto table = std::make_unique<CTextItem>();
+         table->SetColumnCount(1);
+         ReportCellContent label;
+         label.label = "Speed";
+         label.font.size = 5000;
+         table->AddCell(1, 1, 0, 0, label);
+         g_pObjList->Add(std::move(table));
+       },
+       {"font size 5000", "table"}, true},
+      {"page side",
+       [] {
+         if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);
+         g_pReport->modePageRects[kReportItemKind] = {0, 0, 15120, 1000001};
+       },
+       {"page size", "1000001 units", "1000000"}, false},
+  };
+  for (const auto& c : cases) {
+    for (const char* extension : {".kwo", ".kwz", ".rgt"}) {
+      const bool rgt = extension[1] == 'r';
+      if (rgt && !c.inTemplate) continue;
+      SCOPED_TRACE(std::string(c.what) + extension);
+      document->ClearWorkspace();
+      c.add();
+      const std::string path = scratch.File(std::string("refused") + extension);
+      ASSERT_TRUE(rgt ? document->SaveReportTemplate(path) : document->SaveWorkspaceFile(path));
+      document->ClearWorkspace();
+      ui.boxes.clear();
+      EXPECT_FALSE(rgt ? document->ReadReportTemplate(path, 0, false) : document->OnOpenDocument(path));
+      std::string shown;
+      for (const auto& box : ui.boxes) shown += box.text + "\n";
+      EXPECT_NE(shown.find(path), std::string::npos) << shown;
+      for (const std::string& part : c.said) EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+      EXPECT_EQ(shown.find("End of File"), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("past EOF"), std::string::npos) << shown;
+    }
+  }
+}
+
+// A stored page count past 16 bits and past what the bytes left hold is refused with the count.
+TEST_F(ReportItemsWorkspaceTest, StoredPageCountPastTheBytesLeftIsNamed) {
+  document->ClearWorkspace();
+  g_pReport->pageTitles = {"", "a", "b"};
+  g_pReport->pageItemCounts = {0, 0, 0};
+  const std::string path = scratch.File("count.kwo");
+  ASSERT_TRUE(document->SaveWorkspaceFile(path));
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The page count record: tag 20000712, type 9, value 3.
+  std::string record(10, '\0');
+  const int32_t tag = 20000712;
+  const int16_t type = 9;
+  int32_t value = 3;
+  std::memcpy(record.data(), &tag, 4);
+  std::memcpy(record.data() + 4, &type, 2);
+  std::memcpy(record.data() + 6, &value, 4);
+  const size_t at = bytes.find(record);
+  ASSERT_NE(at, std::string::npos);
+  value = 70000;
+  std::memcpy(bytes.data() + at + 6, &value, 4);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  document->ClearWorkspace();
+  ui.boxes.clear();
+  EXPECT_FALSE(document->OnOpenDocument(path));
+  std::string shown;
+  for (const auto& box : ui.boxes) shown += box.text + "\n";
+  EXPECT_NE(shown.find("count of pages, 70000"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("End of File"), std::string::npos) << shown;
 }
 
 }  // namespace
