@@ -98,7 +98,8 @@ CCommandReportMakeBalloonText::CCommandReportMakeBalloonText() {
   AddParameter("TEXT_SIZE", PARAM_TEXT, "NORMAL", true);
   AddParameter("DRAW_BOX", PARAM_SWITCH, "TRUE", true);
   DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
-  DescribeNumbers({"X_POS", "Y_POS"}, kw::pipeline::RealNumber().AtLeast(1).AtMost(100));
+  DescribeNumbers({"X_POS", "Y_POS"}, PlaceRule());
+  static_assert(100 <= CBalloonReportItem::kLargestPercent, "a placed balloon is kept by the reader");
 }
 
 bool CCommandReportMakeBalloonText::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

@@ -127,10 +127,11 @@ void CEditBalloonTextDlg::OnInitDialog() {
 }
 
 void CEditBalloonTextDlg::OnOK() {
-  // The position in percent of the graph, each a plain decimal number (an empty one is none).
+  // The position in percent of the graph, each a plain decimal number (an empty one is none)
+  // the command takes.
+  const auto place = CCommandReportMakeBalloonText::PlaceRule().EmptyRefused();
   if (const std::string refused = kw::pipeline::NumberFieldsRefusal(
-          {{"Across", S(across_->text()), kw::pipeline::RealNumber().EmptyRefused()},
-           {"Down", S(down_->text()), kw::pipeline::RealNumber().EmptyRefused()}});
+          {{"Across", S(across_->text()), place}, {"Down", S(down_->text()), place}});
       !refused.empty()) {
     Show(refused);
     return;
