@@ -38,6 +38,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/report_section.h"
 #include "workspace/object_list.h"
+#include "workspace/object_records.h"
 #include "workspace/record_test_support.h"
 #include "workspace/workspace_history.h"
 
@@ -616,6 +617,53 @@ TEST_F(ReportItemsWorkspaceTest, StoredPageCountPastTheBytesLeftIsNamed) {
   for (const auto& box : ui.boxes) shown += box.text + "\n";
   EXPECT_NE(shown.find("count of pages, 70000"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("End of File"), std::string::npos) << shown;
+}
+
+}  // namespace
+
+namespace {
+
+// Every report item kind of the registry keeps a cell place up to the largest and is refused past
+// it, naming it, in each flavour and a template: a stored span near the int limit overflowed the
+// page layout.
+TEST_F(ReportItemsWorkspaceTest, StoredCellPlacesPastTheLargestAreRefusedForEveryKind) {
+  if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);
+  g_pReport->modePageRects[kReportItemKind] = {0, 0, 15120, -11520};
+  int kinds = 0;
+  for (int32_t code = 0; code < 64; ++code) {
+    if (!kw::workspace::IsReportItemClassCode(code) || kw::workspace::ItemClass(code) == nullptr) continue;
+    ++kinds;
+    for (const int32_t span : {CInteractiveGraphViewItem::kLargestCellPlace, INT32_MAX}) {
+      for (const char* extension : {".kwo", ".kwz", ".rgt"}) {
+        SCOPED_TRACE(std::to_string(code) + " " + std::to_string(span) + extension);
+        document->ClearWorkspace();
+        std::unique_ptr<CObject> object(kw::workspace::ItemClass(code)->CreateObject());
+        auto* item = dynamic_cast<KWObject*>(object.get());
+        auto* placed = dynamic_cast<CInteractiveGraphViewItem*>(item);
+        ASSERT_NE(placed, nullptr);
+        (void)object.release();
+        placed->page = 1;
+        placed->columnSpan = span;
+        const bool floating = placed->IsFreeFloating();
+        g_pObjList->Add(std::unique_ptr<KWObject>(item));
+        const std::string path = scratch.File(std::string("cells") + extension);
+        const bool rgt = extension[1] == 'r';
+        ASSERT_TRUE(rgt ? document->SaveReportTemplate(path) : document->SaveWorkspaceFile(path));
+        document->ClearWorkspace();
+        ui.boxes.clear();
+        const bool read = rgt ? document->ReadReportTemplate(path, 0, false) : document->OnOpenDocument(path);
+        std::string shown;
+        for (const auto& box : ui.boxes) shown += box.text + "\n";
+        if (floating || span == CInteractiveGraphViewItem::kLargestCellPlace) {
+          EXPECT_TRUE(read) << shown;
+          continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_NE(shown.find("past the largest cell place, 1000"), std::string::npos) << shown;
+      }
+    }
+  }
+  EXPECT_EQ(kinds, 8);
 }
 
 }  // namespace
