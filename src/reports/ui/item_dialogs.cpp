@@ -53,11 +53,11 @@ QComboBox* CellList(QWidget* parent, int id) {
   return combo;
 }
 
-// A span text (1444, 1445) with its spin: "1" and up.
+// A span text (1444, 1445) with its spin: "1" up to the largest cell place.
 QSpinBox* SpanSpin(QWidget* parent, int textId, int spinId, QLabel*& text) {
   text = Named(new QLabel("1", parent), textId);
   auto* spin = Named(new kw::controls::WholeNumberSpinBox(parent), spinId);
-  spin->setRange(1, 32767);
+  spin->setRange(1, CInteractiveGraphViewItem::kLargestCellPlace);
   QLabel* shown = text;
   QObject::connect(spin, &QSpinBox::valueChanged, parent, [shown](int value) { shown->setText(QString::number(value)); });
   return spin;
