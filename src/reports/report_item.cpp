@@ -177,6 +177,8 @@ void FillListRowPlace(ListRow& row, const CInteractiveGraphViewItem& item) {
 }  // namespace kw::reports
 
 std::string CInteractiveGraphViewItem::CellPlaceRefusal() const {
+  if (page < -kLargestPage || page > kLargestPage)
+    return FormatStdString("the report item on page %d lies past the largest page, %d", page, kLargestPage);
   for (const int32_t v : {column, row, columnSpan, rowSpan}) {
     if (v < -kLargestCellPlace || v > kLargestCellPlace)
       return FormatStdString("the report item on page %d at column %lld, row %lld with spans %lld and %lld lies past the "

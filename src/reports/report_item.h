@@ -110,7 +110,10 @@ class CInteractiveGraphViewItem : public KWObject {
   // The largest cell place, column, row or span, either way: a larger one overflows the measures
   // of the page laid out. A stored item is refused past it, and the commands place within it.
   static constexpr int32_t kLargestCellPlace = 1000;
-  // Why the item's cell place is past kLargestCellPlace; empty when it is not.
+  // The largest page, either way: the report lays out every page up to its highest.
+  static constexpr int32_t kLargestPage = 1000;
+  // Why the item's page or cell place is past kLargestPage or kLargestCellPlace; empty when
+  // neither is.
   std::string CellPlaceRefusal() const;
   CRect dragStartRect;
   kw::reports::PagePoint dragStartPoint;

@@ -97,7 +97,8 @@ CCommandReportMakeBalloonText::CCommandReportMakeBalloonText() {
   // An alias of FONT_SIZE: it merges into that parameter.
   AddParameter("TEXT_SIZE", PARAM_TEXT, "NORMAL", true);
   AddParameter("DRAW_BOX", PARAM_SWITCH, "TRUE", true);
-  DescribeNumbers({"PAGE_NUMBER", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
   DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
                   kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
   DescribeNumbers({"X_POS", "Y_POS"}, PlaceRule());

@@ -633,7 +633,7 @@ TEST_F(ReportItemsWorkspaceTest, StoredCellPlacesPastTheLargestAreRefusedForEver
   for (int32_t code = 0; code < 64; ++code) {
     if (!kw::workspace::IsReportItemClassCode(code) || kw::workspace::ItemClass(code) == nullptr) continue;
     ++kinds;
-    for (const int32_t span : {CInteractiveGraphViewItem::kLargestCellPlace, INT32_MAX}) {
+    for (const int32_t span : {CInteractiveGraphViewItem::kLargestCellPlace, INT32_MAX, -1}) {
       for (const char* extension : {".kwo", ".kwz", ".rgt"}) {
         SCOPED_TRACE(std::to_string(code) + " " + std::to_string(span) + extension);
         document->ClearWorkspace();
@@ -642,7 +642,8 @@ TEST_F(ReportItemsWorkspaceTest, StoredCellPlacesPastTheLargestAreRefusedForEver
         auto* placed = dynamic_cast<CInteractiveGraphViewItem*>(item);
         ASSERT_NE(placed, nullptr);
         (void)object.release();
-        placed->page = 1;
+        // -1: a span it keeps on a page past the largest.
+        placed->page = span == -1 ? CInteractiveGraphViewItem::kLargestPage + 1 : 1;
         placed->columnSpan = span;
         const bool floating = placed->IsFreeFloating();
         g_pObjList->Add(std::unique_ptr<KWObject>(item));
@@ -654,12 +655,14 @@ TEST_F(ReportItemsWorkspaceTest, StoredCellPlacesPastTheLargestAreRefusedForEver
         const bool read = rgt ? document->ReadReportTemplate(path, 0, false) : document->OnOpenDocument(path);
         std::string shown;
         for (const auto& box : ui.boxes) shown += box.text + "\n";
-        if (floating || span == CInteractiveGraphViewItem::kLargestCellPlace) {
+        if ((floating && span != -1) || span == CInteractiveGraphViewItem::kLargestCellPlace) {
           EXPECT_TRUE(read) << shown;
           continue;
         }
         EXPECT_FALSE(read);
-        EXPECT_NE(shown.find("past the largest cell place, 1000"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(span == -1 ? "past the largest page, 1000" : "past the largest cell place, 1000"),
+                  std::string::npos)
+            << shown;
       }
     }
   }
