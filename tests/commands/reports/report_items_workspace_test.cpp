@@ -199,8 +199,9 @@ TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
   }
 }
 
-// A template appended after the report's pages moves each item's page past them; a stored page
-// too high to move stays the highest page instead of overflowing (found by fuzzing templates).
+// A template appended after the report's pages moves each item's page past them without
+// overflowing (found by fuzzing templates); a stored page that high is past the largest page the
+// report lays out, so the template is refused naming it and the report keeps its pages.
 TEST_F(ReportItemsWorkspaceTest, AppendedTemplatePagesNeverOverflow) {
   AddItems();
   auto stagger = std::make_unique<CStaggerGraph2D>();
@@ -214,12 +215,12 @@ TEST_F(ReportItemsWorkspaceTest, AppendedTemplatePagesNeverOverflow) {
   document->ClearWorkspace();
   g_pReport->pageItemCounts = {0, 1, 1, 1};
   g_pReport->pageTitles = {"", "a", "b", "c"};
-  ASSERT_TRUE(document->ReadReportTemplateBytes(rgt, bytes, 3, true))
-      << (ui.boxes.empty() ? "" : ui.boxes.back().text);
-  ASSERT_NE(Find<CStaggerGraph2D>(), nullptr);
-  EXPECT_EQ(Find<CStaggerGraph2D>()->page, INT32_MAX);
-  EXPECT_EQ(Find<ReportGraph2D>()->page, INT32_MAX);
-  EXPECT_EQ(Find<CTemporalDistanceReportItem>()->page, 2 + 3);
+  ui.boxes.clear();
+  EXPECT_FALSE(document->ReadReportTemplateBytes(rgt, bytes, 3, true));
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_NE(ui.boxes.back().text.find("past the largest page, 1000"), std::string::npos) << ui.boxes.back().text;
+  EXPECT_EQ(Find<CStaggerGraph2D>(), nullptr);
+  EXPECT_EQ(g_pReport->pageTitles, (std::vector<std::string>{"", "a", "b", "c"}));
 }
 
 // A curve's frames from a damaged record stay where the reader's sums cannot overflow: a stored
