@@ -16,6 +16,10 @@ uint64_t ArchiveRecordIo::BytesLeft() const { return ar_.BytesLeft(); }
 void ArchiveRecordIo::Fail() {
   throw CArchiveException(CArchiveException::endOfFile, ar_.GetFile() != nullptr ? ar_.GetFile()->GetFilePath() : "");
 }
+void ArchiveRecordIo::Refuse(const std::string& reason) {
+  throw CArchiveException(CArchiveException::endOfFile, ar_.GetFile() != nullptr ? ar_.GetFile()->GetFilePath() : "",
+                          reason);
+}
 std::string ArchiveRecordIo::Path() const { return ar_.GetFile() != nullptr ? ar_.GetFile()->GetFilePath() : ""; }
 
 void ArchiveRecordIo::WriteInt(int32_t tag, int32_t value) { ArchiveWriteIntRecord(ar_, value, tag); }
@@ -101,6 +105,7 @@ uint64_t RawRecordIo::BytesLeft() const {
   return stream_.Failed() ? 0 : static_cast<uint64_t>(std::max<int32_t>(stream_.BytesLeft(), 0));
 }
 void RawRecordIo::Fail() { stream_.Fail(kw::kTextPastEnd); }
+void RawRecordIo::Refuse(const std::string& reason) { stream_.Fail(reason); }
 std::string RawRecordIo::Path() const { return stream_.GetPath(); }
 
 void RawRecordIo::WriteInt(int32_t tag, int32_t value) { stream_.WriteIntRecord(tag, value); }

@@ -25,6 +25,9 @@ class RecordIo {
   virtual uint64_t BytesLeft() const = 0;
   // Ends the read: the raw stream is marked failed (past-end message), an archive raises endOfFile.
   virtual void Fail() = 0;
+  // Ends the read for a value the data holds but the reader refuses: the reason (which item, which
+  // value, the limit) is what the refusal says, in place of the past-end message.
+  virtual void Refuse(const std::string& /*reason*/) { Fail(); }
   // The path of the file under the archive or stream.
   virtual std::string Path() const = 0;
 
@@ -89,6 +92,7 @@ class ArchiveRecordIo : public RecordIo {
   bool Failed() const override { return false; }
   uint64_t BytesLeft() const override;
   void Fail() override;
+  void Refuse(const std::string& reason) override;
   std::string Path() const override;
   void WriteInt(int32_t tag, int32_t value) override;
   void WriteLong(int32_t tag, int32_t value) override;
@@ -130,6 +134,7 @@ class RawRecordIo : public RecordIo {
   bool Failed() const override;
   uint64_t BytesLeft() const override;
   void Fail() override;
+  void Refuse(const std::string& reason) override;
   std::string Path() const override;
   void WriteInt(int32_t tag, int32_t value) override;
   void WriteLong(int32_t tag, int32_t value) override;

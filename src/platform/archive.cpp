@@ -68,9 +68,9 @@ std::string Utf16ToCodePage(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-CArchiveException::CArchiveException(Cause cause, std::string fileName)
-    : m_cause(cause), m_strFileName(std::move(fileName)) {
-  m_what = CauseText(cause);
+CArchiveException::CArchiveException(Cause cause, std::string fileName, std::string reason)
+    : m_cause(cause), m_strFileName(std::move(fileName)), m_reason(std::move(reason)) {
+  m_what = m_reason.empty() ? CauseText(cause) : m_reason;
   if (!m_strFileName.empty()) m_what += ": " + m_strFileName;
 }
 

@@ -25,11 +25,13 @@ class CArchiveException : public std::exception {
     badSchema = 7,
   };
 
-  explicit CArchiveException(Cause cause, std::string fileName = {});
+  // `reason`: why a reader refused the data, when it is more than the cause says.
+  explicit CArchiveException(Cause cause, std::string fileName = {}, std::string reason = {});
   const char* what() const noexcept override { return m_what.c_str(); }
 
   Cause m_cause;
   std::string m_strFileName;
+  std::string m_reason;
 
  private:
   std::string m_what;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "core/raw_stream.h"
 #include "core/record_io.h"
@@ -21,10 +22,6 @@ constexpr int32_t kBalloonTag = 20030731;
 constexpr int32_t kPercentTag = 20121225;
 constexpr int32_t kBoxTag = 20100810;
 constexpr int32_t kBalloonFontTag = 20101018;
-
-// The largest place of a balloon, in percent of the page: ten pages across. A larger one
-// overflows the measures of the text it draws.
-constexpr float kLargestPercent = 1000.0f;
 
 // The whole percent the legacy field holds (a place past its range, its nearest end).
 int32_t LegacyPercent(float percent) {
@@ -123,7 +120,10 @@ void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   io.ReadFloat(version, kPercentTag, yPercent);
   if (xPercent < 0.0f || std::isnan(xPercent)) xPercent = static_cast<float>(legacyXPercent);
   if (yPercent < 0.0f || std::isnan(yPercent)) yPercent = static_cast<float>(legacyYPercent);
-  if (!(xPercent <= kLargestPercent && yPercent <= kLargestPercent)) io.Fail();
+  for (const auto& [place, where] : {std::pair{xPercent, "across"}, std::pair{yPercent, "down"}})
+    if (!(place <= kLargestPercent))
+      io.Refuse(FormatStdString("the place %s of the balloon \"%s\", %g %%, is past the largest, %g %% of the page", where,
+                                annotationName.c_str(), static_cast<double>(place), static_cast<double>(kLargestPercent)));
   io.ReadString(version, kBalloonTag, balloonText);
   io.ReadString(version, kBalloonTag, legacySize);
   size = SizeFromLegacyText(legacySize);
@@ -135,7 +135,7 @@ void CBalloonReportItem::SerializeRecords(RecordIo& io) {
   io.ReadBool(version, kBalloonFontTag, alignTop);
   io.ReadString(version, kBalloonFontTag, faceName);
   io.ReadInt(version, kBalloonFontTag, size);
-  if (!Holds(size)) io.Fail();
+  if (!Holds(size)) io.Refuse(SizeRefusal("the balloon \"" + annotationName + "\"", size));
   io.ReadInt(version, kBalloonFontTag, colour);
   color = static_cast<kw::reports::ColorRef>(colour);
   page = OffsetReportPage(page);

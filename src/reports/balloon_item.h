@@ -45,6 +45,11 @@ class CBalloonReportItem : public CReportItem, public CInteractiveGraphViewItem,
   bool drawBox = true;
   float xPercent = 0.0f;
   float yPercent = 0.0f;
+
+  // The largest place of a balloon, in percent of the page: ten pages across. A larger one
+  // overflows the measures of the text it draws, and the reader refuses it. (A negative place is
+  // not kept either: the reader takes the whole legacy percent for it.)
+  static constexpr float kLargestPercent = 1000.0f;
 };
 
 namespace kw::reports {

@@ -110,7 +110,7 @@ void CBitmapReportItem::SerializeRecords(RecordIo& io, bool templateFlavour) {
   io.ReadBool(version, kImageFontTag, underline);
   io.ReadString(version, kImageFontTag, faceName);
   io.ReadInt(version, kImageFontTag, size);
-  if (!Holds(size)) io.Fail();
+  if (!Holds(size)) io.Refuse(SizeRefusal("a picture's caption", size));
   io.ReadInt(version, kImageFontTag, colour);
   color = static_cast<kw::reports::ColorRef>(colour);
   io.ReadLong(version, kLegacyTag, legacyCount);

@@ -1,5 +1,7 @@
 #include "reports/record_rows.h"
 
+#include <string>
+
 #include "core/record_format.h"
 
 namespace kw::reports {
@@ -120,8 +122,9 @@ bool RecordRows::Count(int32_t tag, int32_t& count, int32_t fallback, uint64_t i
   if (io_.Failed()) return false;
   if (count <= 0) return true;
   if (static_cast<uint64_t>(count) > io_.BytesLeft() / (itemBytes == 0 ? 1 : itemBytes)) {
+    io_.Refuse("a stored count of " + std::to_string(count) + " (record " + std::to_string(tag) + ") is more than the " +
+               std::to_string(io_.BytesLeft()) + " bytes left can hold");
     count = 0;
-    io_.Fail();
     return false;
   }
   return true;

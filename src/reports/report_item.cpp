@@ -175,3 +175,20 @@ void FillListRowPlace(ListRow& row, const CInteractiveGraphViewItem& item) {
   row.texts[2] = std::to_string(item.column + 1);
 }
 }  // namespace kw::reports
+
+std::string CInteractiveGraphViewItem::CellPlaceRefusal() const {
+  if (page < -kLargestPage || page > kLargestPage)
+    return FormatStdString("the report item on page %d lies past the largest page, %d", page, kLargestPage);
+  for (const int32_t v : {column, row, columnSpan, rowSpan}) {
+    if (v < -kLargestCellPlace || v > kLargestCellPlace)
+      return FormatStdString("the report item on page %d at column %lld, row %lld with spans %lld and %lld lies past the "
+                             "largest cell place, %d",
+                             page, column + 1LL, row + 1LL, columnSpan + 1LL, rowSpan + 1LL, kLargestCellPlace);
+  }
+  return std::string();
+}
+
+std::string CReportItem::ReadRefusal() const {
+  const auto* placed = dynamic_cast<const CInteractiveGraphViewItem*>(this);
+  return placed != nullptr ? placed->CellPlaceRefusal() : std::string();
+}

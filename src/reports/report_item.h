@@ -107,6 +107,14 @@ class CInteractiveGraphViewItem : public KWObject {
   int32_t row = 0;
   int32_t columnSpan = 0;
   int32_t rowSpan = 0;
+  // The largest cell place, column, row or span, either way: a larger one overflows the measures
+  // of the page laid out. A stored item is refused past it, and the commands place within it.
+  static constexpr int32_t kLargestCellPlace = 1000;
+  // The largest page, either way: the report lays out every page up to its highest.
+  static constexpr int32_t kLargestPage = 1000;
+  // Why the item's page or cell place is past kLargestPage or kLargestCellPlace; empty when
+  // neither is.
+  std::string CellPlaceRefusal() const;
   CRect dragStartRect;
   kw::reports::PagePoint dragStartPoint;
   std::array<CRect, 8> handles{};
@@ -123,6 +131,8 @@ class CReportItem : public KWSerializeObject, public IWorkspaceReportItem {
   ~CReportItem() override = default;
   virtual bool SerializeRaw(CRawStream& stream) = 0;
   virtual void Serialize(CArchive& ar) = 0;
+  // The cell place of the page item this is.
+  std::string ReadRefusal() const override;
 };
 
 namespace kw::reports {

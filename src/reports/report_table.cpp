@@ -1,6 +1,13 @@
 #include "reports/report_table.h"
 
 #include <algorithm>
+#include <string>
+
+std::string CFontItem::SizeRefusal(const std::string& item, int32_t size) {
+  if (Holds(size)) return std::string();
+  return "the font size " + std::to_string(size) + " of " + item + " is neither a size code from -4 to -1 nor a size of at most " +
+         std::to_string(kLargestPoints) + " points";
+}
 
 namespace {
 bool Overlaps(const CKSXReportTable& area, int32_t column, int32_t row, int32_t columnSpan, int32_t rowSpan) {

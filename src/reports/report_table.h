@@ -19,6 +19,9 @@ struct CFontItem {
   // True for a size a font holds: a code from -4 to -1, or up to kLargestPoints. Every reader of a
   // stored item's font refuses the file on another.
   static constexpr bool Holds(int32_t size) { return size >= -4 && size <= kLargestPoints; }
+  // Why a stored size is refused, naming the item, the size and what a font holds; empty for a
+  // size it holds.
+  static std::string SizeRefusal(const std::string& item, int32_t size);
 
   bool bold = false;
   bool italic = false;

@@ -299,6 +299,12 @@ void ReadObjects(CObjList& list, RecordIo& io, bool& modelRenamed) {
     list.endMarkerConsumed = false;
     io.SerializeItem(*item);
     if (io.Failed()) break;
+    if (const auto* report = dynamic_cast<const IWorkspaceReportItem*>(item.get())) {
+      if (const std::string why = report->ReadRefusal(); !why.empty()) {
+        io.Refuse(why);
+        break;
+      }
+    }
     const bool consumed = list.endMarkerConsumed;
     if (auto* file = dynamic_cast<ZIdCapDataFile*>(item.get())) {
       if (file->GetFileName().empty()) {
@@ -366,6 +372,11 @@ void SerializeTemplateRecords(CObjList& list, RecordIo& io) {
       report->SerializeTemplate(archive->Archive());
     } else if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {
       report->SerializeTemplateRaw(raw->Stream());
+    }
+    if (io.Failed()) break;
+    if (const std::string why = report->ReadRefusal(); !why.empty()) {
+      io.Refuse(why);
+      break;
     }
   }
 }

@@ -27,6 +27,9 @@ class IWorkspaceReportItem {
   virtual void AfterTemplateRead() {}
   // The signals the item shows that no open file (nor GLOBAL) holds, as TYPE::FOLDER::NAME.
   virtual void ListSignalsNoFileHas(std::vector<std::string>& /*names*/) const {}
+  // Why the item as read cannot be kept (which value, its limit); empty when it can. Every read of
+  // report items, workspace and template, refuses the file on it.
+  virtual std::string ReadRefusal() const { return std::string(); }
 };
 
 namespace kw::workspace {

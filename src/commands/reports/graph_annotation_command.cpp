@@ -63,7 +63,10 @@ CCommandReportAddGraphAnnotation::CCommandReportAddGraphAnnotation() {
   AddParameter("ANNOTATION_SIZE", PARAM_TEXT, "Normal", true);
   AddParameter("ANNOTATION_GLOBAL", PARAM_SWITCH, "False", true);
   AddParameter("ANNOTATION_AVERAGE_EVENT", PARAM_SWITCH, "False", true);
-  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
+                  kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
 }
 
 bool CCommandReportAddGraphAnnotation::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

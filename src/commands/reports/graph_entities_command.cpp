@@ -101,7 +101,10 @@ CCommandReportModifyGraphEntities::CCommandReportModifyGraphEntities() {
         AddParameter(std::string(axis) + "_DATA_" + part + "_" + age, PARAM_TEXT, "", true);
     }
   }
-  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
+                  kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
   DescribeNumbers({"X_DATA_COMPONENT_OLD", "X_DATA_COMPONENT_NEW", "Y_DATA_COMPONENT_OLD", "Y_DATA_COMPONENT_NEW"},
                   kw::pipeline::SignalComponent());
 }

@@ -22,7 +22,10 @@ CCommandReportAddBitmap::CCommandReportAddBitmap() {
   AddParameter("ROW_NUMBER", PARAM_INT, "1", false);
   AddParameter("COLUMN_SPAN", PARAM_INT, "1", true);
   AddParameter("ROW_SPAN", PARAM_INT, "1", true);
-  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
+                  kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
 }
 
 bool CCommandReportAddBitmap::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

@@ -143,7 +143,10 @@ CCommandReportMakeLineGraph::CCommandReportMakeLineGraph() {
   AddParameter("USE_P2D_BARGRAPH", PARAM_TEXT, "FALSE", true);
   AddParameter("P2D_BARGRAPH_POSITION", PARAM_TEXT, "", true);
   AddParameter("P2D_BARGRAPH_WIDTH", PARAM_TEXT, "", true);
-  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
+                  kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
   DescribeNumber("P2D_BARGRAPH_WIDTH", kw::pipeline::RealNumber().Above(0));
   DescribeNumber("P2D_BARGRAPH_POSITION", kw::pipeline::RealNumber());
 }

@@ -90,7 +90,10 @@ CCommandReportModifyLineGraph::CCommandReportModifyLineGraph() {
   AddParameter("Y_AXIS_MIN", PARAM_TEXT, "", true);
   AddParameter("Y_AXIS_MAX", PARAM_TEXT, "", true);
   AddParameter("Y_USE_SCIENTIFIC_NOTATION", PARAM_SWITCH, "FALSE", true);
-  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
+                  kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
   // Numbers or expressions of the GLOBAL entry.
   DescribeNumbers({"X_AXIS_MIN", "X_AXIS_MAX", "Y_AXIS_MIN", "Y_AXIS_MAX"},
                   kw::pipeline::RealNumber().EvaluatedInFilesByCommand());

@@ -81,7 +81,10 @@ CCommandReportExportGraph::CCommandReportExportGraph() {
   AddParameter("ROW_NUMBER", PARAM_INT, "", true);
   AddParameter("EXPORT_FORMAT", PARAM_TEXT, "", true);
   AddParameter("EXPORT_FILENAME", PARAM_TEXT, "", true);
-  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
+                  kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
 }
 
 bool CCommandReportExportGraph::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -218,7 +221,10 @@ CCommandReportExportMetricTable::CCommandReportExportMetricTable() {
   AddParameter("COLUMN_NUMBER", PARAM_INT, "", false);
   AddParameter("ROW_NUMBER", PARAM_INT, "", false);
   AddParameter("EXPORT_FILENAME", PARAM_TEXT, "", false);
-  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
+                  kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
 }
 
 bool CCommandReportExportMetricTable::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

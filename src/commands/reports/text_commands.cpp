@@ -97,8 +97,12 @@ CCommandReportMakeBalloonText::CCommandReportMakeBalloonText() {
   // An alias of FONT_SIZE: it merges into that parameter.
   AddParameter("TEXT_SIZE", PARAM_TEXT, "NORMAL", true);
   AddParameter("DRAW_BOX", PARAM_SWITCH, "TRUE", true);
-  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
-  DescribeNumbers({"X_POS", "Y_POS"}, kw::pipeline::RealNumber().AtLeast(1).AtMost(100));
+  DescribeNumbers({"PAGE_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestPage));
+  DescribeNumbers({"ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"},
+                  kw::pipeline::WholeNumber().AtLeast(1).AtMost(CInteractiveGraphViewItem::kLargestCellPlace));
+  DescribeNumbers({"X_POS", "Y_POS"}, PlaceRule());
+  static_assert(100 <= CBalloonReportItem::kLargestPercent, "a placed balloon is kept by the reader");
 }
 
 bool CCommandReportMakeBalloonText::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

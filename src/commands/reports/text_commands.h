@@ -47,6 +47,10 @@ struct BalloonTextValues {
 
 class CCommandReportMakeBalloonText : public CCommandWithFontBase {
  public:
+  // X_POS and Y_POS, in percent of the page: what the command and its dialog take, within the
+  // places a stored balloon keeps.
+  static kw::pipeline::NumberRule PlaceRule() { return kw::pipeline::RealNumber().AtLeast(1).AtMost(100); }
+
   CCommandReportMakeBalloonText();
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandReportMakeBalloonText>();

@@ -476,7 +476,7 @@ void ReportGraph2D::SerializeFont(RecordRows& rows, bool firstCopy) {
   rows.Flag(kFontTag, bold, false).Flag(kFontTag, italic, false).Flag(kFontTag, underline, false);
   rows.Int(kFontTag, alignment, 1).Flag(kFontTag, alignTop, true).Text(kFontTag, faceName, std::string("Arial"));
   rows.Int(kFontTag, size, firstCopy ? std::optional<int32_t>(-2) : std::nullopt);
-  if (!rows.Storing() && !Holds(size)) rows.Io().Fail();
+  if (!rows.Storing() && !Holds(size)) rows.Io().Refuse(SizeRefusal("a graph", size));
   rows.Int(kFontTag, colour, 0);
   color = static_cast<kw::reports::ColorRef>(colour);
 }

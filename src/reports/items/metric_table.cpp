@@ -299,7 +299,8 @@ void CTextItem::SerializeRecords(RecordIo& io, bool reportTemplate) {
       rows.FlagInt(T, oldBold, false);
       rows.Text(T, c.source).Text(T, c.label).Text(20040407, c.modelMetric).Flag(20040407, c.literal);
       rows.Int(20101101, c.font.size);
-      if (!rows.Storing() && !CFontItem::Holds(c.font.size)) rows.Io().Fail();
+      if (!rows.Storing() && !CFontItem::Holds(c.font.size))
+        rows.Io().Refuse(CFontItem::SizeRefusal("a table's cells", c.font.size));
       bool bold = c.font.bold;
       rows.Flag(20101101, bold, false);
       rows.Flag(20101101, c.font.italic, false).Flag(20101101, c.font.underline, false);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "core/number_text.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "reports/page_view.h"
+#include "workspace/document/report_section.h"
 
 namespace kw::reports::items {
 
@@ -27,6 +29,14 @@ double ParseInches(const std::string& text) {
 }
 
 int32_t RoundAway(double value) { return static_cast<int32_t>(std::lround(value)); }
+
+// A page side in units from its text in inches, less the half inch the printer keeps; none for a
+// side past what a stored page holds.
+std::optional<int32_t> PageSideUnits(const std::string& inches) {
+  const double units = ParseInches(inches) * 1440.0 - 720.0;
+  if (!HoldsReportPageUnits(units)) return std::nullopt;
+  return RoundAway(units);
+}
 
 bool Pair(double a, double b, double x, double y) { return (a == x && b == y) || (a == y && b == x); }
 
@@ -126,10 +136,23 @@ void UpdatePageLayout(PageLayoutFields& f, LayoutUpdate reason, CInteractiveGrap
       break;
     }
   }
-  view.SetPageSize(RoundAway(ParseInches(f.width) * 1440.0 - 720.0), RoundAway(ParseInches(f.height) * 1440.0 - 720.0));
+  // A side past what a stored page holds leaves the page as it is (PageSizeRefusal says why).
+  const std::optional<int32_t> width = PageSideUnits(f.width);
+  const std::optional<int32_t> height = PageSideUnits(f.height);
+  if (width && height) view.SetPageSize(*width, *height);
   view.pageMargins = {InchesToUnits(ParseInches(f.top)), InchesToUnits(ParseInches(f.bottom)),
                       InchesToUnits(ParseInches(f.left)), InchesToUnits(ParseInches(f.right))};
   view.reportMargins = view.pageMargins;
+}
+
+std::string PageSizeRefusal(const PageLayoutFields& fields) {
+  for (const auto& [name, text] : {std::pair{"width", &fields.width}, std::pair{"height", &fields.height}}) {
+    if (!PageSideUnits(*text))
+      return FormatStdString("Error! The page %s \"%s\" inches is past the largest page a report keeps, %.1f inches; the page "
+                             "keeps its size.",
+                             name, text->c_str(), (kLargestReportPageUnits + 720.0) / 1440.0);
+  }
+  return std::string();
 }
 
 std::string StepLayoutText(const std::string& text, bool up) {

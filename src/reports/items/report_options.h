@@ -59,6 +59,9 @@ std::string TwoDecimalText(double value);
 // One update of the form, written into the view at once: the paper, orientation and sizes it
 // implies, and the margins from their edits.
 void UpdatePageLayout(PageLayoutFields& fields, LayoutUpdate reason, CInteractiveGraphView& view);
+// Why the fields' page cannot be kept (a side past the largest page a stored report holds, which
+// UpdatePageLayout leaves unset); empty when it can.
+std::string PageSizeRefusal(const PageLayoutFields& fields);
 // A spin step of an edit's text: 0.1 when the text has one decimal, else 0.01; never below 0.
 std::string StepLayoutText(const std::string& text, bool up);
 // Letter landscape 11 x 8.5 with margins of 0.25; the orientation is applied too.

@@ -207,7 +207,8 @@ void CTemporalDistanceReportItem::SerializeRecords(RecordIo& io, bool reportTemp
   // Nine flags are all a table has.
   if (!rows.Count(flagTag, count, 0, 10)) return;
   if (!rows.Storing() && count > kParameterRows) {
-    io.Fail();
+    io.Refuse("the temporal and distance table holds " + std::to_string(count) + " parameter rows, past the " +
+              std::to_string(kParameterRows) + " it has");
     return;
   }
   bool previous = true;

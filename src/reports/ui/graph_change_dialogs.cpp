@@ -77,8 +77,8 @@ CModifyReportLineGraphDlg::CModifyReportLineGraphDlg(const ModifyLineGraphValues
   QSpinBox* columnSpin = nullptr;
   QSpinBox* rowSpin = nullptr;
   QSpinBox* pageSpin = nullptr;
-  columnSpan_ = Spun(this, 1444, 1442, v.columnSpan, 1, 32767, &columnSpin);
-  rowSpan_ = Spun(this, 1445, 1443, v.rowSpan, 1, 32767, &rowSpin);
+  columnSpan_ = Spun(this, 1444, 1442, v.columnSpan, 1, CInteractiveGraphViewItem::kLargestCellPlace, &columnSpin);
+  rowSpan_ = Spun(this, 1445, 1443, v.rowSpan, 1, CInteractiveGraphViewItem::kLargestCellPlace, &rowSpin);
   lowestPage = 1;
   page_ = Spun(this, 1052, 1100, v.page, lowestPage, 125, &pageSpin);
   title_ = Named(new QLineEdit(Q(v.title), this), 1065);

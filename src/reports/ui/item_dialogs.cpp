@@ -53,11 +53,11 @@ QComboBox* CellList(QWidget* parent, int id) {
   return combo;
 }
 
-// A span text (1444, 1445) with its spin: "1" and up.
+// A span text (1444, 1445) with its spin: "1" up to the largest cell place.
 QSpinBox* SpanSpin(QWidget* parent, int textId, int spinId, QLabel*& text) {
   text = Named(new QLabel("1", parent), textId);
   auto* spin = Named(new kw::controls::WholeNumberSpinBox(parent), spinId);
-  spin->setRange(1, 32767);
+  spin->setRange(1, CInteractiveGraphViewItem::kLargestCellPlace);
   QLabel* shown = text;
   QObject::connect(spin, &QSpinBox::valueChanged, parent, [shown](int value) { shown->setText(QString::number(value)); });
   return spin;
@@ -127,10 +127,11 @@ void CEditBalloonTextDlg::OnInitDialog() {
 }
 
 void CEditBalloonTextDlg::OnOK() {
-  // The position in percent of the graph, each a plain decimal number (an empty one is none).
+  // The position in percent of the graph, each a plain decimal number (an empty one is none)
+  // the command takes.
+  const auto place = CCommandReportMakeBalloonText::PlaceRule().EmptyRefused();
   if (const std::string refused = kw::pipeline::NumberFieldsRefusal(
-          {{"Across", S(across_->text()), kw::pipeline::RealNumber().EmptyRefused()},
-           {"Down", S(down_->text()), kw::pipeline::RealNumber().EmptyRefused()}});
+          {{"Across", S(across_->text()), place}, {"Down", S(down_->text()), place}});
       !refused.empty()) {
     Show(refused);
     return;

@@ -345,6 +345,14 @@ bool CReportOptionsSheet::LeavePage(int page) {
   }
   if (page != kLayout) return true;
   ReadLayout();
+  if (const std::string refused = kw::reports::items::PageSizeRefusal(layout); !refused.empty()) {
+    kw::platform::MessageBoxRequest box;
+    box.text = refused;
+    box.caption = "Kestrova";
+    box.style = kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION;
+    kw::platform::UserInterface().ShowMessageBox(box);
+    return false;
+  }
   kw::reports::items::UpdatePageLayout(layout, LayoutUpdate::kSpun, view_);
   ShowLayout();
   if (kw::reports::items::PrintBoundsExceeded(view_)) {

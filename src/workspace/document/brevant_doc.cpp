@@ -120,6 +120,7 @@ SaveLoadFailure ArchiveFailure(const CArchiveException& e) {
   failure.kind = SaveLoadFailure::archive;
   failure.cause = e.m_cause;
   failure.fileName = e.m_strFileName;
+  failure.reason = e.m_reason;
   return failure;
 }
 
@@ -1152,7 +1153,7 @@ std::string CBrevantDoc::SaveLoadFailureText(const std::string& path, const Save
   if (failure.kind == SaveLoadFailure::archive) {
     switch (failure.cause) {
       case CArchiveException::endOfFile:
-        message = kTextEndOfFile;
+        message = failure.reason.empty() ? std::string(kTextEndOfFile) : failure.reason;
         break;
       case CArchiveException::badIndex:
       case CArchiveException::badClass:

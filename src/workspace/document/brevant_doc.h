@@ -57,6 +57,7 @@ struct SaveLoadFailure {
   int32_t cause = 0;          // CArchiveException::Cause or FileCause
   std::string fileName;       // the file the failure names (may be empty)
   std::string systemMessage;  // the system's own text for a file failure, when it has one
+  std::string reason;         // why a reader refused the data, when it said
 };
 
 // What the minimum force platform value dialog shows, and what it gives back on OK.

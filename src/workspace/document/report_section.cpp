@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/raw_stream.h"
 #include "platform/archive.h"
@@ -25,18 +26,16 @@ constexpr int32_t kFooterTag = 20011206;
 constexpr int32_t kModesTag = 20080729;
 // The smallest record: tag, type code and a 32-bit value.
 constexpr uint64_t kMinimumRecordBytes = 10;
-// The largest page coordinate, in page units: some 700 inches. A larger one overflows the measures
-// of the items drawn on the page.
-constexpr int32_t kLargestPageUnits = 1000000;
 
 
 // Reads a count and bounds it by the records the bytes left can hold.
-int32_t ReadBoundedCount(RecordIo& io, int32_t version, int32_t tag, uint64_t recordsPerEntry) {
+int32_t ReadBoundedCount(RecordIo& io, int32_t version, int32_t tag, uint64_t recordsPerEntry, const char* what) {
   int32_t count = 0;
   io.ReadInt(version, tag, count);
   if (count <= 0) return 0;
   if (static_cast<uint64_t>(count) * recordsPerEntry > io.BytesLeft() / kMinimumRecordBytes) {
-    io.Fail();
+    io.Refuse("the report's count of " + std::string(what) + ", " + std::to_string(count) + ", is more than the " +
+              std::to_string(io.BytesLeft()) + " bytes left can hold");
     return 0;
   }
   return count;
@@ -113,7 +112,7 @@ void CReport::SerializeRecords(RecordIo& io) {
   }
 
   const int32_t version = m_FileVersion;
-  const int32_t pages = ReadBoundedCount(io, version, kPagesTag, 2);
+  const int32_t pages = ReadBoundedCount(io, version, kPagesTag, 2, "pages");
   if (pages > 0) {
     if (g_reportPageOffset == 0) {
       RemoveReportItems(g_pObjList);
@@ -147,7 +146,7 @@ void CReport::SerializeRecords(RecordIo& io) {
   io.ReadInt(version, kFooterTag, pageNumberAlignment);
   io.ReadInt(version, kFooterTag, pageNumberFormat);
 
-  const int32_t rects = ReadBoundedCount(io, version, kModesTag, 4);
+  const int32_t rects = ReadBoundedCount(io, version, kModesTag, 4, "page sizes");
   GrowTo(modePageRects, static_cast<size_t>(rects));
   for (int32_t i = 0; i < rects && !io.Failed(); ++i) {
     ReportPageRect& r = modePageRects[static_cast<size_t>(i)];
@@ -156,9 +155,13 @@ void CReport::SerializeRecords(RecordIo& io) {
     io.ReadLong(version, kModesTag, r.left);
     io.ReadLong(version, kModesTag, r.right);
     for (const int32_t v : {r.bottom, r.top, r.left, r.right})
-      if (v < -kLargestPageUnits || v > kLargestPageUnits) io.Fail();
+      if (!HoldsReportPageUnits(v)) {
+        io.Refuse("the page size " + std::to_string(i) + " of the report has a side at " + std::to_string(v) +
+                  " units, past the largest, " + std::to_string(kLargestReportPageUnits) + " either way");
+        break;
+      }
   }
-  const int32_t flags = ReadBoundedCount(io, version, kModesTag, 1);
+  const int32_t flags = ReadBoundedCount(io, version, kModesTag, 1, "page orientations");
   GrowTo(modeLandscape, static_cast<size_t>(flags));
   GrowTo(modePortrait, static_cast<size_t>(flags));
   for (int32_t i = 0; i < flags && !io.Failed(); ++i) {

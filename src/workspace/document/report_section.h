@@ -14,6 +14,13 @@ class CRawStream;
 class KWObject;
 class RecordIo;
 
+// The largest page coordinate, in page units: some 700 inches. A larger one overflows the measures
+// of the items drawn on the page; the reader refuses it, and what sets a page size holds it to it.
+inline constexpr int32_t kLargestReportPageUnits = 1000000;
+constexpr bool HoldsReportPageUnits(double units) {
+  return units >= -kLargestReportPageUnits && units <= kLargestReportPageUnits;
+}
+
 struct ReportPageRect {
   int32_t left = 0;
   int32_t top = 0;

@@ -1008,8 +1008,9 @@ bool ReadStoredRecord(const std::string& path, int32_t position, std::vector<std
     if (!inside || !file.Seek(static_cast<uint64_t>(position))) io.Fail();
     return read(io, &ar, nullptr, document.m_FileVersion);
   } catch (const CArchiveException& e) {
-    reasons.push_back(e.m_cause == CArchiveException::endOfFile ? kw::document::kTextEndOfFile
-                                                                : kw::document::kTextBadFormat);
+    reasons.push_back(e.m_cause != CArchiveException::endOfFile ? std::string(kw::document::kTextBadFormat)
+                      : e.m_reason.empty()                       ? std::string(kw::document::kTextEndOfFile)
+                                                                 : e.m_reason);
     return false;
   }
 }

@@ -238,6 +238,33 @@ TEST_F(ReportItemCommandsTest, TextSizesInPointsAreBounded) {
   }
 }
 
+// A page or cell place past what a stored item keeps is refused by the placing commands, naming
+// it; the largest is placed. (A page near the int limit had the report lay out every page up to it.)
+TEST_F(ReportItemCommandsTest, CellPlacesAreBoundedByWhatAStoredItemKeeps) {
+  const struct {
+    const char* parameter;
+    const char* value;
+    bool placed;
+  } cases[] = {{"COLUMN_SPAN", "1000", true}, {"COLUMN_NUMBER", "1001", false}, {"ROW_NUMBER", "1001", false},
+               {"COLUMN_SPAN", "2147483647", false}, {"ROW_SPAN", "1001", false}, {"PAGE_NUMBER", "2000000000", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.parameter) + "=" + c.value);
+    objects.DeleteAll();
+    log.entries.clear();
+    std::string text = "Make_Image_Item\n/IMAGE_FILE=none.png\n";
+    for (const char* name : {"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN"})
+      text += std::string("/") + name + "=" + (name == std::string(c.parameter) ? c.value : "1") + "\n";
+    RunText(text + ";\n");
+    ASSERT_EQ(Items<CBitmapReportItem>().size(), c.placed ? 1u : 0u);
+    if (c.placed) EXPECT_EQ(Items<CBitmapReportItem>()[0]->columnSpan, 999);
+    bool named = false;
+    for (const auto& entry : log.entries)
+      named = named || (entry.text.find(std::string("Error! ") + c.parameter) != std::string::npos &&
+                        entry.text.find(c.value) != std::string::npos);
+    EXPECT_EQ(named, !c.placed);
+  }
+}
+
 TEST_F(ReportItemCommandsTest, GraphAnnotationsReplaceTheirStaleEntry) {
   ReportGraph2D& graph = AddGraph(1, 1, 0, {"", ""}, 1);  // column 2, spanning column 3
   const std::string place = "Add_Graph_Annotation\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n";

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/reports/graph_annotation_command.h"
 #include "commands/reports/image_item_command.h"
@@ -35,6 +38,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/report_section.h"
 #include "workspace/object_list.h"
+#include "workspace/object_records.h"
 #include "workspace/record_test_support.h"
 #include "workspace/workspace_history.h"
 
@@ -195,8 +199,9 @@ TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {
   }
 }
 
-// A template appended after the report's pages moves each item's page past them; a stored page
-// too high to move stays the highest page instead of overflowing (found by fuzzing templates).
+// A template appended after the report's pages moves each item's page past them without
+// overflowing (found by fuzzing templates); a stored page that high is past the largest page the
+// report lays out, so the template is refused naming it and the report keeps its pages.
 TEST_F(ReportItemsWorkspaceTest, AppendedTemplatePagesNeverOverflow) {
   AddItems();
   auto stagger = std::make_unique<CStaggerGraph2D>();
@@ -210,12 +215,12 @@ TEST_F(ReportItemsWorkspaceTest, AppendedTemplatePagesNeverOverflow) {
   document->ClearWorkspace();
   g_pReport->pageItemCounts = {0, 1, 1, 1};
   g_pReport->pageTitles = {"", "a", "b", "c"};
-  ASSERT_TRUE(document->ReadReportTemplateBytes(rgt, bytes, 3, true))
-      << (ui.boxes.empty() ? "" : ui.boxes.back().text);
-  ASSERT_NE(Find<CStaggerGraph2D>(), nullptr);
-  EXPECT_EQ(Find<CStaggerGraph2D>()->page, INT32_MAX);
-  EXPECT_EQ(Find<ReportGraph2D>()->page, INT32_MAX);
-  EXPECT_EQ(Find<CTemporalDistanceReportItem>()->page, 2 + 3);
+  ui.boxes.clear();
+  EXPECT_FALSE(document->ReadReportTemplateBytes(rgt, bytes, 3, true));
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_NE(ui.boxes.back().text.find("past the largest page, 1000"), std::string::npos) << ui.boxes.back().text;
+  EXPECT_EQ(Find<CStaggerGraph2D>(), nullptr);
+  EXPECT_EQ(g_pReport->pageTitles, (std::vector<std::string>{"", "a", "b", "c"}));
 }
 
 // A curve's frames from a damaged record stay where the reader's sums cannot overflow: a stored
@@ -492,6 +497,177 @@ TEST_F(ReportItemsWorkspaceTest, StoredPageSizesAndPlacesPastTheLargestAreRefuse
       read->Draw(surface, false, 1000);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored value a reader refuses is named in the refusal, with the item, the value and the limit,
+// in each flavour and a template; never as a file that ends early.
+TEST_F(ReportItemsWorkspaceTest, RefusedStoredValuesSayWhichValueAndItsLimit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* what;
+    std::function<void()> add;
+    std::vector<std::string> said;
+    bool inTemplate;
+  } cases[] = {
+      {"balloon font",
+       [] {
+         auto balloon = std::make_unique<CBalloonReportItem>();
+         balloon->annotationName = "Note";
+         balloon->size = 1001;
+         g_pObjList->Add(std::move(balloon));
+       },
+       {"font size 1001", "balloon \"Note\"", "1000 points"}, true},
+      {"balloon down",
+       [inf] {
+         auto balloon = std::make_unique<CBalloonReportItem>();
+         balloon->annotationName = "Far";
+         balloon->yPercent = inf;
+         g_pObjList->Add(std::move(balloon));
+       },
+       {"place down", "\"Far\"", "inf %", "1000 %"}, true},
+      {"picture font",
+       [] {
+         auto image = std::make_unique<CBitmapReportItem>();
+         image->size = -5;
+         g_pObjList->Add(std::move(image));
+       },
+       {"font size -5", "picture"}, true},
+      {"graph font",
+       [] {
+         auto graph = std::make_unique<ReportGraph2D>();
+         graph->size = INT32_MAX;
+         g_pObjList->Add(std::move(graph));
+       },
+       {"font size 2147483647", "graph"}, true},
+      {"table font",
+       [] {
+         auto table = std::make_unique<CTextItem>();
+         table->SetColumnCount(1);
+         ReportCellContent label;
+         label.label = "Speed";
+         label.font.size = 5000;
+         table->AddCell(1, 1, 0, 0, label);
+         g_pObjList->Add(std::move(table));
+       },
+       {"font size 5000", "table"}, true},
+      {"page side",
+       [] {
+         if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);
+         g_pReport->modePageRects[kReportItemKind] = {0, 0, 15120, 1000001};
+       },
+       {"page size", "1000001 units", "1000000"}, false},
+  };
+  for (const auto& c : cases) {
+    for (const char* extension : {".kwo", ".kwz", ".rgt"}) {
+      const bool rgt = extension[1] == 'r';
+      if (rgt && !c.inTemplate) continue;
+      SCOPED_TRACE(std::string(c.what) + extension);
+      document->ClearWorkspace();
+      c.add();
+      const std::string path = scratch.File(std::string("refused") + extension);
+      ASSERT_TRUE(rgt ? document->SaveReportTemplate(path) : document->SaveWorkspaceFile(path));
+      document->ClearWorkspace();
+      ui.boxes.clear();
+      EXPECT_FALSE(rgt ? document->ReadReportTemplate(path, 0, false) : document->OnOpenDocument(path));
+      std::string shown;
+      for (const auto& box : ui.boxes) shown += box.text + "\n";
+      EXPECT_NE(shown.find(path), std::string::npos) << shown;
+      for (const std::string& part : c.said) EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+      EXPECT_EQ(shown.find("End of File"), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("past EOF"), std::string::npos) << shown;
+    }
+  }
+}
+
+// A stored page count past 16 bits and past what the bytes left hold is refused with the count.
+TEST_F(ReportItemsWorkspaceTest, StoredPageCountPastTheBytesLeftIsNamed) {
+  document->ClearWorkspace();
+  g_pReport->pageTitles = {"", "a", "b"};
+  g_pReport->pageItemCounts = {0, 0, 0};
+  const std::string path = scratch.File("count.kwo");
+  ASSERT_TRUE(document->SaveWorkspaceFile(path));
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The page count record: tag 20000712, type 9, value 3.
+  std::string record(10, '\0');
+  const int32_t tag = 20000712;
+  const int16_t type = 9;
+  int32_t value = 3;
+  std::memcpy(record.data(), &tag, 4);
+  std::memcpy(record.data() + 4, &type, 2);
+  std::memcpy(record.data() + 6, &value, 4);
+  const size_t at = bytes.find(record);
+  ASSERT_NE(at, std::string::npos);
+  value = 70000;
+  std::memcpy(bytes.data() + at + 6, &value, 4);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  document->ClearWorkspace();
+  ui.boxes.clear();
+  EXPECT_FALSE(document->OnOpenDocument(path));
+  std::string shown;
+  for (const auto& box : ui.boxes) shown += box.text + "\n";
+  EXPECT_NE(shown.find("count of pages, 70000"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("End of File"), std::string::npos) << shown;
+}
+
+}  // namespace
+
+namespace {
+
+// Every report item kind of the registry keeps a cell place up to the largest and is refused past
+// it, naming it, in each flavour and a template: a stored span near the int limit overflowed the
+// page layout.
+TEST_F(ReportItemsWorkspaceTest, StoredCellPlacesPastTheLargestAreRefusedForEveryKind) {
+  if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);
+  g_pReport->modePageRects[kReportItemKind] = {0, 0, 15120, -11520};
+  int kinds = 0;
+  for (int32_t code = 0; code < 64; ++code) {
+    if (!kw::workspace::IsReportItemClassCode(code) || kw::workspace::ItemClass(code) == nullptr) continue;
+    ++kinds;
+    for (const int32_t span : {CInteractiveGraphViewItem::kLargestCellPlace, INT32_MAX, -1}) {
+      for (const char* extension : {".kwo", ".kwz", ".rgt"}) {
+        SCOPED_TRACE(std::to_string(code) + " " + std::to_string(span) + extension);
+        document->ClearWorkspace();
+        std::unique_ptr<CObject> object(kw::workspace::ItemClass(code)->CreateObject());
+        auto* item = dynamic_cast<KWObject*>(object.get());
+        auto* placed = dynamic_cast<CInteractiveGraphViewItem*>(item);
+        ASSERT_NE(placed, nullptr);
+        (void)object.release();
+        // -1: a span it keeps on a page past the largest.
+        placed->page = span == -1 ? CInteractiveGraphViewItem::kLargestPage + 1 : 1;
+        placed->columnSpan = span;
+        const bool floating = placed->IsFreeFloating();
+        g_pObjList->Add(std::unique_ptr<KWObject>(item));
+        const std::string path = scratch.File(std::string("cells") + extension);
+        const bool rgt = extension[1] == 'r';
+        ASSERT_TRUE(rgt ? document->SaveReportTemplate(path) : document->SaveWorkspaceFile(path));
+        document->ClearWorkspace();
+        ui.boxes.clear();
+        const bool read = rgt ? document->ReadReportTemplate(path, 0, false) : document->OnOpenDocument(path);
+        std::string shown;
+        for (const auto& box : ui.boxes) shown += box.text + "\n";
+        if ((floating && span != -1) || span == CInteractiveGraphViewItem::kLargestCellPlace) {
+          EXPECT_TRUE(read) << shown;
+          continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_NE(shown.find(span == -1 ? "past the largest page, 1000" : "past the largest cell place, 1000"),
+                  std::string::npos)
+            << shown;
+      }
+    }
+  }
+  EXPECT_EQ(kinds, 8);
 }
 
 }  // namespace

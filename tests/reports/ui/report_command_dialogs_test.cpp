@@ -25,6 +25,7 @@
 #include "data/row.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/pipeline_fixture.h"
+#include "reports/balloon_item.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/report_fixture.h"
 #include "reports/ui/annotation_dialogs.h"
@@ -78,7 +79,7 @@ TEST_F(ReportCommandDialogsTest, BalloonDialogWritesTheScriptOnOkOnly) {
     EXPECT_EQ(Find<QLineEdit>(d, "IDC_5241")->text(), "10");  // the across text as given
     EXPECT_EQ(Find<QPlainTextEdit>(d, "IDC_1385")->toPlainText(), "old");
     Find<QLineEdit>(d, "IDC_5241")->setText("37.6");
-    Find<QLineEdit>(d, "IDC_1036")->setText("-2.5");
+    Find<QLineEdit>(d, "IDC_1036")->setText("2.5");
     Find<QPlainTextEdit>(d, "IDC_1385")->setPlainText("Left stance");
     Find<QCheckBox>(d, "IDC_5242")->setChecked(false);
     auto* page = Find<QSpinBox>(d, "IDC_1051");
@@ -90,7 +91,7 @@ TEST_F(ReportCommandDialogsTest, BalloonDialogWritesTheScriptOnOkOnly) {
   });
   ASSERT_TRUE(command.EditParameters());
   const std::string script = command.GetScriptText();
-  for (const char* line : {"/X_POS=37.6", "/Y_POS=-2.5", "/PAGE_NUMBER=25", "/BALLOON_TEXT=Left stance",
+  for (const char* line : {"/X_POS=37.6", "/Y_POS=2.5", "/PAGE_NUMBER=25", "/BALLOON_TEXT=Left stance",
                            "/ANNOTATION_NAME=Note", "/DRAW_BOX=FALSE", "/FONT_BOLD=TRUE"}) {
     EXPECT_TRUE(Has(script, line)) << line << "\n" << script;
   }
@@ -100,7 +101,7 @@ TEST_F(ReportCommandDialogsTest, BalloonDialogPositionsAndPageBounds) {
   kw::reports::ui::CEditBalloonTextDlg dialog;
   dialog.source.xPercent = 50.0f;
   dialog.source.page = 1;
-  dialog.downText = "-2.5";
+  dialog.downText = "2.5";
   kw::test::RunModal(dialog, [&] {
     EXPECT_EQ(Find<QLineEdit>(dialog, "IDC_5241")->text(), "50.000000");  // empty text: the value
     Find<QSpinBox>(dialog, "IDC_1051")->stepBy(-1);
@@ -110,8 +111,44 @@ TEST_F(ReportCommandDialogsTest, BalloonDialogPositionsAndPageBounds) {
   });
   EXPECT_FLOAT_EQ(dialog.result.xPercent, 37.6f);
   EXPECT_EQ(dialog.result.legacyXPercent, 38);
-  EXPECT_FLOAT_EQ(dialog.result.yPercent, -2.5f);
-  EXPECT_EQ(dialog.result.legacyYPercent, -3);  // half away from zero
+  EXPECT_FLOAT_EQ(dialog.result.yPercent, 2.5f);
+  EXPECT_EQ(dialog.result.legacyYPercent, 3);  // half away from zero
+}
+
+// A place the command would refuse (below 1 %, past 100 %) is refused by the dialog naming the
+// field, and the dialog stays open; the ends are taken and the command places the balloon there.
+TEST_F(ReportCommandDialogsTest, BalloonDialogTakesOnlyThePlacesTheCommandTakes) {
+  const struct {
+    const char* across;
+    const char* down;
+    const char* refused;  // the field named, or none
+  } cases[] = {{"-2.5", "50", "Across"}, {"50", "0.5", "Down"}, {"1000.5", "50", "Across"},
+               {"50", "5000", "Down"},   {"1", "100", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.across) + " " + c.down);
+    CCommandReportMakeBalloonText command;
+    SetParameters(command, {{"ANNOTATION_NAME", "Note"}, {"PAGE_NUMBER", "1"}, {"X_POS", "10"}, {"Y_POS", "20"},
+                            {"BALLOON_TEXT", "Heel"}});
+    ui.boxes.clear();
+    DriveNextModal([&](QDialog& d) {
+      Find<QLineEdit>(d, "IDC_5241")->setText(c.across);
+      Find<QLineEdit>(d, "IDC_1036")->setText(c.down);
+      Click(d, "IDOK");
+      if (c.refused == nullptr) return;
+      EXPECT_TRUE(d.isVisible());
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_NE(ui.boxes[0].text.find(c.refused), std::string::npos) << ui.boxes[0].text;
+      Click(d, "IDCANCEL");
+    });
+    EXPECT_EQ(command.EditParameters(), c.refused == nullptr);
+    if (c.refused != nullptr) continue;
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(command.Execute(log, false));
+    auto* balloon = dynamic_cast<CBalloonReportItem*>(objects.GetAt(objects.GetSize() - 1));
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_FLOAT_EQ(balloon->xPercent, 1.0f);
+    EXPECT_FLOAT_EQ(balloon->yPercent, 100.0f);
+  }
 }
 
 TEST_F(ReportCommandDialogsTest, ImageDialogShowsThePlacementAndBrowseCancelledKeepsTheFile) {

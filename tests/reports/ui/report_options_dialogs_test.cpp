@@ -183,6 +183,33 @@ TEST_F(ReportOptionsDialogsTest, DefaultsAndThePrintableAreaQuestion) {
   EXPECT_EQ(m.reportMargins.top, 360);
 }
 
+// A page side past what a stored report keeps (some 700 inches) is refused naming it, the page
+// keeping its size, so a saved workspace always opens again; the largest side is taken.
+TEST_F(ReportOptionsDialogsTest, PageSidesPastWhatAStoredReportKeepsAreRefused) {
+  std::unique_ptr<CView2d> view = NewView();
+  CReportOptionsSheet sheet(view->Model(), view.get());
+  const int32_t width = view->Model().pageWidth;
+  kw::test::RunModal(sheet, [&] {
+    sheet.Tabs()->setCurrentIndex(CReportOptionsSheet::kLayout);
+    QWidget& layout = *sheet.Tabs()->widget(CReportOptionsSheet::kLayout);
+    for (const char* side : {"1000", "1e30", "-1000"}) {
+      SCOPED_TRACE(side);
+      ui.boxes.clear();
+      Type(layout, "IDC_1064", side);
+      sheet.Tabs()->setCurrentIndex(CReportOptionsSheet::kPrinting);
+      EXPECT_EQ(sheet.Tabs()->currentIndex(), CReportOptionsSheet::kLayout);
+      ASSERT_FALSE(ui.boxes.empty());
+      EXPECT_NE(ui.boxes[0].text.find("Error! The page width \"" + std::string(side) + "\""), std::string::npos)
+          << ui.boxes[0].text;
+      EXPECT_EQ(view->Model().pageWidth, width);
+    }
+    Type(layout, "IDC_1064", "694.9");
+    ui.boxAnswers.push_back(kw::platform::IDOK);  // past the paper: asked, and kept
+    Click(sheet, "IDOK");
+  });
+  EXPECT_EQ(view->Model().pageWidth, 999936);
+}
+
 TEST_F(ReportOptionsDialogsTest, PageNumberListsWithoutSelectionKeepTheirValue) {
   std::unique_ptr<CView2d> view = NewView();
   view->Model().pageNumberPosition = 1;
