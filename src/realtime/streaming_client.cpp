@@ -907,6 +907,16 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   // Every frame of the server's goes through its numbering and counts for its rate, also one that
   // is not taken: the numbering's newest is the server's newest frame, not the engine's last.
   int64_t place = -1;
+  // A frame that follows the numbering while the engine has not fetched the one before.
+  const auto dropNotTaken = [&] {
+    MeasureRate(origin, now, place);
+    brought();
+    ++notTaken_;
+    if (!notTakenSaid_) {
+      notTakenSaid_ = true;
+      Warn(kNotFollowedText);
+    }
+  };
   // The first frame after the engine's last fetch wins; later ones are dropped (the frames of a
   // stream that nothing follows: said once in each such stretch), their places missing in a
   // capture, as those of frames lost on the way.
@@ -916,13 +926,7 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
       return;
     }
     TakeHeldFrame(place, payload.frameNumber);
-    MeasureRate(origin, now, place);
-    brought();
-    ++notTaken_;
-    if (!notTakenSaid_) {
-      notTakenSaid_ = true;
-      Warn(kNotFollowedText);
-    }
+    dropNotTaken();
     return;
   }
   lastResult_.swap(payload.lastResult);
@@ -968,13 +972,7 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
     current.swap(pendingTargets_);
     TakeHeldFrame(place, payload.frameNumber);
     if (framePending_.load()) {
-      MeasureRate(origin, now, place);
-      brought();
-      ++notTaken_;
-      if (!notTakenSaid_) {
-        notTakenSaid_ = true;
-        Warn(kNotFollowedText);
-      }
+      dropNotTaken();
       return;
     }
     pendingTargets_.swap(current);
