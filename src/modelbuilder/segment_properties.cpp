@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/scoped_value.h"
 #include "core/strings.h"
 #include "models/core/link_model_base.h"
 #include "models/core/name_compare.h"
@@ -167,12 +168,12 @@ SegmentPropertiesOutcome ApplySegmentProperties(LinkModel_Hybrid& model, const s
   // Names are compared as the file system compares them.
   if (edit.geometryFile != edit.shownGeometryFile || edit.materialFile != edit.shownMaterialFile) {
     SetSceneReady(false);
+    const kw::core::AtScopeEnd ready([] { SetSceneReady(true); });  // a reload that throws included
     segment.graphicsFile = edit.geometryFile;
     segment.materialFile = edit.materialFile;
     segment.graphicsNeedsReload = true;
     segment.ReloadGraphicsModel();
     outcome.geometryReloaded = true;
-    SetSceneReady(true);
   }
   return outcome;
 }

@@ -11,6 +11,7 @@
 
 #include "core/paths.h"
 #include "core/processing_log.h"
+#include "core/scoped_value.h"
 #include "core/settings.h"
 #include "data/c3d/c3d_parameters.h"
 #include "data/data_table.h"
@@ -221,17 +222,22 @@ void ReadModelTemplate(CKestrovaDoc& document, bool append) {
   const std::optional<std::string> path = document.Dialogs().ChooseModelFileToOpen(request);
   if (!path || path->empty()) return;
   IWorkspaceViews& views = Views();
-  document.m_bSceneReady = false;
-  views.ShowWaitCursor(true);
-  views.SetStatusText("Building Model From: " + *path);
-  if (append) {
-    AppendModelFile(*path, *model);
-  } else {
-    OpenModelFile(*path, *model);
+  {
+    // The scene drawn again and the window ready on every exit, a read that throws included.
+    document.m_bSceneReady = false;
+    views.ShowWaitCursor(true);
+    const kw::core::AtScopeEnd ready([&] {
+      views.SetStatusText("Ready");
+      views.ShowWaitCursor(false);
+      document.m_bSceneReady = true;
+    });
+    views.SetStatusText("Building Model From: " + *path);
+    if (append) {
+      AppendModelFile(*path, *model);
+    } else {
+      OpenModelFile(*path, *model);
+    }
   }
-  views.SetStatusText("Ready");
-  views.ShowWaitCursor(false);
-  document.m_bSceneReady = true;
   model->SetCalibrated(true);
   RememberFolderOf(kLinkModelPathKey, *path);
   Frame().UpdateWorkspaceStatus();
@@ -387,8 +393,14 @@ void CKestrovaDoc::OnConvertToHybridModel() {
     return;
   }
   IWorkspaceViews& views = Views();
+  // The scene drawn again and the window ready on every exit, a conversion that throws included.
   m_bSceneReady = false;
   views.ShowWaitCursor(true);
+  const kw::core::AtScopeEnd ready([&] {
+    views.ShowWaitCursor(false);
+    views.SetStatusText("Ready");
+    m_bSceneReady = true;
+  });
   views.SetStatusText("Converting Model: " + model->GetName());
   SetCurrentModel(nullptr);
   std::unique_ptr<KWObject> converted = factory->ConvertToHybrid(*model);
@@ -406,9 +418,6 @@ void CKestrovaDoc::OnConvertToHybridModel() {
   } else {
     Tell("Cannot convert current model to a Hybrid model!");
   }
-  views.ShowWaitCursor(false);
-  views.SetStatusText("Ready");
-  m_bSceneReady = true;
 }
 
 void CKestrovaDoc::OnModifySubjectMassAndHeight() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <tuple>
 
 #include <set>
@@ -28,6 +29,7 @@ class FakeModel : public KWObject, public IWorkspaceLinkModel {
   void SetCalibrated(bool on) override { calibrated = on; }
   void BuildModel(CProcessingLog&) override { ++builds; }
   bool LoadModelFile(const std::string& path, bool append, int32_t) override {
+    if (loadThrows) throw std::runtime_error("the disk went away");
     loaded.push_back((append ? "append " : "apply ") + path);
     return true;
   }
@@ -55,6 +57,7 @@ class FakeModel : public KWObject, public IWorkspaceLinkModel {
   std::string name;
   std::string calibrationPath;
   bool calibrated = false;
+  bool loadThrows = false;
   int builds = 0;
   int calibrations = 0;
   int massSets = 0;
@@ -80,6 +83,7 @@ class FakeFactory : public ILinkModelFactory {
   }
   bool Makes(LinkModelKind kind) const override { return unavailable.count(kind) == 0; }
   std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) override {
+    if (convertThrows) throw std::runtime_error("the disk went away");
     if (!convertSucceeds) return nullptr;
     auto hybrid = std::make_unique<FakeModel>(LinkModelKind::Hybrid);
     hybrid->name = old.GetName();
@@ -88,6 +92,7 @@ class FakeFactory : public ILinkModelFactory {
   std::vector<LinkModelKind> created;
   std::set<LinkModelKind> unavailable;
   bool convertSucceeds = true;
+  bool convertThrows = false;
 
  private:
   ILinkModelFactory* previous_ = nullptr;
@@ -139,8 +144,10 @@ class CountingViews : public IWorkspaceViews {
   ~CountingViews() override { kw::workspace::SetViews(previous_); }
   void SetStatusText(const std::string& text) override { statuses.push_back(text); }
   void RebuildTargetTree() override { ++rebuilds; }
+  void ShowWaitCursor(bool on) override { waitCursors += on ? 1 : -1; }
   int32_t CurrentMode() const override { return g_ApplicationMode; }
   std::vector<std::string> statuses;
+  int waitCursors = 0;  // shown less hidden
   int rebuilds = 0;
 
  private:
@@ -386,6 +393,35 @@ TEST(ModelManagement, ConvertReplacesTheModelInPlaceOrKeepsItOnFailure) {
   EXPECT_EQ(CurrentLinkModel(), hybrid);
   EXPECT_EQ(f.document->m_ObjList.GetSize(), 3);
   EXPECT_EQ(f.views.statuses.back(), "Ready");
+}
+
+// A model read or conversion that throws midway (the window's guard says the error) leaves the
+// scene drawn and the window ready, as a read that ends does.
+TEST(ModelManagement, AReadOrConversionThatThrowsLeavesTheSceneDrawnAndTheWindowReady) {
+  struct Row {
+    const char* title;
+    void (*run)(CKestrovaDoc&);
+    bool throwsInLoad;
+  };
+  const Row rows[] = {
+      {"apply a template", [](CKestrovaDoc& document) { document.OnApplyModelTemplate(); }, true},
+      {"convert to hybrid", [](CKestrovaDoc& document) { document.OnConvertToHybridModel(); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.title);
+    ModelFixture f;
+    FakeFactory factory;
+    FakeModel* model = f.MakeCurrent(LinkModelKind::KSX, "/trials/static.c3d");
+    f.modelDialogs.openPath = "/models/legs/lower.mod";
+    model->loadThrows = row.throwsInLoad;
+    factory.convertThrows = !row.throwsInLoad;
+    f.document->m_bSceneReady = true;
+    EXPECT_THROW(row.run(*f.document), std::runtime_error);
+    EXPECT_TRUE(f.document->m_bSceneReady);
+    EXPECT_EQ(f.views.waitCursors, 0);
+    ASSERT_FALSE(f.views.statuses.empty());
+    EXPECT_EQ(f.views.statuses.back(), "Ready");
+  }
 }
 
 TEST(ModelManagement, SubjectMassAppliesAndRebuilds) {
