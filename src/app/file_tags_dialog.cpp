@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "core/scoped_value.h"
 #include "controls/dialog_buttons.h"
 #include "core/strings.h"
 
@@ -297,7 +298,7 @@ int CEditFileTagsDlg::exec() {
 }
 
 void CEditFileTagsDlg::Show() {
-  showing_ = true;
+  const kw::core::ScopedValue filling(showing_, true);  // given back on every exit
   const auto labels = session_->Labels();
   rowsLabel_->setText(QString::fromStdString(labels.first));
   itemsLabel_->setText(QString::fromStdString(labels.second));
@@ -315,7 +316,6 @@ void CEditFileTagsDlg::Show() {
     auto* item = new QListWidgetItem(QString::fromStdString(session_->Items()[i]), items_);
     item->setSelected(session_->ItemSelection()[i]);
   }
-  showing_ = false;
 }
 
 void CEditFileTagsDlg::OnItemsSelected() {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/scoped_value.h"
 #include "controls/input_dialogs.h"
 #include "controls/number_fields.h"
 #include "controls/object_names.h"
@@ -401,7 +402,7 @@ SignalCascadeBoxes::SignalCascadeBoxes(kw::events::SignalPickerCascade& cascade,
 }
 
 void SignalCascadeBoxes::Show() {
-  showing_ = true;
+  const kw::core::ScopedValue filling(showing_, true);  // given back on every exit
   auto fill = [](QComboBox* combo, const kw::events::SignalPickerCascade::Box& box) {
     combo->clear();
     for (const std::string& item : box.items) combo->addItem(ToQ(item));
@@ -414,7 +415,6 @@ void SignalCascadeBoxes::Show() {
   fill(component_, cascade_.component);
   component_->setVisible(cascade_.showComponents);
   componentLabel_->setVisible(cascade_.showComponents);
-  showing_ = false;
 }
 
 bool EditValueText(QWidget* parent, const std::string& label, std::string& value, const std::string& title) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/scoped_value.h"
 #include "commands/data_management/folder_commands.h"
 #include "commands/file_management/folder_choices.h"
 #include "controls/qt_text.h"
@@ -122,14 +123,13 @@ void CCommandModifySubjectsDlg::OnInitDialog() {
 }
 
 void CCommandModifySubjectsDlg::FillCombo() {
-  showing_ = true;
+  const kw::core::ScopedValue filling(showing_, true);  // given back on every exit
   names_->clear();
   for (const std::string& name : model_.Names()) names_->addItem(Q(name));
-  showing_ = false;
 }
 
 void CCommandModifySubjectsDlg::ShowSelectedSubject() {
-  showing_ = true;
+  const kw::core::ScopedValue filling(showing_, true);  // given back on every exit
   overwrite_->setChecked(model_.values.overwrite != 0);
   isStatic_->setChecked(model_.values.isStatic != 0);
   usesPrefixes_->setChecked(model_.values.usesPrefixes != 0);
@@ -142,7 +142,6 @@ void CCommandModifySubjectsDlg::ShowSelectedSubject() {
   displaySet_->setText(Q(shown.displaySet));
   model3d_->setText(Q(shown.model));
   modelParams_->setText(Q(shown.modelParams));
-  showing_ = false;
 }
 
 void CCommandModifySubjectsDlg::OnAdd() {

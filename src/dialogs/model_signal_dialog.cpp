@@ -1,5 +1,6 @@
 #include "dialogs/model_signal_dialog.h"
 
+#include "core/scoped_value.h"
 #include "reports/items/graph_request.h"
 
 #include <QApplication>
@@ -176,7 +177,7 @@ CComputeLinkModelBasedDlg::CComputeLinkModelBasedDlg(const kw::models::ModelSign
 }
 
 void CComputeLinkModelBasedDlg::Show() {
-  showing_ = true;
+  const kw::core::ScopedValue filling(showing_, true);  // given back on every exit
   const auto& c = form_.controls;
   for (auto [combo, state] : {std::pair<QComboBox*, const kw::models::FormCombo*>{dataName_, &c.dataName}, {folder_, &c.folder},
                               {type_, &c.signalType}, {normalisation_, &c.normalisation}, {metric_, &c.metric},
@@ -201,7 +202,6 @@ void CComputeLinkModelBasedDlg::Show() {
   FitHelp();
   done_->setText(QString::fromStdString(c.doneText));
   cancel_->setText(QString::fromStdString(c.cancelText));
-  showing_ = false;
 }
 
 void CComputeLinkModelBasedDlg::FitHelp() {

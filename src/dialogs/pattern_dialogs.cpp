@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/scoped_value.h"
 #include "commands/event_creation/pattern_picker.h"
 #include "commands/event_creation/target_patterns.h"
 #include "controls/mini_graph.h"
@@ -111,7 +112,7 @@ class PickerBoxes {
   }
 
   void Show() {
-    showing_ = true;
+    const kw::core::ScopedValue filling(showing_, true);  // given back on every exit
     auto fill = [](QComboBox* combo, const PatternPicker::Box& box) {
       combo->clear();
       for (const std::string& item : box.items) combo->addItem(ToQ(item));
@@ -123,7 +124,6 @@ class PickerBoxes {
     fill(signal_, picker_.signal);
     fill(folder_, picker_.folder);
     fill(event_, picker_.event);
-    showing_ = false;
   }
 
   void Preview() {

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/scoped_value.h"
 #include "controls/qt_text.h"
 #include "core/message_boxes.h"
 #include "dialogs/dialog_template.h"
@@ -87,7 +88,7 @@ void CCommandModifyTrialDlg::OnInitDialog() {
 }
 
 void CCommandModifyTrialDlg::ShowLists() {
-  showing_ = true;
+  const kw::core::ScopedValue filling(showing_, true);  // given back on every exit
   for (List list : {TrialParametersDialogModel::kNotes, TrialParametersDialogModel::kDescriptions,
                     TrialParametersDialogModel::kSubjects}) {
     // The rows are updated in place: this also runs from a label edit's own signal, while the
@@ -108,7 +109,6 @@ void CCommandModifyTrialDlg::ShowLists() {
     if (marked >= 0 && marked < view->count()) view->setCurrentRow(marked);
     else model_.Mark(list, -1);
   }
-  showing_ = false;
 }
 
 bool CCommandModifyTrialDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "core/strings.h"
 #include "models/classic/builder/classic_builder_windows.h"
@@ -217,7 +218,7 @@ void CSegmentDialogBar::ShowDepth(const CSegment& segment) {
 void CSegmentDialogBar::ShowSegment() {
   LinkModelWithStaticBase* model = ActiveClassicModel();
   CSegment* segment = Current();
-  showing_ = true;
+  const kw::core::ScopedValue filling(showing_, true);  // given back on every exit
   if (segment == nullptr) {
     for (QLineEdit* edit : {proximalRadius_, distalRadius_, depth_}) {
       edit->clear();
@@ -233,7 +234,6 @@ void CSegmentDialogBar::ShowSegment() {
       scene_->segmentBarTargets.clear();
       scene_->markedTargets.clear();
     }
-    showing_ = false;
     update();
     return;
   }
@@ -270,7 +270,7 @@ void CSegmentDialogBar::ShowSegment() {
   tracking_->clearSelection();
   for (int t : tracking)
     if (QListWidgetItem* item = tracking_->item(t - 1)) item->setSelected(true);
-  showing_ = false;
+  showing_ = false;  // the selection's own handler runs now
   OnTrackingSelectionChanged();
   update();
 }
