@@ -668,6 +668,7 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
   LoopbackStreamServer server;
   ASSERT_TRUE(server.Listening());
   transport.frameSocketBuffer = 32768;
+  transport.frameQueueBytes = 32768;
   ASSERT_TRUE(Connect(server));
   // A burst that comes while the frame thread is held, and frames after it (or none), numbered on
   // as a server numbers them.
@@ -697,7 +698,8 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
     // (at most once a second; the rest when the frames stop).
     const std::regex lostLine("Warning! ([0-9]+) frames of the stream were lost (at|between) [0-9.]+ s.* "
                               "\\(([0-9]+) in all since the connection\\): the program did not read them "
-                              "before the frame socket's buffer was full\\.");
+                              "before its room for frames waiting to be read \\(a queue of 0\\.03125 MiB beside "
+                              "the frame socket's buffer\\) was full\\.");
     const auto saidInAll = [&] {
       const kw::workspace::LiveLockGuard live;
       std::smatch said;
