@@ -714,7 +714,15 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
     ASSERT_LT(applied, kBurst) << "the burst fit the frame socket's buffer";
     // What was applied and what is said lost are every frame sent.
     EXPECT_EQ(applied + lost, static_cast<int64_t>(server.DatagramsSent() - sentBefore));
-    EXPECT_EQ(client.notifications.back(), engine.StatusText());
+    // The status line is the last line said but for a stall (and the frames' coming again): the
+    // last losses are said when the frames stop, in the same turn as the stall where a loaded
+    // machine comes to them only at the stall time.
+    const std::string stalled = FormatStdString(kStreamStalledText, client.stallTimeoutMs / 1000.0);
+    const auto last = std::find_if(client.notifications.rbegin(), client.notifications.rend(), [&](const std::string& line) {
+      return line != stalled && line != kStreamRecoveredText;
+    });
+    ASSERT_NE(last, client.notifications.rend());
+    EXPECT_EQ(*last, engine.StatusText());
     client.notifications.clear();
   }
 }
