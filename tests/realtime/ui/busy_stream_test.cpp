@@ -152,7 +152,8 @@ TEST(BusyStream, FramesHeldBackAndSentAtOnceLeaveTheRate) {
     const kw::workspace::LiveLockGuard live;
     EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(c.rate));
     for (const std::string& line : stream.engine.reportedLines)
-      EXPECT_EQ(line.find("camera frame rate"), std::string::npos) << line;
+      EXPECT_EQ(line.find("camera frame rate"), std::string::npos)
+          << line << " (the server fell behind by " << stream.server.MostBehindSeconds() * 1e3 << " ms at most)";
   }
 }
 
@@ -224,7 +225,9 @@ TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
       const double error = (time - firstTime) - (truth - serverSeconds(static_cast<size_t>(firstNumber - 1)));
       if (std::fabs(error) > std::fabs(worst)) worst = error;
     }
-    EXPECT_LE(std::fabs(worst), 0.5 / c.after + 0.02) << "the times are off by " << worst << " s";
+    const double behind = stream.server.MostBehindSeconds();
+    EXPECT_LE(std::fabs(worst), 0.5 / c.after + 0.02)
+        << "the times are off by " << worst << " s (the server fell behind by " << behind * 1e3 << " ms at most)";
     // What is left of the change is one offset: from three seconds after it to the end, every frame
     // is off by the same (a residual that grew with the stream's length would spread).
     const double settled = serverSeconds(c.changeAt) + 3.0;
@@ -237,7 +240,8 @@ TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
       most = std::max(most, error);
     }
     ASSERT_LE(least, most) << "no frame three seconds after the change";
-    EXPECT_LT(most - least, 1e-6) << "the offset went from " << least << " s to " << most << " s";
+    EXPECT_LT(most - least, 1e-6) << "the offset went from " << least << " s to " << most
+                                  << " s (the server fell behind by " << behind * 1e3 << " ms at most)";
   }
 }
 
@@ -285,20 +289,12 @@ TEST(BusyStream, FramesBehindASlowPipelineWaitOrAreCountedAndSaid) {
     std::vector<std::string> datagrams;
     for (size_t k = 0; k < kFrames; ++k)
       datagrams.push_back(BuildFrameDatagram(document(static_cast<int64_t>(k) + 1), static_cast<int64_t>(k) + 1));
-    // When the server sent each (how far it fell behind its pace).
-    std::vector<double> sentAt(kFrames, 0.0);
     ASSERT_TRUE(stream.Connect());
-    stream.Replay(
-        [&](size_t k) {
-          sentAt[k] = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-          return datagrams[k];
-        },
-        kFrames, kRate, static_cast<int64_t>(kFrames));
+    stream.Replay([&](size_t k) { return datagrams[k]; }, kFrames, kRate, static_cast<int64_t>(kFrames));
     stream.End();
     // A server that fell behind its pace for a while is taken for a slower stream (its frames come
     // later and later), which moves the times: then they say nothing of the queue.
-    double behind = 0.0;
-    for (size_t k = 0; k < kFrames; ++k) behind = std::max(behind, sentAt[k] - sentAt[0] - static_cast<double>(k) / kRate);
+    const double behind = stream.server.MostBehindSeconds();
     const kw::workspace::LiveLockGuard live;
     const int64_t lost = stream.client.FramesLost();
     EXPECT_EQ(static_cast<int64_t>(times.size()) + lost, static_cast<int64_t>(stream.server.DatagramsSent()));
