@@ -84,6 +84,9 @@ class IStreamTransport {
   virtual void CloseUdp() = 0;
   virtual bool UdpOpen() const = 0;
   virtual uint16_t UdpPort() const = 0;
+  // The room, in bytes, of the queue the frames wait in for their handling, beside the frame
+  // socket's own buffer (0: none), as the frame socket opened last has it.
+  virtual size_t FrameQueueBytes() const { return 0; }
   // A one-shot timer: OnTimer after milliseconds (a new start replaces the running one). A
   // transport without a timer never calls OnTimer.
   virtual void StartTimer(int32_t /*milliseconds*/) {}

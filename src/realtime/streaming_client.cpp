@@ -382,6 +382,7 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   socketDropsSeen_ = 0;
   lossesUnsaid_ = 0;
   lossesFrom_ = lossesSaidAt_ = -1.0;
+  lossesAfter_ = -1;
   takenNumber_ = -1;
   takenSeconds_ = -1.0;
   framesAtStall_ = 0;
@@ -812,10 +813,18 @@ void CStreamingClient::SayLosses(double seconds, bool force) {
                                ? FormatStdString("between %.2f s and %.2f s of the stream", lossesFrom_, seconds)
                                : FormatStdString("at %.2f s of the stream", seconds);
   const long long count = static_cast<long long>(lossesUnsaid_);
+  const std::string after =
+      lossesAfter_ < 0 ? std::string()
+                       : FormatStdString(count == 1 ? ", after frame %lld" : ", the first after frame %lld",
+                                         static_cast<long long>(lossesAfter_));
+  const size_t queue = transport_ != nullptr ? transport_->FrameQueueBytes() : 0;
+  const std::string room = queue > 0 ? FormatStdString(kFrameQueueRoomText, static_cast<double>(queue) / (1 << 20))
+                                     : std::string(kFrameSocketRoomText);
   Warn(FormatStdString(kFramesLostText, count, count == 1 ? "" : "s", count == 1 ? "was" : "were", when.c_str(),
-                       static_cast<long long>(lost_.load())));
+                       after.c_str(), static_cast<long long>(lost_.load()), room.c_str()));
   lossesUnsaid_ = 0;
   lossesFrom_ = -1.0;
+  lossesAfter_ = -1;
   lossesSaidAt_ = seconds;
 }
 
@@ -826,7 +835,10 @@ void CStreamingClient::CountLosses(const DatagramOrigin& origin, double seconds)
     socketDropsSeen_ = origin.socketDrops;
     if (dropped > 0) {
       lost_ += dropped;
-      if (lossesUnsaid_ == 0) lossesFrom_ = seconds;
+      if (lossesUnsaid_ == 0) {
+        lossesFrom_ = seconds;
+        lossesAfter_ = numbering_.Newest();
+      }
       lossesUnsaid_ += dropped;
     }
   }

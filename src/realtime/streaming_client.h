@@ -156,6 +156,8 @@ class StreamNumbering {
   void Reset() { *this = StreamNumbering(); }
   // Whether the numbers are not followed any more (they numbered nothing).
   bool Ignored() const { return ignored_; }
+  // The newest number taken (-1: none, or the numbers are not followed).
+  int64_t Newest() const { return ignored_ ? -1 : newest_; }
 
  private:
   // The most steps a number may advance gap seconds after the number before, lost frames lost
@@ -422,6 +424,8 @@ class CStreamingClient : public IStreamTransportEvents {
   int64_t socketDropsSeen_ = 0;
   int64_t lossesUnsaid_ = 0;
   double lossesFrom_ = -1.0, lossesSaidAt_ = -1.0;
+  // The newest frame number before the first of the losses not said yet (-1: not known).
+  int64_t lossesAfter_ = -1;
   // The pending frame's targets (read when its datagram came) and number, and the number of the
   // frame taken last.
   std::vector<TargetDataV2> pendingTargets_;
@@ -534,10 +538,14 @@ inline constexpr const char* kFramesEndedText =
 inline constexpr const char* kNotFiniteText =
     "Warning! The streaming server sent a marker position that is no finite number (nan or inf): the marker is "
     "missing in that frame, as in every such frame, and counted.";
-// Frames lost: how many, between which times of the stream (or at which), and how many in all.
+// Frames lost: how many, between which times of the stream (or at which), after which frame (""
+// or ", after frame N", ", the first after frame N"), how many in all, and the room that was full
+// (kFrameSocketRoomText, or kFrameQueueRoomText with its size in MiB).
 inline constexpr const char* kFramesLostText =
-    "Warning! %lld frame%s of the stream %s lost %s (%lld in all since the connection): the program did not read "
-    "them before the frame socket's buffer was full.";
+    "Warning! %lld frame%s of the stream %s lost %s%s (%lld in all since the connection): the program did not read "
+    "them before %s was full.";
+inline constexpr const char* kFrameSocketRoomText = "the frame socket's buffer";
+inline constexpr const char* kFrameQueueRoomText = "its room for frames waiting to be read (a queue of %g MiB beside the frame socket's buffer)";
 // Frames the server numbered that never came: how many, the numbers they lie between, how many
 // in all.
 inline constexpr const char* kFramesMissingText =

@@ -582,6 +582,7 @@ TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarTheServerWindo
   ASSERT_NE(frame, nullptr);
   // A frame socket with room for a few dozen frames.
   frame->StreamTransport()->frameSocketBuffer = 65536;
+  frame->StreamTransport()->frameQueueBytes = 65536;
   ASSERT_TRUE(ConnectTheStream(*frame, server));
   ASSERT_TRUE(StreamABurst(*frame, server, 40));
   EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Connected");

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -120,10 +121,10 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
   };
   const int fd = socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return failed(errno);
-  // Room for a tenth of a second of a fast stream: the frames wait in the socket rather than
-  // being lost; each datagram read tells how many found no room, and when it arrived. The system's
-  // limit (net.core.rmem_max, 208 KiB on a stock system) caps the room a process asks; one allowed
-  // to pass it (run by the administrator) takes the whole room.
+  // Room for the datagrams that come while the thread that reads them into the frame queue waits
+  // for its turn; each datagram read tells how many found no room, and when it arrived. The
+  // system's limit (net.core.rmem_max, 208 KiB on a stock system) caps the room a process asks;
+  // one allowed to pass it (run by the administrator) takes the whole room.
   if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBuffer, sizeof receiveBuffer) != 0)
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   const int on = 1;
@@ -147,13 +148,219 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
 
 }  // namespace
 
+// =============================== the frame socket's pump ===============================
+
+// The frame socket read on a thread of its own as fast as datagrams come, each with its sender,
+// its arrival and the drops before it, into a queue bounded in bytes: the frames of a burst behind
+// a slow handler wait here rather than in the socket's buffer, which the system caps. A datagram
+// without room is dropped and counted with the socket's own drops.
+class FramePump {
+ public:
+  struct Item {
+    std::vector<char> bytes;
+    FrameArrival arrival;
+  };
+  // Takes the socket (closed also when starting the thread throws, which is thrown on).
+  FramePump(int socket, size_t roomBytes) : socket_(socket), room_(roomBytes) {
+    ready_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    try {
+      if (ready_ < 0 || stop_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+      buffer_.resize(kDatagramRoom);
+      thread_ = std::thread([this] {
+        fault_ = kw::core::RunThreadBody([this] { Run(); });
+        ended_ = true;
+        Signal();
+      });
+    } catch (...) {
+      CloseAll();
+      throw;
+    }
+  }
+  ~FramePump() {
+    const uint64_t one = 1;
+    (void)!write(stop_, &one, sizeof one);
+    if (thread_.joinable()) thread_.join();
+    CloseAll();
+  }
+  FramePump(const FramePump&) = delete;
+  FramePump& operator=(const FramePump&) = delete;
+
+  // Readable when the queue went from empty to holding a datagram, or drops rose.
+  int ReadyFd() const { return ready_; }
+  // Moves the oldest datagram into item (whose buffer goes back to the pump); false when none waits.
+  bool Take(Item& item) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.empty()) return false;
+    if (item.bytes.capacity() > 0 && item.bytes.capacity() <= kSpareBytes && spare_.size() < kSpareKept) {
+      item.bytes.clear();
+      spare_.push_back(std::move(item.bytes));
+    }
+    queued_ -= Cost(queue_.front().bytes.size());
+    item = std::move(queue_.front());
+    queue_.pop_front();
+    return true;
+  }
+  bool Waiting() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return !queue_.empty();
+  }
+  // Whether no datagram waits, neither in the queue nor in the socket.
+  bool Dry() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!queue_.empty()) return false;
+    pollfd watched{socket_, POLLIN, 0};
+    return poll(&watched, 1, 0) <= 0 || (watched.revents & POLLIN) == 0;
+  }
+  // The datagrams dropped since the socket opened: those the socket had no room for (where the
+  // system counts them) and those the queue had none for.
+  int64_t Drops() const { return drops_.load(); }
+  // What ended the pump's thread (null: it reads on).
+  std::exception_ptr Fault() {
+    return ended_.load() ? fault_ : nullptr;
+  }
+
+ private:
+  // The buffers of datagrams handed on kept for the next ones: how many, and the largest kept.
+  static constexpr size_t kSpareKept = 64;
+  static constexpr size_t kSpareBytes = 65536;
+  // A datagram's cost in the queue: its bytes and what keeping it takes.
+  static size_t Cost(size_t size) { return size + sizeof(Item) + 64; }
+
+  void CloseAll() {
+    if (socket_ >= 0) close(socket_);
+    if (ready_ >= 0) close(ready_);
+    if (stop_ >= 0) close(stop_);
+    socket_ = ready_ = stop_ = -1;
+  }
+  void Signal() {
+    const uint64_t one = 1;
+    (void)!write(ready_, &one, sizeof one);
+  }
+  void Run() {
+    pthread_setname_np(pthread_self(), "kw-frames-in");
+    (void)RaiseFrameThread();
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t)) + CMSG_SPACE(sizeof(timespec)) + 64];
+#if defined(SO_RXQ_OVFL) && defined(SO_MEMINFO)
+    const bool countsDrops = true;
+#else
+    const bool countsDrops = false;
+#endif
+    // The system's 32-bit count, followed past its wrap; a datagram queued before the count seen
+    // last carries a smaller one.
+    uint32_t lastCount = 0;
+    int64_t socketDrops = 0, queueDrops = 0;
+    const auto followDrops = [&](uint32_t count) {
+      const auto step = static_cast<int32_t>(count - lastCount);
+      if (step <= 0) return;
+      socketDrops += step;
+      lastCount = count;
+    };
+    for (;;) {
+      pollfd watched[2] = {{stop_, POLLIN, 0}, {socket_, POLLIN, 0}};
+      if (poll(watched, 2, -1) < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if ((watched[0].revents & POLLIN) != 0) return;
+      if ((watched[1].revents & (POLLIN | POLLERR)) == 0) continue;
+      for (int k = 0; k < FrameSocketThread::kMaxDatagramsInARow; ++k) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        FrameArrival arrival;
+        iovec part{buffer_.data(), buffer_.size()};
+        msghdr message{};
+        message.msg_name = arrival.sender;
+        message.msg_namelen = sizeof arrival.sender;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = recvmsg(socket_, &message, MSG_DONTWAIT);
+        if (got < 0) {
+          // The socket ran dry: drops that no datagram after them told are told now.
+          if (countsDrops && errno == EAGAIN) {
+            uint32_t info[SK_MEMINFO_VARS] = {};
+            socklen_t length = sizeof info;
+            if (getsockopt(socket_, SOL_SOCKET, SO_MEMINFO, info, &length) == 0 &&
+                length > SK_MEMINFO_DROPS * sizeof(uint32_t)) {
+              followDrops(info[SK_MEMINFO_DROPS]);
+              if (socketDrops + queueDrops > drops_.load()) {
+                drops_ = socketDrops + queueDrops;
+                Signal();
+              }
+            }
+          }
+          break;
+        }
+        arrival.senderLength = message.msg_namelen;
+        for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item)) {
+          if (item->cmsg_level != SOL_SOCKET) continue;
+#ifdef SO_RXQ_OVFL
+          if (item->cmsg_type == SO_RXQ_OVFL && item->cmsg_len >= CMSG_LEN(sizeof(uint32_t))) {
+            uint32_t dropped = 0;
+            std::memcpy(&dropped, CMSG_DATA(item), sizeof dropped);
+            followDrops(dropped);
+          }
+#endif
+          if (item->cmsg_type == SCM_TIMESTAMPNS && item->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(item), sizeof stamp);
+            // The system stamps the wall clock: how long ago that was, on the steady clock.
+            timespec wall{};
+            clock_gettime(CLOCK_REALTIME, &wall);
+            const double ago = static_cast<double>(wall.tv_sec - stamp.tv_sec) +
+                               static_cast<double>(wall.tv_nsec - stamp.tv_nsec) / 1e9;
+            const double now =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            arrival.arrivalSeconds = now - std::clamp(ago, 0.0, 60.0);
+          }
+        }
+        const size_t size = static_cast<size_t>(got);
+        // Always room for one, however large the room is set.
+        bool kept = queue_.empty() || queued_ + Cost(size) <= room_;
+        if (kept) {
+          try {
+            std::vector<char> bytes;
+            if (!spare_.empty()) {
+              bytes = std::move(spare_.back());
+              spare_.pop_back();
+            }
+            bytes.assign(buffer_.data(), buffer_.data() + size);
+            arrival.drops = socketDrops + queueDrops;
+            queue_.push_back(Item{std::move(bytes), arrival});
+          } catch (const std::bad_alloc&) {
+            kept = false;
+          }
+        }
+        if (!kept) {
+          ++queueDrops;
+          drops_ = socketDrops + queueDrops;
+          continue;
+        }
+        drops_ = socketDrops + queueDrops;
+        queued_ += Cost(size);
+        if (queue_.size() == 1) Signal();
+      }
+    }
+  }
+
+  int socket_ = -1;
+  int ready_ = -1;
+  int stop_ = -1;
+  const size_t room_;
+  std::vector<char> buffer_;
+  std::mutex mutex_;
+  std::deque<Item> queue_;
+  size_t queued_ = 0;
+  std::vector<std::vector<char>> spare_;
+  std::atomic<int64_t> drops_{0};
+  std::atomic<bool> ended_{false};
+  std::exception_ptr fault_;
+  std::thread thread_;
+};
+
 // =============================== the frame socket's thread ===============================
 
 struct FrameSocketThread::State {
   Reader reader;
   Fault fault;
-  // Taken here, on the caller's thread, so that the thread's own work allocates nothing before it reads.
-  std::vector<char> buffer = std::vector<char>(kDatagramRoom);
   // Told when what the thread's own work threw ended it.
   Ended ended_;
   // Called at each turn of the thread's loop (under the mutex while it is set).
@@ -162,8 +369,8 @@ struct FrameSocketThread::State {
   // starts a new one.
   bool ended = false;
   std::string endedReason;
-  // The thread's own: the socket it reads and its opening.
-  int socket = -1;
+  // The thread's own: the pump of the socket it reads and its opening.
+  std::unique_ptr<FramePump> pump;
   uint64_t opening = 0;
   int wake = -1;
   std::mutex mutex;
@@ -171,6 +378,7 @@ struct FrameSocketThread::State {
   // A socket to take over (-1: none, the one held is closed) and the requests made and done.
   int nextSocket = -1;
   uint64_t nextOpening = 0;
+  size_t nextQueueBytes = 0;
   uint64_t requested = 0;
   uint64_t served = 0;
   std::atomic<bool> waiting{false};
@@ -215,7 +423,7 @@ FrameSocketThread::~FrameSocketThread() {
 FrameSocketThread::Priority FrameSocketThread::GetPriority() const { return state_->priority.load(); }
 
 bool FrameSocketThread::Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer,
-                             uint16_t& bound, std::string& error) {
+                             size_t queueBytes, uint16_t& bound, std::string& error) {
   Close();
   bool ended = false;
   {
@@ -251,6 +459,7 @@ bool FrameSocketThread::Open(const std::string& address, uint16_t port, uint64_t
   if (state_->nextSocket >= 0) close(state_->nextSocket);
   state_->nextSocket = fd;
   state_->nextOpening = opening;
+  state_->nextQueueBytes = queueBytes;
   ++state_->requested;
   state_->waiting = true;
   const uint64_t one = 1;
@@ -302,8 +511,7 @@ void FrameSocketThread::Run() {
   // the ended handler with the opening it read for.
   const std::exception_ptr error = kw::core::RunThreadBody([this] { Read(); });
   if (!error) return;
-  if (state_->socket >= 0) close(state_->socket);
-  state_->socket = -1;
+  state_->pump.reset();
   uint64_t opening = state_->opening;
   {
     const std::lock_guard<std::mutex> lock(state_->mutex);
@@ -319,19 +527,12 @@ void FrameSocketThread::Run() {
 void FrameSocketThread::Read() {
   pthread_setname_np(pthread_self(), "kw-frames");
   state_->priority = RaiseFrameThread();
-  std::vector<char>& buffer = state_->buffer;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t)) + CMSG_SPACE(sizeof(timespec)) + 64];
-  int& socket = state_->socket;
+  std::unique_ptr<FramePump>& pump = state_->pump;
   uint64_t& opening = state_->opening;
-  // The socket's drops since it opened: the system's count seen last, and followed past its wrap.
-#if defined(SO_RXQ_OVFL) && defined(SO_MEMINFO)
-  const bool countsDrops = true;
-#else
-  const bool countsDrops = false;
-#endif
-  uint32_t lastDrops = 0;
-  int64_t drops = 0, told = 0;
+  // The drops told since the socket opened, and the datagrams numbered.
+  int64_t told = 0;
   uint64_t serial = 0;
+  FramePump::Item item;
   // The drain under way (empty: none), told once it is done.
   std::function<void()> drained;
   double drainUntil = 0.0;
@@ -341,38 +542,37 @@ void FrameSocketThread::Read() {
     drained = nullptr;
     done();
   };
-  // The system's 32-bit count, followed past its wrap; a datagram queued before the count seen
-  // last carries a smaller one.
-  const auto followDrops = [&](uint32_t count) {
-    const auto step = static_cast<int32_t>(count - lastDrops);
-    if (step <= 0) return;
-    drops += step;
-    lastDrops = count;
-  };
   for (;;) {
-    pollfd watched[2] = {{state_->wake, POLLIN, 0}, {socket, POLLIN, 0}};
-    const nfds_t count = socket >= 0 ? 2 : 1;
+    // Datagrams left in the queue after a turn's last are read at once.
+    const bool waiting = pump && pump->Waiting();
+    pollfd watched[2] = {{state_->wake, POLLIN, 0}, {pump ? pump->ReadyFd() : -1, POLLIN, 0}};
+    const nfds_t count = pump ? 2 : 1;
     // Without its wake-up the thread looks for requests now and then instead.
-    const int timeoutMs = state_->wake >= 0 ? -1 : 50;
+    const int timeoutMs = waiting ? 0 : state_->wake >= 0 ? -1 : 50;
     if (poll(watched, count, timeoutMs) < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if ((watched[0].revents & POLLIN) != 0) {
       uint64_t value = 0;
       (void)!read(state_->wake, &value, sizeof value);
+    }
+    if (count == 2 && (watched[1].revents & POLLIN) != 0) {
+      uint64_t value = 0;
+      (void)!read(watched[1].fd, &value, sizeof value);
     }
     bool replaced = false;
     {
       const std::lock_guard<std::mutex> lock(state_->mutex);
       if (state_->served < state_->requested) {
         replaced = true;
-        if (socket >= 0) close(socket);
-        socket = state_->nextSocket;
+        // The pump of the socket before ends (and closes it) before the next is read.
+        pump.reset();
         opening = state_->nextOpening;
-        lastDrops = 0;
-        drops = told = 0;
+        const int next = state_->nextSocket;
+        told = 0;
         state_->nextSocket = -1;
         state_->served = state_->requested;
         state_->waiting = false;
         state_->done.notify_all();
+        if (next >= 0) pump = std::make_unique<FramePump>(next, state_->nextQueueBytes);
       }
       if (state_->quit) break;
       if (state_->drained) {
@@ -385,65 +585,27 @@ void FrameSocketThread::Read() {
       if (state_->turn) state_->turn();
     }
     // A socket replaced or closed ends the drain: its datagrams are no longer the stream's.
-    if (drained && (socket < 0 || replaced)) drainDone();
-    if (socket < 0 || (!drained && (count < 2 || (watched[1].revents & (POLLIN | POLLERR)) == 0))) continue;
+    if (drained && (!pump || replaced)) drainDone();
+    if (!pump || (!drained && !waiting && (watched[1].revents & POLLIN) == 0)) continue;
     for (int k = 0; k < kMaxDatagramsInARow && !state_->waiting.load(); ++k) {
-      FrameArrival arrival;
-      iovec part{buffer.data(), buffer.size()};
-      msghdr message{};
-      message.msg_name = arrival.sender;
-      message.msg_namelen = sizeof arrival.sender;
-      message.msg_iov = &part;
-      message.msg_iovlen = 1;
-      message.msg_control = control;
-      message.msg_controllen = sizeof control;
-      const ssize_t got = recvmsg(socket, &message, MSG_DONTWAIT);
-      // A drain ends once the socket ran dry.
-      if (got < 0 && errno == EAGAIN) drainDone();
-      if (got < 0) {
-        // The socket ran dry: drops that no datagram after them told are told now.
-        if (countsDrops && errno == EAGAIN) {
-          uint32_t info[SK_MEMINFO_VARS] = {};
-          socklen_t length = sizeof info;
-          if (getsockopt(socket, SOL_SOCKET, SO_MEMINFO, info, &length) == 0 && length > SK_MEMINFO_DROPS * sizeof(uint32_t)) {
-            followDrops(info[SK_MEMINFO_DROPS]);
-            if (drops > told) {
-              told = drops;
-              FrameArrival lost;
-              lost.drops = drops;
-              Hand(nullptr, 0, opening, lost);
-            }
-          }
+      if (!pump->Take(item)) {
+        // What ended the pump ends the thread, as a fault of its own would.
+        if (const std::exception_ptr fault = pump->Fault()) std::rethrow_exception(fault);
+        // A drain ends once the socket ran dry.
+        if (drained && pump->Dry()) drainDone();
+        // Drops that no datagram after them told are told now.
+        if (const int64_t drops = pump->Drops(); drops > told) {
+          told = drops;
+          FrameArrival lost;
+          lost.drops = drops;
+          Hand(nullptr, 0, opening, lost);
         }
         break;
       }
-      arrival.senderLength = message.msg_namelen;
-      for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item)) {
-        if (item->cmsg_level != SOL_SOCKET) continue;
-#ifdef SO_RXQ_OVFL
-        if (item->cmsg_type == SO_RXQ_OVFL && item->cmsg_len >= CMSG_LEN(sizeof(uint32_t))) {
-          uint32_t dropped = 0;
-          std::memcpy(&dropped, CMSG_DATA(item), sizeof dropped);
-          followDrops(dropped);
-        }
-#endif
-        if (item->cmsg_type == SCM_TIMESTAMPNS && item->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
-          timespec stamp{};
-          std::memcpy(&stamp, CMSG_DATA(item), sizeof stamp);
-          // The system stamps the wall clock: how long ago that was, on the steady clock.
-          timespec wall{};
-          clock_gettime(CLOCK_REALTIME, &wall);
-          const double ago = static_cast<double>(wall.tv_sec - stamp.tv_sec) +
-                             static_cast<double>(wall.tv_nsec - stamp.tv_nsec) / 1e9;
-          const double now =
-              std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-          arrival.arrivalSeconds = now - std::clamp(ago, 0.0, 60.0);
-        }
-      }
-      arrival.drops = countsDrops ? drops : -1;
+      FrameArrival& arrival = item.arrival;
       arrival.serial = ++serial;
-      if (countsDrops) told = drops;
-      Hand(buffer.data(), static_cast<size_t>(got), opening, arrival);
+      told = std::max(told, arrival.drops);
+      Hand(item.bytes.data(), item.bytes.size(), opening, arrival);
       // A drain ends at the first datagram that arrived after its moment (one whose arrival is
       // not known counts as arriving when it was read).
       if (drained) {
@@ -454,8 +616,7 @@ void FrameSocketThread::Read() {
       }
     }
   }
-  if (socket >= 0) close(socket);
-  socket = -1;
+  pump.reset();
   const std::lock_guard<std::mutex> lock(state_->mutex);
   state_->done.notify_all();
 }
@@ -615,7 +776,7 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
     opening = ++opening_;
   }
   uint16_t bound = 0;
-  if (!frames_->Open(address, port, opening, frameSocketBuffer, bound, udpError_)) return false;
+  if (!frames_->Open(address, port, opening, frameSocketBuffer, frameQueueBytes, bound, udpError_)) return false;
   const kw::workspace::LiveLockGuard live;
   if (opening != opening_) {
     udpError_ = "the frame socket was closed while it opened";
@@ -623,6 +784,7 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
   }
   udpOpen_ = true;
   udpPort_ = bound;
+  queueBytes_ = frameQueueBytes;
   // The server's address, which its frames come from.
   server_ = FrameArrival();
   sockaddr_in v4{};

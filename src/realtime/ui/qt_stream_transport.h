@@ -1,8 +1,10 @@
 // The streaming client's sockets: the control connection over Qt Network on the user-interface
 // thread (connect waits a bounded time, small writes leave at once, the bytes that arrive are
 // handed on as they come, under the live data lock), two single-shot timers, and the frame socket,
-// which a thread of its own reads: each datagram is handed on there at once, under the live data
-// lock, so that the frame it brings is applied while the user-interface thread draws or paints.
+// which a thread of its own reads into a bounded queue as datagrams come (the frames of a burst
+// wait there while the handling of one before is slow): the frame thread hands each on from the
+// queue, under the live data lock, so that the frame it brings is applied while the
+// user-interface thread draws or paints.
 // The frame thread takes the priority the system's limits grant an ordinary user (a real-time one
 // where RLIMIT_RTPRIO allows it, a nice value below 0 where RLIMIT_NICE does), and asks for short
 // turns, as a task that wakes for each datagram and runs briefly. A socket closed from inside an
@@ -64,6 +66,11 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   // The frame socket's receive buffer in bytes (the system may give less), the next time it opens.
   static constexpr int kFrameSocketBuffer = 4 << 20;
   int frameSocketBuffer = kFrameSocketBuffer;
+  // The room of the queue the frame socket is read into, in bytes of datagrams, the next time it
+  // opens: the frames that wait there while the handling of one before is slow.
+  static constexpr size_t kFrameQueueBytes = size_t{32} << 20;
+  size_t frameQueueBytes = kFrameQueueBytes;
+  size_t FrameQueueBytes() const override { return queueBytes_; }
 
   // How long the frame thread waited for the live data lock before it handed a datagram on: the
   // datagrams, the longest wait and the waits in all (milliseconds), and the waits over 1 ms.
@@ -120,6 +127,8 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   std::vector<FrameArrival> localAddresses_;
   // Why the frame socket could not be opened last.
   std::string udpError_;
+  // The room of the frame queue of the socket opened last.
+  size_t queueBytes_ = 0;
   // The frame thread's own: the text of the sender seen last (kept while the sender stays the same).
   FrameArrival lastSender_;
   std::string lastSenderText_;
@@ -136,8 +145,10 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   std::atomic<int64_t> waitedDatagrams_{0}, waitLongestNs_{0}, waitTotalNs_{0}, waitsOverOneMs_{0};
 };
 
-// The frame socket and its thread: a datagram socket bound on the caller's thread, read on the
-// thread, every datagram handed to the reader with the opening it came from. What the reader
+// The frame socket and its threads: a datagram socket bound on the caller's thread, read as fast
+// as datagrams come by a thread of its own into a queue bounded in bytes (a datagram without room
+// there is dropped and counted with those the socket had no room for), and the queue read on the
+// frame thread, every datagram handed to the reader with the opening it came from. What the reader
 // throws for a datagram is caught at the thread's edge and handed to the fault handler (the
 // datagram is dropped, the thread reads on). What the thread's own work throws ends it: its socket
 // is closed and the ended handler told, on the thread, with the opening it read for; the next Open
@@ -157,8 +168,9 @@ class FrameSocketThread {
   // Binds a socket to the port on every address of the family of the server's address (IPv4 or
   // IPv6 text) for the opening, closing the one before; false with the system's reason when it
   // cannot be bound. bound: the port bound.
-  bool Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer, uint16_t& bound,
-            std::string& error);
+  // queueBytes: the room of the queue the socket is read into.
+  bool Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer, size_t queueBytes,
+            uint16_t& bound, std::string& error);
   void Close();
   // Calls done, on the thread, once every datagram of the socket that arrived up to untilSeconds
   // (of the steady clock) has been handed on: when the socket runs dry, at the first datagram that

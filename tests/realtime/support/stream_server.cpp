@@ -221,12 +221,16 @@ void LoopbackStreamServer::StartReplayAt(std::function<std::string(size_t)> make
   StopReplay();
   replayStop_ = false;
   replaying_ = true;
+  behind_ = 0.0;
   replay_ = std::thread([this, make = std::move(make), count, secondsOf = std::move(secondsOf)] {
     const auto start = Clock::now();
     for (size_t k = 0; k < count && !replayStop_; ++k) {
-      const auto at = std::chrono::duration<double>(std::clamp(secondsOf(k), 0.0, kLifeMs / 1000.0));
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(at));
-      if (SendDatagram(make(k))) ++sent_;
+      const auto at = start + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(std::clamp(secondsOf(k), 0.0, kLifeMs / 1000.0)));
+      std::this_thread::sleep_until(at);
+      const std::string datagram = make(k);
+      behind_ = std::max(behind_.load(), std::chrono::duration<double>(Clock::now() - at).count());
+      if (SendDatagram(datagram)) ++sent_;
     }
     replaying_ = false;
   });

@@ -75,6 +75,9 @@ class LoopbackStreamServer {
   // Whether a replay is still sending.
   bool Replaying() const { return replaying_; }
   size_t DatagramsSent() const { return sent_; }
+  // How late the replay sent its latest datagram at most, in seconds after its time (a thread that
+  // shares a loaded machine falls behind, and its frames come later and later).
+  double MostBehindSeconds() const { return behind_; }
 
   // The longest life of the server thread: longer than any test takes on a loaded machine, so that
   // the server never ends a connection its test still reads (the destructor ends it at once).
@@ -104,6 +107,7 @@ class LoopbackStreamServer {
   std::atomic<unsigned> clientLength_{0};
   std::atomic<bool> replayStop_{false};
   std::atomic<size_t> sent_{0};
+  std::atomic<double> behind_{0.0};
   std::atomic<bool> replaying_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> received_;

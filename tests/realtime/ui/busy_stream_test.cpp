@@ -3,9 +3,11 @@
 // skipped, a new connection after another, a server counter that wraps. Every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -150,7 +152,8 @@ TEST(BusyStream, FramesHeldBackAndSentAtOnceLeaveTheRate) {
     const kw::workspace::LiveLockGuard live;
     EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(c.rate));
     for (const std::string& line : stream.engine.reportedLines)
-      EXPECT_EQ(line.find("camera frame rate"), std::string::npos) << line;
+      EXPECT_EQ(line.find("camera frame rate"), std::string::npos)
+          << line << " (the server fell behind by " << stream.server.MostBehindSeconds() * 1e3 << " ms at most)";
   }
 }
 
@@ -188,9 +191,9 @@ TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
     size_t frames;
   };
   const Case cases[] = {
-      {"200 frames a second, then 100", 200.0, 200.0, 100.0, 400, 750},
-      {"100 frames a second, then 200", 100.0, 100.0, 200.0, 200, 900},
-      {"100 frames a second, stated 50", 50.0, 100.0, 100.0, 0, 400},
+      {"200 frames a second, then 100", 200.0, 200.0, 100.0, 400, 1000},
+      {"100 frames a second, then 200", 100.0, 100.0, 200.0, 200, 1600},
+      {"100 frames a second, stated 50", 50.0, 100.0, 100.0, 0, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +225,114 @@ TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
       const double error = (time - firstTime) - (truth - serverSeconds(static_cast<size_t>(firstNumber - 1)));
       if (std::fabs(error) > std::fabs(worst)) worst = error;
     }
-    EXPECT_LE(std::fabs(worst), 0.5 / c.after + 0.02) << "the times are off by " << worst << " s";
+    const double behind = stream.server.MostBehindSeconds();
+    EXPECT_LE(std::fabs(worst), 0.5 / c.after + 0.02)
+        << "the times are off by " << worst << " s (the server fell behind by " << behind * 1e3 << " ms at most)";
+    // What is left of the change is one offset: from three seconds after it to the end, every frame
+    // is off by the same (a residual that grew with the stream's length would spread).
+    const double settled = serverSeconds(c.changeAt) + 3.0;
+    double least = 1e9, most = -1e9;
+    for (const auto& [number, time] : times) {
+      const double truth = serverSeconds(static_cast<size_t>(number - 1));
+      if (truth < settled) continue;
+      const double error = (time - firstTime) - (truth - serverSeconds(static_cast<size_t>(firstNumber - 1)));
+      least = std::min(least, error);
+      most = std::max(most, error);
+    }
+    ASSERT_LE(least, most) << "no frame three seconds after the change";
+    EXPECT_LT(most - least, 1e-6) << "the offset went from " << least << " s to " << most
+                                  << " s (the server fell behind by " << behind * 1e3 << " ms at most)";
+  }
+}
+
+// A pipeline slower than the stream for a while (a stretch of heavy frames) behind a frame socket
+// of a stock system's room: the frames wait in the program's queue and are all applied, in their
+// order and at the times their numbers give; with a queue too small for the stretch, those lost
+// are counted, the applied and the lost are every frame sent, and the line says after which frame.
+TEST(BusyStream, FramesBehindASlowPipelineWaitOrAreCountedAndSaid) {
+  struct Case {
+    const char* name;
+    size_t queueBytes;
+    bool loses;
+  };
+  const Case cases[] = {
+      {"the program's queue", QtStreamTransport::kFrameQueueBytes, false},
+      {"a queue of 64 KiB", 65536, true},
+  };
+  constexpr double kRate = 500.0;
+  constexpr size_t kFrames = 1500;
+  // Forty markers a frame (some kilobytes a datagram).
+  const auto document = [](int64_t f) {
+    std::vector<TargetDataV2> records(40);
+    for (size_t m = 0; m < records.size(); ++m) {
+      records[m].SetName(("Marker" + std::to_string(m)).c_str());
+      records[m].x = static_cast<float>(f) + 0.125f;
+      records[m].y = static_cast<float>(m) * 10.5f;
+      records[m].z = 1234.5678f;
+      records[m].residual = 0.25f;
+    }
+    return BuildLabDocument(records);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LiveStream stream(kRate);
+    // The room a process may ask of a stock system (net.core.rmem_max).
+    stream.transport.frameSocketBuffer = 212992;
+    stream.transport.frameQueueBytes = c.queueBytes;
+    std::vector<std::pair<int64_t, double>> times;  // each frame applied: its number and time
+    stream.onFrame = [&] {
+      const int64_t number = stream.client.TakenFrameNumber();
+      times.emplace_back(number, stream.engine.FrameTime());
+      // Frames 101 to 400 take 10 ms each: 3 s of work for 0.6 s of the stream.
+      if (number > 100 && number <= 400) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    std::vector<std::string> datagrams;
+    for (size_t k = 0; k < kFrames; ++k)
+      datagrams.push_back(BuildFrameDatagram(document(static_cast<int64_t>(k) + 1), static_cast<int64_t>(k) + 1));
+    ASSERT_TRUE(stream.Connect());
+    stream.Replay([&](size_t k) { return datagrams[k]; }, kFrames, kRate, static_cast<int64_t>(kFrames));
+    stream.End();
+    // A server that fell behind its pace for a while is taken for a slower stream (its frames come
+    // later and later), which moves the times: then they say nothing of the queue.
+    const double behind = stream.server.MostBehindSeconds();
+    const kw::workspace::LiveLockGuard live;
+    const int64_t lost = stream.client.FramesLost();
+    EXPECT_EQ(static_cast<int64_t>(times.size()) + lost, static_cast<int64_t>(stream.server.DatagramsSent()));
+    ASSERT_FALSE(times.empty());
+    // In their order, each once, at the times their numbers give.
+    const bool timed = behind < 0.05;
+    if (!timed) std::printf("the server fell behind by %.0f ms: the frames' times are not checked\n", behind * 1e3);
+    int64_t firstGapAfter = -1;
+    for (size_t k = 1; k < times.size(); ++k) {
+      ASSERT_GT(times[k].first, times[k - 1].first) << "frame " << k;
+      if (firstGapAfter < 0 && times[k].first != times[k - 1].first + 1) firstGapAfter = times[k - 1].first;
+      if (timed)
+        EXPECT_NEAR(times[k].second - times[0].second, static_cast<double>(times[k].first - times[0].first) / kRate, 1e-9)
+            << "frame " << times[k].first;
+    }
+    if (!c.loses) {
+      EXPECT_EQ(lost, 0) << stream.client.CountsText();
+      EXPECT_EQ(times.size(), kFrames);
+      continue;
+    }
+    ASSERT_GT(lost, 0) << "the stretch fit the queue";
+    ASSERT_GT(firstGapAfter, 0);
+    // The first line of losses says the frame before them, each names the room that was full.
+    const std::string room = "before its room for frames waiting to be read (a queue of 0.0625 MiB beside the frame "
+                             "socket's buffer) was full.";
+    const std::string afterOne = ", after frame " + std::to_string(firstGapAfter) + " (";
+    const std::string afterMany = ", the first after frame " + std::to_string(firstGapAfter) + " (";
+    std::vector<std::string> lostLines;
+    std::string lines;
+    for (const std::string& line : stream.engine.reportedLines) {
+      if (line.find(" of the stream w") != std::string::npos) lostLines.push_back(line);
+      lines += line + "\n";
+    }
+    ASSERT_FALSE(lostLines.empty()) << lines;
+    EXPECT_TRUE(lostLines.front().find(afterOne) != std::string::npos ||
+                lostLines.front().find(afterMany) != std::string::npos)
+        << "the first losses came after frame " << firstGapAfter << ":\n" << lines;
+    for (const std::string& line : lostLines) EXPECT_NE(line.find(room), std::string::npos) << line;
   }
 }
 

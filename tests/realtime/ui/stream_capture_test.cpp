@@ -668,6 +668,7 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
   LoopbackStreamServer server;
   ASSERT_TRUE(server.Listening());
   transport.frameSocketBuffer = 32768;
+  transport.frameQueueBytes = 32768;
   ASSERT_TRUE(Connect(server));
   // A burst that comes while the frame thread is held, and frames after it (or none), numbered on
   // as a server numbers them.
@@ -697,7 +698,8 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
     // (at most once a second; the rest when the frames stop).
     const std::regex lostLine("Warning! ([0-9]+) frames of the stream were lost (at|between) [0-9.]+ s.* "
                               "\\(([0-9]+) in all since the connection\\): the program did not read them "
-                              "before the frame socket's buffer was full\\.");
+                              "before its room for frames waiting to be read \\(a queue of 0\\.03125 MiB beside "
+                              "the frame socket's buffer\\) was full\\.");
     const auto saidInAll = [&] {
       const kw::workspace::LiveLockGuard live;
       std::smatch said;
@@ -712,7 +714,15 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
     ASSERT_LT(applied, kBurst) << "the burst fit the frame socket's buffer";
     // What was applied and what is said lost are every frame sent.
     EXPECT_EQ(applied + lost, static_cast<int64_t>(server.DatagramsSent() - sentBefore));
-    EXPECT_EQ(client.notifications.back(), engine.StatusText());
+    // The status line is the last line said but for a stall (and the frames' coming again): the
+    // last losses are said when the frames stop, in the same turn as the stall where a loaded
+    // machine comes to them only at the stall time.
+    const std::string stalled = FormatStdString(kStreamStalledText, client.stallTimeoutMs / 1000.0);
+    const auto last = std::find_if(client.notifications.rbegin(), client.notifications.rend(), [&](const std::string& line) {
+      return line != stalled && line != kStreamRecoveredText;
+    });
+    ASSERT_NE(last, client.notifications.rend());
+    EXPECT_EQ(*last, engine.StatusText());
     client.notifications.clear();
   }
 }
