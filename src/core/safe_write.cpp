@@ -824,6 +824,12 @@ PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::functi
     prepared.result_.reason = std::move(refusal);
     return prepared;
   }
+  // A name no folder entry can hold is refused before anything is written: its temporary could be
+  // made, but never renamed to it, after the other files of a set were.
+  if (target.filename().string().size() > kLongestEntryName) {
+    prepared.result_ = Failure(SafeWriteStage::createTemporary, ENAMETOOLONG);
+    return prepared;
+  }
   RemoveDeadTemporaries(prepared.target_);
   std::vector<char> name = TemporaryPattern(target);
   if (Faulted(SafeWriteStage::createTemporary, prepared.target_)) {
@@ -940,6 +946,10 @@ std::string SafeWriteTarget(const std::string& path) { return Resolved(path); }
 std::string CreateSafeWriteTemporary(const std::string& path, std::error_code& error) {
   error.clear();
   const fs::path target(Resolved(path));
+  if (target.filename().string().size() > kLongestEntryName) {
+    error = std::error_code(ENAMETOOLONG, std::generic_category());
+    return {};
+  }
   RemoveDeadTemporaries(target.string());
   std::vector<char> name = TemporaryPattern(target);
   const int fd = mkstemp(name.data());

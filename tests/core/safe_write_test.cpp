@@ -242,6 +242,13 @@ TEST(SafeWrite, ANameAsLongAsAFolderHoldsIsWrittenAndItsTemporariesFound) {
     EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(target).empty()) << target.size();
   }
   EXPECT_EQ(EntryCount(scratch.path()), targets.size());
+  // A name longer than an entry may be is refused before any temporary is made, so that no file of
+  // a set is renamed before it fails.
+  const kw::core::PreparedWrite tooLong = kw::core::PrepareSafeWriteBytes(scratch.path() + "/" + letters + ".kwx", "x");
+  EXPECT_FALSE(tooLong);
+  EXPECT_EQ(tooLong.Result().stage, SafeWriteStage::createTemporary);
+  EXPECT_EQ(tooLong.Result().error, std::errc::filename_too_long);
+  EXPECT_EQ(EntryCount(scratch.path()), targets.size());
 }
 
 // A process that takes and drops locks on many files of its own folder, over and over, until it
