@@ -132,8 +132,30 @@ const std::string& HostMark() {
   return mark;
 }
 
-// ".<name>.kw" : what every temporary of the target's name begins with.
-std::string TemporaryPrefix(const std::string& fileName) { return "." + fileName + ".kw"; }
+// The longest name of a folder entry, and the most a temporary's name holds past its prefix: a
+// process id's seven digits (the system's largest), "@", the machine's eight, "." and six.
+constexpr size_t kLongestEntryName = 255;
+constexpr size_t kLongestTemporaryTail = 7 + 1 + 8 + 1 + 6;
+constexpr size_t kNameHashDigits = 16;
+
+// Whether a temporary's name holds the target's name whole.
+bool NameHeldWhole(const std::string& fileName) {
+  return 1 + fileName.size() + 3 + kLongestTemporaryTail <= kLongestEntryName;
+}
+
+// ".<name>.kw" : what every temporary of the target's name begins with. A name too long for its
+// temporary to hold it whole is held by its start and a hash of all of it: ".<start>~<16 hex>.kw".
+std::string TemporaryPrefix(const std::string& fileName) {
+  if (NameHeldWhole(fileName)) return "." + fileName + ".kw";
+  size_t keep = kLongestEntryName - kLongestTemporaryTail - 1 - 3 - 1 - kNameHashDigits;
+  // Not within a letter of several bytes.
+  while (keep > 0 && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) --keep;
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : fileName) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char digits[kNameHashDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return "." + fileName.substr(0, keep) + "~" + digits + ".kw";
+}
 
 // A process id as the program (std::to_string) and the system write one: decimal digits without
 // a leading zero, from 1 to the largest pid_t; nothing for any other text, which names no process.
@@ -802,6 +824,12 @@ PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::functi
     prepared.result_.reason = std::move(refusal);
     return prepared;
   }
+  // A name no folder entry can hold is refused before anything is written: its temporary could be
+  // made, but never renamed to it, after the other files of a set were.
+  if (target.filename().string().size() > kLongestEntryName) {
+    prepared.result_ = Failure(SafeWriteStage::createTemporary, ENAMETOOLONG);
+    return prepared;
+  }
   RemoveDeadTemporaries(prepared.target_);
   std::vector<char> name = TemporaryPattern(target);
   if (Faulted(SafeWriteStage::createTemporary, prepared.target_)) {
@@ -918,6 +946,10 @@ std::string SafeWriteTarget(const std::string& path) { return Resolved(path); }
 std::string CreateSafeWriteTemporary(const std::string& path, std::error_code& error) {
   error.clear();
   const fs::path target(Resolved(path));
+  if (target.filename().string().size() > kLongestEntryName) {
+    error = std::error_code(ENAMETOOLONG, std::generic_category());
+    return {};
+  }
   RemoveDeadTemporaries(target.string());
   std::vector<char> name = TemporaryPattern(target);
   const int fd = mkstemp(name.data());
@@ -1123,10 +1155,23 @@ std::optional<SafeWriteTemporary> AsTemporary(const fs::path& path, const std::s
 
 std::vector<SafeWriteTemporary> TemporariesIn(const fs::path& folder, const std::string& prefix) {
   std::vector<SafeWriteTemporary> found;
+  std::vector<std::string> longNames;  // the folder's names too long for a temporary to hold whole
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (std::optional<SafeWriteTemporary> temporary = AsTemporary(it->path(), prefix))
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (std::optional<SafeWriteTemporary> temporary = AsTemporary(it->path(), prefix)) {
       found.push_back(std::move(*temporary));
+    } else if (prefix.empty()) {
+      const std::string name = it->path().filename().string();
+      if (!NameHeldWhole(name)) longNames.push_back(name);
+    }
+  }
+  // A temporary that holds its target's name by start and hash is of the file of the folder whose
+  // name gives them.
+  for (SafeWriteTemporary& temporary : found) {
+    const std::string held = "." + fs::path(temporary.target).filename().string() + ".kw";
+    for (const std::string& name : longNames)
+      if (TemporaryPrefix(name) == held) temporary.target = (folder / name).string();
+  }
   return found;
 }
 
@@ -1143,7 +1188,10 @@ size_t RemoveDead(const std::vector<SafeWriteTemporary>& temporaries) {
 
 std::vector<SafeWriteTemporary> FindSafeWriteTemporaries(const std::string& target) {
   const fs::path path(target);
-  return TemporariesIn(FolderOf(path), TemporaryPrefix(path.filename().string()));
+  std::vector<SafeWriteTemporary> found = TemporariesIn(FolderOf(path), TemporaryPrefix(path.filename().string()));
+  // Their target is this one, whatever their names hold of it.
+  for (SafeWriteTemporary& temporary : found) temporary.target = (FolderOf(path) / path.filename()).string();
+  return found;
 }
 
 size_t RemoveDeadTemporaries(const std::string& target) { return RemoveDead(FindSafeWriteTemporaries(target)); }

@@ -4,6 +4,8 @@
 // A temporary is named "." + the target's name + ".kw<pid>@<host>." + six characters, so that a
 // later write in the folder can tell the temporaries of a process that has ended (killed during
 // its save) from those of a live one; every safe write removes the dead ones of its target first.
+// A name too long for a folder entry to hold it so (past 228 bytes) is held by its first bytes and a
+// hash of it all: "." + start + "~" + sixteen hexadecimal digits + ".kw<pid>@<host>." + six.
 #pragma once
 
 #include <cstdint>

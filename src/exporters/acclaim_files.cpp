@@ -142,7 +142,7 @@ std::string WriteAsfFile(const AcclaimExport& a) {
 std::string WriteAmcFile(const AcclaimExport& a) {
   ToolText out(true);
   out.Line("# Acclaim motion file created by Kestrova");
-  out.Line("# Skeleton file = " + a.baseName + ".asf");
+  out.Line("# Skeleton file = " + (a.skeletonFile.empty() ? a.baseName + ".asf" : a.skeletonFile));
   out.EndLine();
   out.Line(":FULLY-SPECIFIED");
   out.Line(":DEGREES");

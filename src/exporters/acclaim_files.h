@@ -19,6 +19,9 @@ namespace kw::exporters {
 
 // The skeleton's name, one word after ":name" (blanks end it, and its readers trim the line).
 inline constexpr kw::core::TextNameForm kAcclaimNameForm{"an Acclaim skeleton's :name line", " \t", true, true};
+// The skeleton file's name, the rest of the motion's "# Skeleton file = " line.
+inline constexpr kw::core::TextNameForm kAcclaimSkeletonFileForm{"an Acclaim motion's skeleton file line", "", true,
+                                                                 true};
 
 // One model segment as the Acclaim files read it.
 struct AcclaimSegment {
@@ -32,6 +35,9 @@ struct AcclaimSegment {
 
 struct AcclaimExport {
   std::string baseName;
+  // The skeleton file's name as the motion file names it: the name the skeleton lies under (the
+  // file a link there names); empty: baseName + ".asf".
+  std::string skeletonFile;
   // The "Virtual Lab" segment's orientation (R1 = M · orientation), or none: R1 = M. R1 places the
   // root; the root's rotation carries every bone below it.
   bool hasVirtualLab = false;

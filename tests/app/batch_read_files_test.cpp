@@ -25,6 +25,7 @@
 #include "app/batch_run.h"
 #include "batch_fixture.h"
 #include "support/as_nobody.h"
+#include "support/command_output.h"
 #include "core/safe_write.h"
 #include "exporters/acclaim_files.h"
 #include "exporters/batch_3dsspp.h"
@@ -753,6 +754,36 @@ TEST_F(BatchReadFilesTest, ASetNamedThroughALinkIsWrittenBesideTheFileTheLinkNam
       {"Export_Acclaim_File", [](const std::vector<std::string>& t) { return kw::exporters::CheckAcclaimPair(t[0], t[1]); }},
       {"Export_3DSSPP_Batch_File", [](const std::vector<std::string>& t) { return kw::exporters::CheckBatchPair(t[0], t[1]); }},
   };
+  // What a file of a set names of another, read as the set's readers read it (the C3D file by the
+  // independent decoder), with the file named, which must lie beside it under that name: the Polygon
+  // C3D file's marker set (SUBJECTS:MARKER_SETS and ".mkr"), the Acclaim motion's skeleton file.
+  struct NamedFile {
+    size_t named;
+    std::function<std::string(const std::vector<std::string>& lies, const std::vector<std::string>& texts)> name;
+  };
+  const std::map<std::string, NamedFile> namedFiles = {
+      {"Export_Polygon_C3DFile",
+       {1,
+        [](const std::vector<std::string>& lies, const std::vector<std::string>&) {
+          std::istringstream decoded(
+              CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + lies[0] + "' SUBJECTS"));
+          for (std::string line; std::getline(decoded, line);) {
+            if (line.rfind("param\tSUBJECTS:MARKER_SETS\t", 0) != 0) continue;
+            std::string title = line.substr(line.rfind('\t') + 1);
+            return title.substr(0, title.find_last_not_of(' ') + 1) + ".mkr";
+          }
+          return std::string("(no SUBJECTS:MARKER_SETS)");
+        }}},
+      {"Export_Acclaim_File",
+       {0,
+        [](const std::vector<std::string>&, const std::vector<std::string>& texts) {
+          const std::string line = "# Skeleton file = ";
+          const size_t at = texts[1].find(line);
+          if (at == std::string::npos) return std::string("(no skeleton line)");
+          const size_t end = texts[1].find_first_of("\r\n", at);
+          return texts[1].substr(at + line.size(), end - at - line.size());
+        }}},
+  };
   enum class Way { link, linkToLink, relativeLink, spacedFolder, hardLink };
   const std::pair<Way, const char*> ways[] = {{Way::link, "a link"},
                                               {Way::linkToLink, "a link to a link"},
@@ -815,6 +846,7 @@ TEST_F(BatchReadFilesTest, ASetNamedThroughALinkIsWrittenBesideTheFileTheLinkNam
       SCOPED_TRACE(command);
       const fs::path link = t.members.front();
       std::vector<std::string> texts{ReadAll(link.string())};
+      std::vector<std::string> lies{way == Way::hardLink ? link.string() : t.reached};  // where each file lies
       for (size_t i = 1; i < t.members.size(); ++i) {
         const fs::path asked = t.members[i];
         const std::string placed = way == Way::hardLink ? asked.string()
@@ -827,6 +859,7 @@ TEST_F(BatchReadFilesTest, ASetNamedThroughALinkIsWrittenBesideTheFileTheLinkNam
           if (command != "File_Save_As") EXPECT_NE(out.find(placed), std::string::npos) << "the log does not name " << placed;
         }
         texts.push_back(ReadAll(placed));
+        lies.push_back(placed);
       }
       if (way == Way::hardLink) {
         EXPECT_EQ(ReadAll(t.reached), "old main");
@@ -841,6 +874,9 @@ TEST_F(BatchReadFilesTest, ASetNamedThroughALinkIsWrittenBesideTheFileTheLinkNam
       } else {
         EXPECT_EQ(reader->second(texts), PairCheck::matches);
       }
+      if (const auto named = namedFiles.find(command); named != namedFiles.end())
+        EXPECT_EQ(named->second.name(lies, texts), fs::path(lies[named->second.named]).filename().string())
+            << "a file of the set names another than the one beside it";
       for (const std::string& member : t.members) fs::remove(member);
     }
     ++k;

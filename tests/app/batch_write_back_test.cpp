@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -258,6 +259,35 @@ TEST_F(BatchWriteBackTest, AnOutputThatReplacesAFileSaysSo) {
           << name << "\n" << out;
     }
   }
+}
+
+// A lab's names as long as a folder entry may be, of letters of three bytes (a subject's name in
+// many languages): the trial written back over itself, an export and a workspace with its index are
+// written as any others, and nothing is left beside them. A workspace whose index's name would be
+// longer than an entry may be is saved without one, a warning says so, and it opens again.
+TEST_F(BatchWriteBackTest, FilesNamedAsLongAsAFolderHoldsAreWritten) {
+  std::string letters, longest;
+  for (int i = 0; i < 75; ++i) letters += "\xe8\xa2\xab";  // 225 bytes
+  for (int i = 0; i < 83; ++i) longest += "\xe8\xa2\xab";  // 249 bytes
+  const fs::path walk = Trial("long", letters + ".c3d");
+  const fs::path folder = walk.parent_path();
+  const std::string exported = (folder / (letters + ".txt")).string(), workspace = (folder / (letters + ".kwo")).string();
+  const std::string unindexed = (folder / (longest + ".kwo")).string();
+  const std::string script = Write("long.kss", "Export_C3DFile\n/OLD_FILE_NAME=*" + letters + ".c3d\n/NEW_FILE_NAME=" +
+                                                   walk.string() + "\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+                                                   "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\nFile_Save_As\n/FILE_NAME=" +
+                                                   workspace + "\n;\nFile_Save_As\n/FILE_NAME=" + unindexed + "\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("'" + walk.string() + "' -s '" + script + "' --batch", out), 0) << out;
+  EXPECT_TRUE(LineWith(out, {"The file " + walk.string() + " existed and was replaced."})) << out;
+  EXPECT_TRUE(LineWith(out, {"Warning!", unindexed, "longer than"})) << out;
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{letters + ".c3d", letters + ".txt", letters + ".kwo", letters + ".kwo.kwx",
+                                          longest + ".kwo"}));
+  EXPECT_NE(ReadAll(exported).find("R_ASIS"), std::string::npos);
+  const std::string check = Write("check.kss", "Select_Active_File\n/FILE_NAME=*" + letters + ".c3d\n;\n");
+  EXPECT_EQ(Batch("'" + unindexed + "' -s '" + check + "' --batch", out), 0) << out;
 }
 
 // An edit written back into the trial refuses a number its file cannot hold, as any other text that

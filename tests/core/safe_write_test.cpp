@@ -208,6 +208,49 @@ TEST(SafeWrite, ANameWhoseProcessIdIsNoneTheProgramWritesIsLeftAlone) {
     EXPECT_EQ(scratch.ReadBytes(".walk.kwo.kw" + std::string(pid) + host + ".abcdef"), "the user's") << pid;
 }
 
+// A name as long as a folder entry may be (of letters of three bytes, as a subject's name in many
+// languages) is written as any other, though no temporary could hold it whole: each write's
+// temporary is found with its target, by the target and by the folder's sweep, and removed once its
+// process has ended. Two such names alike up to their last letters keep their temporaries apart.
+TEST(SafeWrite, ANameAsLongAsAFolderHoldsIsWrittenAndItsTemporariesFound) {
+  ScratchFolder scratch;
+  std::string letters;
+  for (int i = 0; i < 84; ++i) letters += "\xe8\xa2\xab";  // 252 bytes
+  // The longest name whose temporary held it whole, the next, and two of the longest a folder holds.
+  const std::string names[] = {letters.substr(0, 225) + ".kw", letters.substr(0, 225) + ".kwo", letters + ".kw",
+                               letters + ".kx"};
+  std::vector<std::string> targets;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    const std::string target = scratch.path() + "/" + name;
+    ASSERT_TRUE(kw::core::SafeWriteBytes(target, "new " + name)) << kw::core::SafeWriteBytes(target, "x").Describe(target);
+    EXPECT_EQ(scratch.ReadBytes(name), "new " + name);
+    Reap(LeaveTemporary(target));
+    const std::vector<kw::core::SafeWriteTemporary> found = kw::core::FindSafeWriteTemporaries(target);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].target, target);
+    EXPECT_FALSE(found[0].live);
+    targets.push_back(target);
+  }
+  const std::vector<kw::core::SafeWriteTemporary> inFolder = kw::core::FindSafeWriteTemporariesInFolder(scratch.path());
+  ASSERT_EQ(inFolder.size(), targets.size());
+  std::set<std::string> swept;
+  for (const auto& t : inFolder) swept.insert(t.target);
+  EXPECT_EQ(swept, std::set<std::string>(targets.begin(), targets.end()));
+  for (const std::string& target : targets) {
+    ASSERT_TRUE(kw::core::SafeWriteBytes(target, "again"));
+    EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(target).empty()) << target.size();
+  }
+  EXPECT_EQ(EntryCount(scratch.path()), targets.size());
+  // A name longer than an entry may be is refused before any temporary is made, so that no file of
+  // a set is renamed before it fails.
+  const kw::core::PreparedWrite tooLong = kw::core::PrepareSafeWriteBytes(scratch.path() + "/" + letters + ".kwx", "x");
+  EXPECT_FALSE(tooLong);
+  EXPECT_EQ(tooLong.Result().stage, SafeWriteStage::createTemporary);
+  EXPECT_EQ(tooLong.Result().error, std::errc::filename_too_long);
+  EXPECT_EQ(EntryCount(scratch.path()), targets.size());
+}
+
 // A process that takes and drops locks on many files of its own folder, over and over, until it
 // is killed (or after 30 s): the system's list of locks, read meanwhile, shows some locks twice
 // and misses others.

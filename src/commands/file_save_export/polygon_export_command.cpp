@@ -273,10 +273,11 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
       save.parameterWrites.push_back(TextWrite("POINT", "LANDMARK_UNITS", metres ? "m" : "mm"));
     }
 
-    const std::string base = WithoutExtension(NativePath(options.destination));
+    // The marker set is written with the C3D file, both or neither. The C3D file names it as it lies:
+    // beside the file a link at the destination names, under that file's name.
+    markerSetPath = WithoutExtension(NativePath(options.destination)) + ".mkr";
+    const std::string base = WithoutExtension(kw::core::WrittenBesidePath(NativePath(options.destination), markerSetPath));
     const std::string title = std::filesystem::path(base).filename().string();
-    // The marker set is written with the C3D file, both or neither.
-    markerSetPath = base + ".mkr";
     markerSetBytes = WritePolygonMarkerSet(lists, options.segments);
     // The C3D file names the marker set it was written with: a pair of two exports can be told.
     save.parameterWrites.push_back(PolygonMarkerSetStampWrite(markerSetBytes));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 
@@ -9,6 +10,7 @@
 #include "core/text_names.h"
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -478,10 +480,15 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
     const std::string target = given.empty() ? std::string() : destination;
     const std::string asf = ToolExportPath(name, target, ".asf");
     const std::string amc = ToolExportPath(name, target, ".amc");
+    // The motion lies beside the skeleton file, which its skeleton line names as it lies (the file
+    // a link there names).
+    acclaim.skeletonFile = std::filesystem::path(kw::core::SafeWriteTarget(asf)).filename().string();
     // The skeleton's name is one word of its :name line, made from the trial's file name.
-    if (const std::string refusal = kw::core::TextNameRefusal(asf, "skeleton name", acclaim.baseName,
-                                                              kw::exporters::kAcclaimNameForm);
-        !refusal.empty()) {
+    std::string refusal = kw::core::TextNameRefusal(asf, "skeleton name", acclaim.baseName, kw::exporters::kAcclaimNameForm);
+    if (refusal.empty())
+      refusal = kw::core::TextNameRefusal(kw::core::WrittenBesidePath(asf, amc), "skeleton file name", acclaim.skeletonFile,
+                                          kw::exporters::kAcclaimSkeletonFileForm);
+    if (!refusal.empty()) {
       log.AddEntry("\t" + refusal, LOG_ERROR);
       result = false;
       continue;

@@ -377,6 +377,13 @@ std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
 kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePath, const std::string& writtenPath,
                                                   const std::optional<kw::core::FileStamp>& writtenStamp) {
   const std::string indexPath = workspacePath + ".kwx";
+  // A workspace whose name leaves no room for its index's ending (past 251 bytes) has none.
+  if (const std::string name = fs::path(indexPath).filename().string(); name.size() > kLongestIndexName) {
+    ShowLibraryMessage("Warning! The index of " + workspacePath + " was not written: its name, " +
+                       std::to_string(name.size()) + " bytes, would be longer than a folder entry may be (" +
+                       std::to_string(kLongestIndexName) + " bytes).");
+    return {};
+  }
   const std::optional<kw::core::FileStamp> size = writtenStamp ? writtenStamp : kw::core::StampFile(writtenPath, false);
   if (size && size->size > kLargestIndexedWorkspace) {
     ShowLibraryMessage("Warning! The index of " + workspacePath +

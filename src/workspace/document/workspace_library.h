@@ -78,6 +78,8 @@ inline constexpr int32_t kIndexStampTag = 20130530;
 inline constexpr int32_t kIndexEndKind = 99999;
 // Index positions are 32-bit: a larger workspace file cannot be indexed.
 inline constexpr uint64_t kLargestIndexedWorkspace = 0x7FFFFFFF;
+// The longest name an index may have: a folder entry's.
+inline constexpr size_t kLongestIndexName = 255;
 
 // The records of an index after its header (both flavours). Reading bounds every count by the
 // bytes left and stops at the end record, at the end of the data or at the first failed read.
