@@ -409,13 +409,102 @@ bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::fu
   return false;
 }
 
+C3DFile::ItemLists C3DFile::ItemListsNow() const {
+  return {m_Header, m_HeaderCopy, m_PointsUsed, m_PointScale, m_PointLabels, m_PointDescriptions,
+          m_Save.outputPoints, m_PointDisplayModes, m_PointLabelLength, m_AnalogUsed, m_AnalogSamplesPerFrame,
+          m_AnalogRate, m_AnalogGenScale, m_AnalogLabels, m_AnalogDescriptions, m_AnalogUnits,
+          m_AnalogLabelRecordSizes, m_AnalogScales, m_AnalogBaselines, m_AnalogOffsets};
+}
+
+void C3DFile::RestoreItemLists(const ItemLists& lists) {
+  m_Header = lists.header;
+  m_HeaderCopy = lists.headerCopy;
+  m_PointsUsed = lists.pointsUsed;
+  m_PointScale = lists.pointScale;
+  m_PointLabels = lists.pointLabels;
+  m_PointDescriptions = lists.pointDescriptions;
+  m_Save.outputPoints = lists.outputPoints;
+  m_PointDisplayModes = lists.pointDisplayModes;
+  m_PointLabelLength = lists.pointLabelLength;
+  m_AnalogUsed = lists.analogUsed;
+  m_AnalogSamplesPerFrame = lists.samplesPerFrame;
+  m_AnalogRate = lists.analogRate;
+  m_AnalogGenScale = lists.analogGenScale;
+  m_AnalogLabels = lists.analogLabels;
+  m_AnalogDescriptions = lists.analogDescriptions;
+  m_AnalogUnits = lists.analogUnits;
+  m_AnalogLabelRecordSizes = lists.analogLabelSizes;
+  m_AnalogScales = lists.analogScales;
+  m_AnalogBaselines = lists.analogBaselines;
+  m_AnalogOffsets = lists.analogOffsets;
+}
+
+std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
+  // An export of the file, as it stands, up to the point its save checks the section's room: the
+  // export gives the file back its section, header and lists.
+  std::vector<RoomlessList> roomless;
+  const std::vector<std::string> warnings = m_SaveWarnings;
+  const std::string error = m_WriteError;
+  {
+    const kw::core::ScopedValue probe(m_RoomProbe, &roomless);
+    std::vector<RoomlessList> failed;
+    const kw::core::ScopedValue collecting(m_FailedWrites, &failed);
+    ExportC3D(C3DExportOptions(), m_FileName);
+  }
+  m_SaveWarnings = warnings;
+  m_WriteError = error;
+  return roomless;
+}
+
+bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& unwritten) {
+  unwritten.clear();
+  const SectionState before = SectionNow();
+  const ItemLists lists = ItemListsNow();
+  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  std::vector<std::string> roomlessBefore;
+  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
+  std::unordered_set<const CRow*> rowsBefore;
+  for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG})
+    for (const CRow* row : FileRows(m_pDataTable, m_FileName, type)) rowsBefore.insert(row);
+  {
+    // A list the adds write without room is written again by the save the probe below runs.
+    std::vector<RoomlessList> written;
+    const kw::core::ScopedValue collecting(m_FailedWrites, &written);
+    adds();
+  }
+  // A list a save of the file would have no room for now, and had before the adds, is not theirs.
+  std::vector<RoomlessList> theirs;
+  for (RoomlessList& note : ListsWithoutRoom()) {
+    // A list a save writes in part, or leaves out, with a warning leaves the trial saveable.
+    if (!RefusesSave(note)) continue;
+    if (std::find(roomlessBefore.begin(), roomlessBefore.end(), note.list) != roomlessBefore.end()) continue;
+    if (std::none_of(theirs.begin(), theirs.end(), [&](const RoomlessList& t) { return t.list == note.list; }))
+      theirs.push_back(std::move(note));
+  }
+  if (theirs.empty()) return true;
+  if (m_pDataTable != nullptr)
+    for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG})
+      for (CRow* row : FileRows(m_pDataTable, m_FileName, type))
+        if (!rowsBefore.contains(row))
+          m_pDataTable->DeleteSignal(row->signalName, type, m_FileName, row->processed != 0, row->folder);
+  RestoreSection(SectionState(before));
+  RestoreItemLists(lists);
+  m_RoomlessLists = notes;
+  for (const RoomlessList& note : theirs) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
+  return false;
+}
+
+bool C3DFile::RefusesSave(const RoomlessList& note) {
+  // A channel without its scale or offset is read with another's (or none): its values change.
+  return note.list.ends_with(":LABELS") || note.list.ends_with(":SCALE") || note.list.ends_with(":OFFSET") ||
+         note.list.ends_with(":BASELINES");
+}
+
 std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
   for (const RoomlessList& note : m_RoomlessLists) {
     const auto& [list, entries, held, kept, single, noGroupId, old] = note;
     const bool labels = list.ends_with(":LABELS");
-    // A channel without its scale or offset is read with another's (or none): its values change.
-    const bool values = list.ends_with(":SCALE") || list.ends_with(":OFFSET") || list.ends_with(":BASELINES");
     const std::string group = list.substr(0, list.find(':'));
     std::string said = RoomlessReason(note);
     // What a reader finds of it: the old list whole, or the whole parts before the first the
@@ -427,7 +516,7 @@ std::string C3DFile::RoomlessLabels(const std::string& path) {
                               "removed",
                               old.entries, items ? items : "entries");
     }
-    if (!labels && !values)
+    if (!RefusesSave(note))
       m_SaveWarnings.push_back("Warning! " + path + ": " + said +
                                (kept         ? std::string(", and the new one is not written.")
                                 : held > 0   ? FormatStdString("; it is written in part (its first %zu entries).", held)
