@@ -384,7 +384,10 @@ bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::fu
   const auto pointLabelLength = m_PointLabelLength;
   const auto outputPoints = m_Save.outputPoints;
   const auto analogLabels = m_AnalogLabels;
+  const auto analogDescriptions = m_AnalogDescriptions;
   const auto analogLabelSizes = m_AnalogLabelRecordSizes;
+  std::vector<std::string> roomlessBefore;
+  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
   renames();
   // The labels the renames passed through (wider temporary names) leave the record no wider than
   // its final labels need; a list a passing name had no room for is no longer noted once written.
@@ -396,6 +399,11 @@ bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::fu
   for (const RoomlessList& note : m_RoomlessLists)
     if (std::none_of(notes.begin(), notes.end(), [&](const RoomlessList& old) { return old.list == note.list; }))
       failed.push_back(note);
+  // Labels held in memory until a save (the channels') are tried as a save writes them.
+  if (failed.empty())
+    for (RoomlessList& note : ListsWithoutRoom())
+      if (RefusesSave(note) && std::find(roomlessBefore.begin(), roomlessBefore.end(), note.list) == roomlessBefore.end())
+        failed.push_back(std::move(note));
   if (failed.empty()) return true;
   undo();
   RestoreSection(SectionState(before));
@@ -404,6 +412,7 @@ bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::fu
   m_PointLabelLength = pointLabelLength;
   m_Save.outputPoints = outputPoints;
   m_AnalogLabels = analogLabels;
+  m_AnalogDescriptions = analogDescriptions;
   m_AnalogLabelRecordSizes = analogLabelSizes;
   for (const RoomlessList& note : failed) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
   return false;
@@ -441,8 +450,12 @@ void C3DFile::RestoreItemLists(const ItemLists& lists) {
 
 std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
   // An export of the file, as it stands, up to the point its save checks the section's room: the
-  // export gives the file back its section, header and lists.
+  // export gives the file back its section and header.
   std::vector<RoomlessList> roomless;
+  // The export reads its items back from the section it gives back: the lists held in memory
+  // only (until the next write of their groups) are kept apart.
+  const ItemLists lists = ItemListsNow();
+  const bool moved = m_PointsMoved;
   const std::vector<std::string> warnings = m_SaveWarnings;
   const std::string error = m_WriteError;
   {
@@ -451,6 +464,8 @@ std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
     const kw::core::ScopedValue collecting(m_FailedWrites, &failed);
     ExportC3D(C3DExportOptions(), m_FileName);
   }
+  RestoreItemLists(lists);
+  m_PointsMoved = moved;
   m_SaveWarnings = warnings;
   m_WriteError = error;
   return roomless;
