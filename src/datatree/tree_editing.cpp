@@ -87,17 +87,44 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
       TellUser("Error! New Signal Name already exists in file " + fileName);
       continue;
     }
-    g_pDataTable->RenameSignal(newName, row);
-    renamed = true;
-    if (file != nullptr && file->IsC3DFile() && t == SignalTypes::TARGET && !values.value.empty())
-      static_cast<C3DFile*>(file)->SetPointDescription(newName, values.value);
-    if (file != nullptr && t == SignalTypes::ANALOG) {
-      const int32_t index = file->FindAnalogIndex(newName);
-      if (index != -1) {
-        file->SetAnalogLabel(newName, index);
-        file->SetAnalogDescription(values.value, index);
+    auto* c3d = file != nullptr && file->IsC3DFile() ? static_cast<C3DFile*>(file) : nullptr;
+    // What the rename changes of the file, to give back when it cannot be written.
+    const int32_t point = c3d != nullptr && t == SignalTypes::TARGET ? c3d->FindTargetIndex(item.name) : -1;
+    const std::string pointDescription =
+        point > 0 && static_cast<size_t>(point) < c3d->m_PointDescriptions.size() ? c3d->m_PointDescriptions[point] : "";
+    const int32_t channel = c3d != nullptr && t == SignalTypes::ANALOG ? c3d->FindAnalogIndex(item.name) : -1;
+    const std::string channelDescription = channel >= 0 ? c3d->GetAnalogDescription(channel) : "";
+    const auto rename = [&] {
+      g_pDataTable->RenameSignal(newName, row);
+      if (c3d != nullptr && t == SignalTypes::TARGET && !values.value.empty()) c3d->SetPointDescription(newName, values.value);
+      if (file != nullptr && t == SignalTypes::ANALOG) {
+        const int32_t index = file->FindAnalogIndex(newName);
+        if (index != -1) {
+          file->SetAnalogLabel(newName, index);
+          file->SetAnalogDescription(values.value, index);
+        }
       }
+    };
+    // A C3D file's point or channel is renamed whole or not at all: a label or description its
+    // parameter section has no room for would refuse every later save of the file.
+    std::string unwritten;
+    if (c3d == nullptr || !labelled) {
+      rename();
+    } else if (!c3d->RenameTogether(
+                   rename,
+                   [&] {
+                     g_pDataTable->RenameSignal(item.name, row);
+                     if (point > 0 && !values.value.empty()) c3d->SetPointDescription(item.name, pointDescription);
+                     if (channel >= 0) {
+                       c3d->SetAnalogLabel(item.name, channel);
+                       c3d->SetAnalogDescription(channelDescription, channel);
+                     }
+                   },
+                   unwritten)) {
+      TellUser("Error! " + fileName + " keeps its signal names: " + unwritten + ".");
+      continue;
     }
+    renamed = true;
   }
   if (renamed) {
     const std::string folder = FolderNameFromFlag(item.processed, item.folder);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -245,20 +246,36 @@ class Importer {
     TakeDataRows();
     ReadTimeColumnRates();
     ReconcileImportRates();
-    FindSignals();
-    // Every column left out: nothing is imported, which is no success.
-    if (refused_ > 0 && std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.signal != nullptr; })) {
+    // The points and channels a C3D trial gets are added all or none: ones its section has no room
+    // for would refuse every later save of the trial.
+    std::vector<C3DFile*> trials;
+    for (const Column& c : columns_)
+      if (auto* trial = dynamic_cast<C3DFile*>(c.file); trial != nullptr && c.importable &&
+                                                         (c.type == ANALOG || c.type == TARGET) &&
+                                                         std::find(trials.begin(), trials.end(), trial) == trials.end())
+        trials.push_back(trial);
+    bool none = false;
+    const bool whole = AllOrNoneInTrials(trials, [&] {
+      FindSignals();
+      // Every column left out: nothing is imported, which is no success.
+      none = refused_ > 0 &&
+             std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.signal != nullptr; });
+      if (none) return;
+      ReadData();
+      FinalSizes();
+    });
+    if (none) {
       log_.AddString("\tError! " + (path_.empty() ? std::string("The signal text") : path_) +
                          ": none of its columns could be imported.",
                      LOG_ERROR);
       return false;
     }
-    ReadData();
-    FinalSizes();
+    if (!whole && std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.signal != nullptr; }))
+      return false;
     RecomputePlatforms();
     RebuildTimeBase();
     if (unreadable_.Any()) Warn(unreadable_.Warning("values"));
-    return true;
+    return whole;
   }
 
  private:
@@ -487,6 +504,26 @@ class Importer {
 
   // A column left out: the catalogue line, and a warning that names the file, the column (counted
   // as the cells of a row are, the item first) and why, so that the values lost are said.
+  // Runs step inside an all-or-none add of points and channels to each trial; the columns of a
+  // trial refused lose the signals made for them (an error line says why). False when one is.
+  bool AllOrNoneInTrials(std::vector<C3DFile*> trials, const std::function<void()>& step) {
+    if (trials.empty()) {
+      step();
+      return true;
+    }
+    C3DFile* trial = trials.back();
+    trials.pop_back();
+    bool inner = true;
+    std::string unwritten;
+    if (trial->AddItemsTogether([&] { inner = AllOrNoneInTrials(trials, step); }, unwritten)) return inner;
+    log_.AddString("\tError! " + (path_.empty() ? std::string("The signal text") : path_) + ": " +
+                       trial->GetFileName() + " is left without its signals: " + unwritten + ".",
+                   LOG_ERROR);
+    for (Column& c : columns_)
+      if (c.file == trial && c.signal != nullptr && Lookup(c) != c.signal) c.signal = nullptr;
+    return false;
+  }
+
   void Refuse(Column& c) {
     c.signal = nullptr;
     log_.AddMessageArgs(kMessageInvalid, c.fileCell, SignalPath(c));

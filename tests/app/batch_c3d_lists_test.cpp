@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -739,6 +740,101 @@ TEST_F(BatchC3DListsTest, ALabelWithoutRoomLeavesTheTrialSaveable) {
     EXPECT_EQ(Chain(params, "POINT:LABELS"), (std::vector<std::string>{"M9", "M2", "M3"}))
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     EXPECT_EQ(params.count("ANALOG:OFFSET"), 0u);
+  }
+}
+
+}  // namespace
+
+}  // namespace batch
+
+namespace batch {
+
+namespace {
+
+// Each command of the program's table that adds points or channels to a C3D trial, run on a trial of
+// 3 points and 40 channels in a section all but full (from 3000 bytes free to 600), the trial exported
+// after it: the command adds them and the export writes them, or it says why it cannot and the trial is
+// exported as it was. Never an add that leaves every later save of the trial refused.
+TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
+  const std::string wide(200, 'W');
+  const fs::path folder = Folder();
+  // A signal text of the columns (file, name, type, folder, component) and one row of values.
+  const auto text = [](const std::vector<std::array<std::string, 5>>& columns, const std::string& values) {
+    std::string lines[5];
+    for (const auto& c : columns)
+      for (int i = 0; i < 5; ++i) lines[i] += (i == 4 ? "" : "\t") + c[static_cast<std::size_t>(i)] + (i == 4 ? "\t" : "");
+    lines[4] = "ITEM\t" + lines[4].substr(0, lines[4].size() - 1);
+    return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4] + "\n1\t" + values + "\n";
+  };
+  std::vector<std::array<std::string, 5>> pose, targets, channels;
+  for (int k = 0; k < 9; ++k) pose.push_back({"full.c3d", "POSE", "LINK_MODEL_BASED", "ROTATION", std::to_string(k)});
+  for (const char* axis : {"X", "Y", "Z"}) pose.push_back({"full.c3d", "POSE", "LINK_MODEL_BASED", "ORIGIN", axis});
+  // The velocity form reads ROTATION and ORIGIN signals in the folder it is given.
+  for (int k = 0; k < 9; ++k) pose.push_back({"full.c3d", "ROTATION", "LINK_MODEL_BASED", "POSE", std::to_string(k)});
+  for (const char* axis : {"X", "Y", "Z"}) pose.push_back({"full.c3d", "ORIGIN", "LINK_MODEL_BASED", "POSE", axis});
+  for (const char* axis : {"X", "Y", "Z"}) targets.push_back({"full.c3d", wide, "TARGET", "ORIGINAL", axis});
+  for (int c = 1; c <= 12; ++c) channels.push_back({"full.c3d", wide.substr(0, 20) + std::to_string(c), "ANALOG", "ORIGINAL", "1"});
+  const std::string poseRow = "1\t0\t0\t0\t1\t0\t0\t0\t1\t0.1\t0.2\t0.3";
+  Write("pose.txt", text(pose, poseRow + "\t" + poseRow));
+  Write("targets.txt", text(targets, "1\t2\t3"));
+  Write("channels.txt", text(channels, "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12"));
+  ListTrial second;
+  second.channels = 40;
+  Write("second.c3d", second.Bytes());
+  // The rotation commands read the pose an import before them gives.
+  const std::string poseImport = "Import_Data_From_Ascii_File\n/FILE_NAME=" + (folder / "pose.txt").string() + "\n;\n";
+  struct Case {
+    std::string command, script;
+  };
+  const Case cases[] = {
+      {"Import_Signals_From_C3D_File", "/IMPORT_FILE_NAME=" + (folder / "second.c3d").string() + "\n"},
+      {"Import_Data_From_Ascii_File", "/FILE_NAME=" + (folder / "targets.txt").string() + "\n"},
+      {"Import_Data_From_Ascii_File", "/FILE_NAME=" + (folder / "channels.txt").string() + "\n"},
+      {"Create_Targets_For_LinkModelBased_Rotations", "/SIGNAL_FOLDERS=POSE\n"},
+      {"Create_Targets_For_LinkModelBased_Rotations_From_Velocity", "/SIGNAL_FOLDERS=POSE\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.script);
+    bool listed = false;
+    for (std::size_t i = 0; i < kw::pipeline::kCommandTableSize && !listed; ++i) {
+      const std::string names = kw::pipeline::kCommandTable[i].names;
+      listed = names.substr(0, names.find('|')) == c.command;
+    }
+    ASSERT_TRUE(listed) << c.command << " is not in the program's table";
+    const std::string script =
+        (c.command.starts_with("Create_Targets") ? poseImport : std::string()) + c.command + "\n" + c.script + ";\n";
+    int refused = 0, added = 0;
+    for (std::size_t free = 3000; free >= 600; free -= 200) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free");
+      ListTrial trial;
+      trial.points = 3;
+      trial.channels = 40;
+      trial.sectionTo = 255 * 512 - free;
+      Write("full.c3d", trial.Bytes());
+      fs::remove(folder / "out.c3d");
+      Write("script.kss", script + "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
+      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      if (!fs::exists(folder / "out.c3d")) {
+        ADD_FAILURE() << "the trial is left unsaveable\n" << tail;
+        continue;
+      }
+      const auto params = DecodedParameters(folder / "out.c3d", "POINT,ANALOG");
+      const std::size_t points = Chain(params, "POINT:LABELS").size();
+      const std::size_t analog = Chain(params, "ANALOG:LABELS").size();
+      if (!LineHolding(log, {"Error! ", "full.c3d is left "})) {
+        ++added;
+        EXPECT_GT(points + analog, 43u) << tail;
+        continue;
+      }
+      ++refused;
+      EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d is left ", "has no room for "})) << tail;
+      EXPECT_EQ(Chain(params, "POINT:LABELS"), (std::vector<std::string>{"M1", "M2", "M3"}));
+      EXPECT_EQ(analog, 40u);
+    }
+    EXPECT_GT(refused, 0) << "every add had room";
+    EXPECT_GT(added, 0) << "no add had room";
   }
 }
 

@@ -234,6 +234,19 @@ bool WriteC3DEdit(C3DFile& file, const std::string& command, CProcessingLog& log
   return false;
 }
 
+bool AddToC3DTrial(ZIdCapDataFile& file, const std::string& command, CProcessingLog& log,
+                   const std::function<void()>& adds) {
+  auto* c3d = dynamic_cast<C3DFile*>(&file);
+  if (c3d == nullptr) {
+    adds();
+    return true;
+  }
+  std::string unwritten;
+  if (c3d->AddItemsTogether(adds, unwritten)) return true;
+  LogError(log, command + ": " + file.GetFileName() + " is left as it was: " + unwritten + ".");
+  return false;
+}
+
 bool SaveC3DChecked(C3DFile& file, const std::string& path, CProcessingLog& log) {
   if (path.empty()) {
     LogError(log, "The file " + file.GetFileName() + " was not written: no path was given.");

@@ -127,8 +127,10 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotations::Execute(CProce
       const CRow* rotation = table->FindSignal(name, pose, SignalTypes::LINK_MODEL_BASED, true, "ROTATION");
       const CRow* quaternionRow = table->FindSignal(name, pose, SignalTypes::LINK_MODEL_BASED, true, "QUATERNION");
       const CRow* origin = table->FindSignal(name, pose, SignalTypes::LINK_MODEL_BASED, true, "ORIGIN");
+      if (rotation == nullptr && quaternionRow == nullptr) continue;
+      const bool added = kw::files::AddToC3DTrial(*file, ScriptName(), log, [&] {
       std::array<CRow*, 3> targets{};
-      if ((rotation == nullptr && quaternionRow == nullptr) || !PoseTargetRows(*file, pose, targets, log)) continue;
+      if (!PoseTargetRows(*file, pose, targets, log)) return;
       const int32_t frames = rotation != nullptr ? rotation->GetFrameCount() : quaternionRow->GetFrameCount();
       for (int32_t f = 1; f <= frames; ++f) {
         std::array<float, 9> r{};
@@ -159,7 +161,8 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotations::Execute(CProce
         const auto points = kw::files::PoseTargets(r, o, d);
         for (size_t k = 0; k < 3; ++k) SetTargetFrame(*targets[k], f, missing ? nullptr : &points[k]);
       }
-      FinishFile(*file);
+      });
+      if (added) FinishFile(*file);
     }
   }
   return true;
@@ -188,6 +191,7 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity::Ex
       if (table == nullptr) continue;
       const CRow* origin = table->FindSignal(name, "ORIGIN", SignalTypes::LINK_MODEL_BASED, true, folder);
       const CRow* rotation = table->FindSignal(name, "ROTATION", SignalTypes::LINK_MODEL_BASED, true, folder);
+      const bool added = kw::files::AddToC3DTrial(*file, ScriptName(), log, [&] {
       std::array<CRow*, 3> targets{};
       if (origin != nullptr && rotation != nullptr && PoseTargetRows(*file, folder, targets, log)) {
         // The time step of one frame (0.003 s when the file has no rate).
@@ -221,7 +225,8 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity::Ex
           for (size_t k = 0; k < 3; ++k) SetTargetFrame(*targets[k], f, &points[k]);
         }
       }
-      FinishFile(*file);
+      });
+      if (added) FinishFile(*file);
     }
   }
   return true;

@@ -265,33 +265,54 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& chann
   std::vector<CRow*> rows;
   CDataTable* table = trial.m_pDataTable;
   NameRepeatedChannels(channels, inputName, log);
-  for (const NewChannel& channel : channels) {
-    auto find = [&] {
-      return table != nullptr ? table->FindSignal(trial.GetFileName(), channel.label, SignalTypes::ANALOG, false, "")
-                              : nullptr;
-    };
-    CRow* row = find();
-    if (row != nullptr) {
-      LogLine(log, texts.refilled, channel.label);
-    } else {
-      C3DFile::AnalogChannelRecord record;
-      record.label = channel.label;
-      record.scale = channel.scale;
-      record.offset = channel.offset;
-      record.description = channel.description;
-      record.units = channel.units;
-      trial.AddAnalogChannel(record);
-      row = find();
-      if (row == nullptr) {
-        LogLine(log, texts.cannotCreate);
-        return {};
-      }
-    }
+  // The new channels are added all or none: channels the section has no room for would refuse
+  // every later save of the trial.
+  bool made = true;
+  std::string unwritten;
+  const bool whole = trial.AddItemsTogether(
+      [&] {
+        for (const NewChannel& channel : channels) {
+          auto find = [&] {
+            return table != nullptr
+                       ? table->FindSignal(trial.GetFileName(), channel.label, SignalTypes::ANALOG, false, "")
+                       : nullptr;
+          };
+          CRow* row = find();
+          if (row != nullptr) {
+            LogLine(log, texts.refilled, channel.label);
+          } else {
+            C3DFile::AnalogChannelRecord record;
+            record.label = channel.label;
+            record.scale = channel.scale;
+            record.offset = channel.offset;
+            record.description = channel.description;
+            record.units = channel.units;
+            trial.AddAnalogChannel(record);
+            row = find();
+            if (row == nullptr) {
+              made = false;
+              return;
+            }
+          }
+          rows.push_back(row);
+        }
+      },
+      unwritten);
+  if (!whole) {
+    log.AddEntry("\tError! " + trial.GetFileName() + " is left without the channels of " +
+                     (inputName.empty() ? std::string("the import") : inputName) + ": " + unwritten + ".",
+                 LOG_ERROR);
+    return {};
+  }
+  if (!made) {
+    LogLine(log, texts.cannotCreate);
+    return {};
+  }
+  for (CRow* row : rows) {
     // A refilled signal takes the rate too: the import may have set a new one.
     row->rate = trial.GetAnalogRate();
     row->pointRate = trial.GetPointRate();
     row->samples.clear();
-    rows.push_back(row);
   }
   return rows;
 }

@@ -199,7 +199,12 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
     channels.push_back(std::move(c));
   }
 
-  // Every check passed: the active file changes from here on.
+  // Every check passed: the active file changes from here on (back as it was when the channels
+  // cannot be added).
+  const float rateBefore = active->m_AnalogRate;
+  const int ratioBefore = active->m_AnalogSamplesPerFrame;
+  const float generalBefore = active->m_AnalogGenScale;
+  const auto sizesBefore = active->m_AnalogLabelRecordSizes;
   if (!hadChannels) {
     kw::analogimport::ApplyAnalogRate(*active, rate);
     active->m_AnalogLabelRecordSizes[1] = active->m_AnalogLabelRecordSizes[3] = 4;
@@ -208,7 +213,18 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
   kw::analogimport::ImporterTexts texts;
   std::vector<kw::analogimport::NewChannel> made;
   for (const Channel& c : channels) made.push_back(c.made);
+  const size_t added = log.entries.size();
   const std::vector<CRow*> rows = kw::analogimport::CreateOrRefill(*active, made, texts, log);
+  if (rows.empty()) {
+    if (!hadChannels && rate.setRate) {
+      active->SetAnalogRate(rateBefore);
+      active->SetAnalogToPointRatio(ratioBefore);
+    }
+    active->m_AnalogLabelRecordSizes = sizesBefore;
+    if (active->m_AnalogGenScale != generalBefore) active->SetAnalogGenScale(generalBefore);
+    EnsureErrorLogged(log, added, "the channels of " + importPath + " could not be added to " + name);
+    return false;
+  }
   const auto m = static_cast<size_t>(active->m_AnalogSamplesPerFrame);
   const size_t length = m * static_cast<size_t>(std::max(active->m_FrameCount, 0));
   // The shift: imported sample j lands at j + d; both gaps it leaves are missing, and the samples

@@ -179,31 +179,47 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
     if (landmark == nullptr) continue;
     CRow* marker = g_pDataTable->FindSignal(file->GetFileName(), markerName, SignalTypes::TARGET, false, "");
     auto* c3d = dynamic_cast<C3DFile*>(file);
+    // Five values per frame (x, y, z, residual, camera mask) over the file's frames, at its rate.
+    const auto fill = [&](CRow& row) {
+      const int32_t frames = std::max(file->m_FrameCount, 0);
+      row.history.clear();
+      row.componentsStored = FloatsStoredForType(SignalTypes::TARGET);
+      row.componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
+      row.rate = row.pointRate = file->GetPointRate();
+      row.samples.assign(static_cast<size_t>(frames) * 5, 0.0f);
+      for (int32_t f = 1; f <= frames; ++f) {
+        float* sample = row.samples.data() + static_cast<size_t>(f - 1) * 5;
+        for (int32_t c = 0; c < 3; ++c) {
+          const float value = landmark->GetValue(f, c);
+          if (value == kNoData) sample[3] = -1.0f;
+          sample[c] = value;
+        }
+      }
+    };
     if (marker == nullptr && c3d != nullptr) {
-      c3d->CreateEmptyTarget(false, markerName, "Kestrova Virtual Marker");
-      marker = g_pDataTable->FindSignal(file->GetFileName(), markerName, SignalTypes::TARGET, false, "");
+      // A marker the trial's section has no room for would refuse every later save of it.
+      std::string unwritten;
+      const bool added = c3d->AddItemsTogether(
+          [&] {
+            c3d->CreateEmptyTarget(false, markerName, "Kestrova Virtual Marker");
+            marker = g_pDataTable->FindSignal(file->GetFileName(), markerName, SignalTypes::TARGET, false, "");
+            if (marker != nullptr) fill(*marker);
+          },
+          unwritten);
+      if (!added) {
+        log.AddString("\tError! " + ScriptName() + ": " + name + " is left as it was: " + unwritten + ".", LOG_ERROR);
+        continue;
+      }
     } else if (marker == nullptr) {
       auto row = std::make_unique<CRow>(file->GetFileName(), markerName, "", SignalTypes::TARGET, 0);
       if (g_pDataTable->AddSignal(row.get())) marker = row.release();
+      if (marker != nullptr) fill(*marker);
+    } else {
+      fill(*marker);
     }
     if (marker == nullptr) {
       log.AddString("\tError! The marker " + markerName + " could not be created in " + name + ".", LOG_ERROR);
       break;
-    }
-    // Five values per frame (x, y, z, residual, camera mask) over the file's frames, at its rate.
-    const int32_t frames = std::max(file->m_FrameCount, 0);
-    marker->history.clear();
-    marker->componentsStored = FloatsStoredForType(SignalTypes::TARGET);
-    marker->componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
-    marker->rate = marker->pointRate = file->GetPointRate();
-    marker->samples.assign(static_cast<size_t>(frames) * 5, 0.0f);
-    for (int32_t f = 1; f <= frames; ++f) {
-      float* sample = marker->samples.data() + static_cast<size_t>(f - 1) * 5;
-      for (int32_t c = 0; c < 3; ++c) {
-        const float value = landmark->GetValue(f, c);
-        if (value == kNoData) sample[3] = -1.0f;
-        sample[c] = value;
-      }
     }
     if (c3d != nullptr) c3d->UpdateParameterGroups();
   }

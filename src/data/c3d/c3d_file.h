@@ -266,6 +266,12 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // labels the file keeps are put back as they were; unwritten says what had no room; false then.
   bool RenameTogether(const std::function<void()>& renames, const std::function<void()>& undo,
                       std::string& unwritten);
+  // Runs adds of points or channels to the file (their rows made, and filled, in the workspace)
+  // all or none: when a list a save is refused without (RefusesSave) has no room in the section
+  // after them, as the adds wrote it or as a save writes it, the rows the adds made are deleted and
+  // the section, header and the file's point and channel lists are put back as they were;
+  // unwritten says what had no room; false then. A list without room before is not theirs.
+  bool AddItemsTogether(const std::function<void()>& adds, std::string& unwritten);
   int CreateEmptyTarget(bool processed, const std::string& name, const std::string& description);
   struct AnalogChannelRecord {
     std::string label;
@@ -685,6 +691,31 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string RoomlessLabels(const std::string& path);
   // Why a record or list went unwritten: no room in the section, or no free group id.
   static std::string RoomlessReason(const RoomlessList& note);
+  // Whether a save is refused for a list the section has no room for (labels, scales, offsets,
+  // baselines), not written in part with a warning.
+  static bool RefusesSave(const RoomlessList& note);
+  // The file's points and channels as the save's point and analog groups are built from them.
+  struct ItemLists {
+    std::vector<uint8_t> header;
+    C3DHeaderCopy headerCopy;
+    uint16_t pointsUsed = 0;
+    float pointScale = 0.0f;
+    std::vector<std::string> pointLabels, pointDescriptions, outputPoints;
+    std::vector<int32_t> pointDisplayModes;
+    int32_t pointLabelLength = 0;
+    uint16_t analogUsed = 0, samplesPerFrame = 0;
+    float analogRate = 0.0f, analogGenScale = 0.0f;
+    std::vector<std::string> analogLabels, analogDescriptions, analogUnits;
+    std::array<int32_t, 6> analogLabelSizes{};
+    std::vector<float> analogScales, analogBaselines;
+    std::vector<int32_t> analogOffsets;
+  };
+  ItemLists ItemListsNow() const;
+  void RestoreItemLists(const ItemLists& lists);
+  // The lists an export of the file as it stands would have no room for, the file left as it is.
+  std::vector<RoomlessList> ListsWithoutRoom();
+  // Set while ListsWithoutRoom runs: a save notes there the lists it has no room for and writes nothing.
+  std::vector<RoomlessList>* m_RoomProbe = nullptr;
   // The records and lists a WriteTogether has had no room for (null outside one).
   std::vector<RoomlessList>* m_FailedWrites = nullptr;
   std::vector<std::string> m_SaveWarnings;

@@ -384,7 +384,10 @@ bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::fu
   const auto pointLabelLength = m_PointLabelLength;
   const auto outputPoints = m_Save.outputPoints;
   const auto analogLabels = m_AnalogLabels;
+  const auto analogDescriptions = m_AnalogDescriptions;
   const auto analogLabelSizes = m_AnalogLabelRecordSizes;
+  std::vector<std::string> roomlessBefore;
+  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
   renames();
   // The labels the renames passed through (wider temporary names) leave the record no wider than
   // its final labels need; a list a passing name had no room for is no longer noted once written.
@@ -396,6 +399,11 @@ bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::fu
   for (const RoomlessList& note : m_RoomlessLists)
     if (std::none_of(notes.begin(), notes.end(), [&](const RoomlessList& old) { return old.list == note.list; }))
       failed.push_back(note);
+  // Labels held in memory until a save (the channels') are tried as a save writes them.
+  if (failed.empty())
+    for (RoomlessList& note : ListsWithoutRoom())
+      if (RefusesSave(note) && std::find(roomlessBefore.begin(), roomlessBefore.end(), note.list) == roomlessBefore.end())
+        failed.push_back(std::move(note));
   if (failed.empty()) return true;
   undo();
   RestoreSection(SectionState(before));
@@ -404,9 +412,107 @@ bool C3DFile::RenameTogether(const std::function<void()>& renames, const std::fu
   m_PointLabelLength = pointLabelLength;
   m_Save.outputPoints = outputPoints;
   m_AnalogLabels = analogLabels;
+  m_AnalogDescriptions = analogDescriptions;
   m_AnalogLabelRecordSizes = analogLabelSizes;
   for (const RoomlessList& note : failed) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
   return false;
+}
+
+C3DFile::ItemLists C3DFile::ItemListsNow() const {
+  return {m_Header, m_HeaderCopy, m_PointsUsed, m_PointScale, m_PointLabels, m_PointDescriptions,
+          m_Save.outputPoints, m_PointDisplayModes, m_PointLabelLength, m_AnalogUsed, m_AnalogSamplesPerFrame,
+          m_AnalogRate, m_AnalogGenScale, m_AnalogLabels, m_AnalogDescriptions, m_AnalogUnits,
+          m_AnalogLabelRecordSizes, m_AnalogScales, m_AnalogBaselines, m_AnalogOffsets};
+}
+
+void C3DFile::RestoreItemLists(const ItemLists& lists) {
+  m_Header = lists.header;
+  m_HeaderCopy = lists.headerCopy;
+  m_PointsUsed = lists.pointsUsed;
+  m_PointScale = lists.pointScale;
+  m_PointLabels = lists.pointLabels;
+  m_PointDescriptions = lists.pointDescriptions;
+  m_Save.outputPoints = lists.outputPoints;
+  m_PointDisplayModes = lists.pointDisplayModes;
+  m_PointLabelLength = lists.pointLabelLength;
+  m_AnalogUsed = lists.analogUsed;
+  m_AnalogSamplesPerFrame = lists.samplesPerFrame;
+  m_AnalogRate = lists.analogRate;
+  m_AnalogGenScale = lists.analogGenScale;
+  m_AnalogLabels = lists.analogLabels;
+  m_AnalogDescriptions = lists.analogDescriptions;
+  m_AnalogUnits = lists.analogUnits;
+  m_AnalogLabelRecordSizes = lists.analogLabelSizes;
+  m_AnalogScales = lists.analogScales;
+  m_AnalogBaselines = lists.analogBaselines;
+  m_AnalogOffsets = lists.analogOffsets;
+}
+
+std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
+  // An export of the file, as it stands, up to the point its save checks the section's room: the
+  // export gives the file back its section and header.
+  std::vector<RoomlessList> roomless;
+  // The export reads its items back from the section it gives back: the lists held in memory
+  // only (until the next write of their groups) are kept apart.
+  const ItemLists lists = ItemListsNow();
+  const bool moved = m_PointsMoved;
+  const std::vector<std::string> warnings = m_SaveWarnings;
+  const std::string error = m_WriteError;
+  {
+    const kw::core::ScopedValue probe(m_RoomProbe, &roomless);
+    std::vector<RoomlessList> failed;
+    const kw::core::ScopedValue collecting(m_FailedWrites, &failed);
+    ExportC3D(C3DExportOptions(), m_FileName);
+  }
+  RestoreItemLists(lists);
+  m_PointsMoved = moved;
+  m_SaveWarnings = warnings;
+  m_WriteError = error;
+  return roomless;
+}
+
+bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& unwritten) {
+  unwritten.clear();
+  const SectionState before = SectionNow();
+  const ItemLists lists = ItemListsNow();
+  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  std::vector<std::string> roomlessBefore;
+  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
+  std::unordered_set<const CRow*> rowsBefore;
+  for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG})
+    for (const CRow* row : FileRows(m_pDataTable, m_FileName, type)) rowsBefore.insert(row);
+  {
+    // A list the adds write without room is written again by the save the probe below runs.
+    std::vector<RoomlessList> written;
+    const kw::core::ScopedValue collecting(m_FailedWrites, &written);
+    adds();
+  }
+  // A list a save of the file would have no room for now, and had before the adds, is not theirs.
+  std::vector<RoomlessList> theirs;
+  for (RoomlessList& note : ListsWithoutRoom()) {
+    // A list a save writes in part, or leaves out, with a warning leaves the trial saveable.
+    if (!RefusesSave(note)) continue;
+    if (std::find(roomlessBefore.begin(), roomlessBefore.end(), note.list) != roomlessBefore.end()) continue;
+    if (std::none_of(theirs.begin(), theirs.end(), [&](const RoomlessList& t) { return t.list == note.list; }))
+      theirs.push_back(std::move(note));
+  }
+  if (theirs.empty()) return true;
+  if (m_pDataTable != nullptr)
+    for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG})
+      for (CRow* row : FileRows(m_pDataTable, m_FileName, type))
+        if (!rowsBefore.contains(row))
+          m_pDataTable->DeleteSignal(row->signalName, type, m_FileName, row->processed != 0, row->folder);
+  RestoreSection(SectionState(before));
+  RestoreItemLists(lists);
+  m_RoomlessLists = notes;
+  for (const RoomlessList& note : theirs) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
+  return false;
+}
+
+bool C3DFile::RefusesSave(const RoomlessList& note) {
+  // A channel without its scale or offset is read with another's (or none): its values change.
+  return note.list.ends_with(":LABELS") || note.list.ends_with(":SCALE") || note.list.ends_with(":OFFSET") ||
+         note.list.ends_with(":BASELINES");
 }
 
 std::string C3DFile::RoomlessLabels(const std::string& path) {
@@ -414,8 +520,6 @@ std::string C3DFile::RoomlessLabels(const std::string& path) {
   for (const RoomlessList& note : m_RoomlessLists) {
     const auto& [list, entries, held, kept, single, noGroupId, old] = note;
     const bool labels = list.ends_with(":LABELS");
-    // A channel without its scale or offset is read with another's (or none): its values change.
-    const bool values = list.ends_with(":SCALE") || list.ends_with(":OFFSET") || list.ends_with(":BASELINES");
     const std::string group = list.substr(0, list.find(':'));
     std::string said = RoomlessReason(note);
     // What a reader finds of it: the old list whole, or the whole parts before the first the
@@ -427,7 +531,7 @@ std::string C3DFile::RoomlessLabels(const std::string& path) {
                               "removed",
                               old.entries, items ? items : "entries");
     }
-    if (!labels && !values)
+    if (!RefusesSave(note))
       m_SaveWarnings.push_back("Warning! " + path + ": " + said +
                                (kept         ? std::string(", and the new one is not written.")
                                 : held > 0   ? FormatStdString("; it is written in part (its first %zu entries).", held)

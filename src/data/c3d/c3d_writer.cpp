@@ -197,6 +197,10 @@ bool C3DFile::SaveC3D(const std::string& path) {
   NoteLimitCut(path);
   // The 16-block limit names what it leaves out itself.
   const std::string roomless = m_Save.sixteenBlocks ? std::string() : RoomlessLabels(path);
+  if (m_RoomProbe != nullptr) {
+    *m_RoomProbe = m_RoomlessLists;
+    return false;
+  }
   const bool ok = roomless.empty() && WriteThroughTemporary(path, [&](std::ostream& out) {
     const kw::core::ScopedValue written(m_OutputProcessor, output);
     WriteHeader(out);
