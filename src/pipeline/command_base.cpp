@@ -494,6 +494,16 @@ std::vector<std::string> ChooseFilesForParameter(const CCommandBase& command, co
   return paths;
 }
 
+const std::vector<int32_t>& UserPromptedMessages() {
+  static const std::vector<int32_t> ids = {25032, 25059};
+  return ids;
+}
+
+bool SayUserPrompted(CProcessingLog& log, int32_t id) {
+  if (!kw::pipeline::PipelineInteraction().AnswersDialogs()) return false;
+  return log.AddMessage(id);
+}
+
 void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
                         const std::string& why) {
   log.AddString(NoFileLine(command.ScriptName(), parameter, why), LOG_ERROR);

@@ -3,6 +3,7 @@
 // editor and the placeholder for a command name that is not registered.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -136,6 +137,11 @@ struct FileParameterDialog {
 };
 std::vector<std::string> ChooseFilesForParameter(const CCommandBase& command, const std::string& parameter,
                                                  const FileParameterDialog& dialog, CProcessingLog& log);
+// The catalogue messages that say the user was asked for something ("User prompted for movement
+// files."). SayUserPrompted writes one only where someone answers dialogs: a run that asks no one
+// (a batch run) says instead what it did, in the line of the question it could not ask.
+const std::vector<int32_t>& UserPromptedMessages();
+bool SayUserPrompted(CProcessingLog& log, int32_t id);
 // "\tError! <command>: <PARAMETER> names no file[ (why)], and no one can choose one in a batch run."
 void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
                         const std::string& why = "");

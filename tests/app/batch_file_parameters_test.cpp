@@ -6,7 +6,9 @@
 // file and where they stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include "app/program_commands.h"
 #include "batch_fixture.h"
+#include "core/default_messages.h"
 #include "core/text_catalogue.h"
 #include "kestrova_test_paths.h"
 #include "pipeline/command_base.h"
@@ -469,6 +472,44 @@ TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) 
   WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=asis.txt\n;\n");
   EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
   EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
+}
+
+}  // namespace batch
+
+namespace batch {
+
+// A batch run asks no one: no line of its log says a user was prompted. Every message of the
+// catalogue that says so is one the prompt rule writes (UserPromptedMessages), and the commands
+// that write one, run where they would ask, say the question they could not ask instead.
+TEST_F(BatchFileParametersTest, ABatchRunSaysNoPromptItDidNotAsk) {
+  const std::vector<int32_t>& rule = UserPromptedMessages();
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < kDefaultMessageCount; ++i) {
+    std::string text = kDefaultMessages[i].text;
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("prompted") == std::string::npos) continue;
+    EXPECT_NE(std::find(rule.begin(), rule.end(), kDefaultMessages[i].id), rule.end())
+        << kDefaultMessages[i].id << " \"" << text << "\" says a user was prompted outside the prompt rule";
+    texts.push_back(text.substr(text.find_first_not_of('\t')));
+  }
+  ASSERT_EQ(texts.size(), rule.size());
+  const struct {
+    const char* script;
+    const char* asked;  // the line of the question that could not be asked
+  } runs[] = {
+      {"File_Open\n;\n", "Error! File_Open: FILE_NAME names no file"},
+      {"Create_Hybrid_Model\n/CALIBRATION_FILE=nothere.c3d\n;\n", "asked by Create_Hybrid_Model"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.script);
+    const fs::path place = Place("prompted");
+    WriteFile(place / "run.kss", run.script);
+    std::string out;
+    EXPECT_EQ(Batch("-s run.kss --batch", out, place.string()), 1) << out;
+    EXPECT_NE(out.find(run.asked), std::string::npos) << out;
+    for (const std::string& text : texts) EXPECT_EQ(out.find(text), std::string::npos) << out;
+  }
 }
 
 }  // namespace batch
