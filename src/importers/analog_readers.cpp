@@ -449,6 +449,12 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                           float value = 0.0f;
                           if (unplaced) {
                             value = kNotFound;
+                          } else if (how.fromEnd && short_) {
+                            // A short line lacks its last values: its channels stand where a
+                            // whole row's do.
+                            const size_t column = needed - n + k;
+                            value = column < count ? FormatCell(fields[column], format, how.mark, counter, line)
+                                                   : kNotFound;
                           } else if (how.fromEnd) {
                             value = count + k >= n ? FormatCell(Field(fields, count + k - n), format,
                                                                 how.mark, counter, line)
@@ -572,8 +578,13 @@ AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, 
     }
     widest = std::max(widest, count);
   }
+  // A first line cut short of its last values names no fewer columns than the lines share.
+  size_t usual = 0, usualLines = 0;
+  for (const auto& [count, lineCount] : fills)
+    if (count <= shared && lineCount >= usualLines) usualLines = lineCount, usual = count;
   line = first;
-  read.channels = DefaultChannels(prefix, std::max<size_t>({filled, std::min(written, widest), 1}));
+  read.channels =
+      DefaultChannels(prefix, std::max<size_t>({filled, std::min(std::max(written, usual), widest), 1}));
   const size_t expected = text.size() / (line.size() + 1) + 1;
   for (AnalogFileChannel& channel : read.channels) {
     channel.units = units;
