@@ -72,11 +72,14 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
     return refusal.empty() ? kw::pipeline::RefuseReplacingWrittenFile(path, written, log) : refusal;
   });
   // A parameter name the command does not have is said: its value is not used.
-  if (!KeepsTextVerbatim() && !CachedScriptText.empty()) {
-    for (const std::string& name : kw::pipeline::UnknownParameterNames(*this, CachedScriptText))
+  const std::string asWritten = std::move(WrittenScriptText);
+  WrittenScriptText.clear();
+  const std::string& text = asWritten.empty() ? CachedScriptText : asWritten;
+  if (!KeepsTextVerbatim() && !text.empty()) {
+    for (const std::string& name : kw::pipeline::UnknownParameterNames(*this, text))
       log.AddString("\tWarning! " + ScriptName() + " has no parameter " + name + "; its value is not used.", LOG_WARNING);
     // A parameter given twice takes its first value: the others are said not to be used.
-    for (const auto& [name, first] : kw::pipeline::RepeatedParameters(*this, CachedScriptText))
+    for (const auto& [name, first] : kw::pipeline::RepeatedParameters(*this, text))
       log.AddString("\tWarning! " + ScriptName() + " is given " + name + " more than once; its first value \"" + first +
                         "\" is used and the others are not.",
                     LOG_WARNING);

@@ -65,6 +65,10 @@ class CCommandBase : public CCommandProperties {
 
   // Regenerates the command part of the cached text, keeping its leading comment lines.
   void RefreshScriptText();
+  // The text as the script wrote it, kept while pipeline parameters substituted into the values
+  // make the cached text again from them: Run says from it the parameters the command does not
+  // have or is given twice, then drops it. Empty: the cached text is as written.
+  std::string WrittenScriptText;
   // The base editor, whatever the command's own EditParameters does; true on an accepted OK.
   bool EditParametersAsText();
 

@@ -513,3 +513,64 @@ TEST_F(BatchFileParametersTest, ABatchRunSaysNoPromptItDidNotAsk) {
 }
 
 }  // namespace batch
+
+namespace batch {
+
+// Every command of the registry, in a batch run, given a parameter it does not have: a Warning!
+// names the command and the parameter, also where another of its parameters takes a pipeline
+// parameter's value (the text then shown is made again from the values), and a parameter given
+// twice is said there too. A command that passes its text on unread (Call_Plugin) is left out.
+TEST_F(BatchFileParametersTest, AParameterACommandDoesNotHaveIsSaidWhateverElseItIsGiven) {
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  struct Run {
+    std::string command;
+    std::string first;  // its first parameter, given a pipeline parameter's value (empty: none)
+    std::string value;  // that value: the parameter's default, so that the command does as without
+    std::string out;
+  };
+  std::vector<Run> runs;
+  for (const auto& prototype : catalogue.Prototypes) {
+    if (prototype->KeepsTextVerbatim()) continue;
+    runs.push_back({prototype->ScriptName(), "", "", ""});
+    if (prototype->Parameters.empty()) continue;
+    const CCommandParameter& first = prototype->Parameters.front();
+    runs.push_back({prototype->ScriptName(), first.CanonicalName(), first.DefaultValue, ""});
+  }
+  ASSERT_GT(runs.size(), 400u);
+  std::vector<fs::path> places;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    places.push_back(Place("unknown_" + std::to_string(i)));
+    std::string script;
+    if (!runs[i].first.empty())
+      script = "Set_Pipeline_Parameter\n/PARAMETER_NAME=P\n/PARAMETER_VALUE=" + runs[i].value + "\n;\n";
+    script += runs[i].command + "\n";
+    if (!runs[i].first.empty()) script += "/" + runs[i].first + "=::P\n/" + runs[i].first + "=::P\n";
+    script += "/ZZ_NO_SUCH_PARAMETER=1\n;\n";
+    WriteFile(places[i] / "run.kss", script);
+  }
+  std::atomic<size_t> next{0};
+  std::vector<std::future<void>> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.push_back(std::async(std::launch::async, [&] {
+      for (size_t i = next++; i < runs.size(); i = next++) {
+        const std::string line = "cd '" + places[i].string() + "' && " + Environment() + "timeout 120 '" +
+                                 std::string(KESTROVA_PROGRAM) + "' -s run.kss --batch > out.txt 2>&1 < /dev/null";
+        (void)std::system(line.c_str());
+        runs[i].out = ReadAll((places[i] / "out.txt").string());
+      }
+    }));
+  for (auto& w : workers) w.get();
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.command + (run.first.empty() ? std::string() : " /" + run.first + "=::P") + "\n" + run.out);
+    EXPECT_NE(run.out.find("Warning! " + run.command + " has no parameter ZZ_NO_SUCH_PARAMETER; its value is not used."),
+              std::string::npos);
+    if (!run.first.empty())
+      EXPECT_NE(run.out.find("Warning! " + run.command + " is given " + run.first + " more than once"),
+                std::string::npos);
+  }
+}
+
+}  // namespace batch
