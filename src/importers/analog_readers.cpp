@@ -435,7 +435,7 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                         const bool long_ = how.titledFields > 0 && format == NumberFormat{',', '.'} &&
                                            CountFilledFields(fields) > how.titledFields;
                         const bool unplaced = long_ || (short_ && !counter.CutAtSeparators(line, format));
-                        if (short_) counter.CountShort(line, unplaced);
+                        if (short_) counter.CountShort(line, unplaced, count);
                         if (long_) counter.CountLong(line);
                         if (!how.extraValuesOf.empty() && !zeros) {
                           size_t filled = fields.size();
@@ -1297,7 +1297,7 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
         // A line short of channels lacks its last values; cut at blanks alone, all of them.
         const bool short_ = f.size() < read.channels.size() + 1;
         const bool unplaced = short_ && !cells.CutAtSeparators(line, format);
-        if (short_) cells.CountShort(line, unplaced);
+        if (short_) cells.CountShort(line, unplaced, f.size());
         for (size_t k = 0; k < read.channels.size(); ++k) {
           std::vector<float>& samples = read.channels[k].samples;
           if (samples.size() <= index) samples.resize(index + 1, 0.0f);

@@ -199,7 +199,7 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
     const size_t first = frameNumbers ? 1 : 0;
     const bool short_ = fields.size() < first + 3 * names.size() && !IsCutLastLine(text_, row);
     const bool unplaced = short_ && !shortRows.CutAtSeparators(row, NumberFormat{});
-    if (short_) shortRows.CountShort(row, unplaced);
+    if (short_) shortRows.CountShort(row, unplaced, fields.size());
     if (unplaced) fields.clear();
     for (size_t p = 0; p < names.size(); ++p) {
       float* v = pointData.At(p, f);
@@ -417,7 +417,7 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
       if (counts[c] > static_cast<int64_t>(rows)) needed = c + 1;
     const bool short_ = fields.size() < needed && !IsCutLastLine(text_, line);
     const bool unplaced = short_ && !cells.CutAtSeparators(line, NumberFormat{});
-    if (short_) cells.CountShort(line, unplaced);
+    if (short_) cells.CountShort(line, unplaced, fields.size());
     for (size_t k = 0; k < kept.size(); ++k) {
       const float v = unplaced || kept[k] >= fields.size()
                           ? kMissing
@@ -824,7 +824,7 @@ bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
     // row said short (all of its values missing where blanks alone cut it).
     const bool short_ = fields.size() < labels.size() + 1 && !IsCutLastLine(text_, rows[r]);
     const bool unplaced = short_ && !cells.CutAtSeparators(rows[r], NumberFormat{});
-    if (short_) cells.CountShort(rows[r], unplaced);
+    if (short_) cells.CountShort(rows[r], unplaced, fields.size());
     for (size_t c = 0; c < labels.size(); ++c)
       analogData.At(c, r)[0] = !unplaced && c + 1 < fields.size()
                                    ? cells.Read(fields[c + 1], rows[r], NumberFormat{}, kMissing, kMissing)

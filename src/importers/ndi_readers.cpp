@@ -434,7 +434,7 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       if (l.missing) continue;
       const bool short_ = l.fields.size() < kAuroraFields;
       const bool unplacedCells = short_ && l.blanksAlone;
-      if (short_) cells.CountShort(l.text, unplacedCells);
+      if (short_) cells.CountShort(l.text, unplacedCells, l.fields.size());
       auto value = [&](size_t field, float scale) {
         if (unplacedCells || field >= l.fields.size()) return kMissingValue;
         const float v = cells.Read(l.fields[field], l.text, NumberFormat{}, kMissingValue, kMissingValue);

@@ -335,7 +335,7 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
     const bool short_ = cells.size() < n + 1 && !IsCutLastLine(text_, rows[r]);
     if (short_) {
       const bool unplaced = !shortRows.CutAtSeparators(rows[r], NumberFormat{});
-      shortRows.CountShort(rows[r], unplaced);
+      shortRows.CountShort(rows[r], unplaced, cells.size());
       if (unplaced) cells.resize(std::min<size_t>(cells.size(), 1));
     }
     for (size_t i = 0; i < n; ++i) {

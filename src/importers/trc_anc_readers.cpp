@@ -365,7 +365,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     lastFields = fieldsRead;
     const bool short_ = fieldsRead < lastColumn + 1 && !IsCutLastLine(text_, line);
     const bool unplaced = short_ && !shortRows.CutAtSeparators(line, NumberFormat{});
-    if (short_) shortRows.CountShort(line, unplaced);
+    if (short_) shortRows.CountShort(line, unplaced, fieldsRead);
     size_t odd = 0;  // cells that hold no number (an empty one is a gap: it stays missing)
     for (size_t index = 0; index < (unplaced ? 0 : fieldsRead); ++index) {
       const int32_t to = target[index];
@@ -542,7 +542,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
     }
     const bool short_ = fieldsRead < channels + 1 && !IsCutLastLine(text_, line);
     const bool unplaced = short_ && !shortRows.CutAtSeparators(line, NumberFormat{});
-    if (short_) shortRows.CountShort(line, unplaced);
+    if (short_) shortRows.CountShort(line, unplaced, fieldsRead);
     if (unplaced) fieldsRead = std::min<size_t>(fieldsRead, 1);
     for (size_t k = fieldsRead == 0 ? 0 : fieldsRead - 1; k < channels; ++k) channel[k][f] = kMissing;
     size_t odd = 0;  // cells that hold no number

@@ -667,7 +667,7 @@ class Importer {
       size_t placed = cells.size();
       if (cells.size() < columns_.size() + 1 && !kw::core::IsCutLastLine(text_, rows_[r])) {
         const bool unplaced = !shortRows.CutAtSeparators(rows_[r], form_);
-        shortRows.CountShort(rows_[r], unplaced);
+        shortRows.CountShort(rows_[r], unplaced, cells.size());
         if (unplaced) placed = std::min<size_t>(placed, 1);
       }
       for (size_t i = 0; i < columns_.size(); ++i) {

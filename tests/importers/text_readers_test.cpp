@@ -363,7 +363,7 @@ TEST(AncText, EmptyNamesAndCells) {
             (std::vector<std::string>{
                 "3 values are missing: 2 are empty (the first on line 7) and 1 is no number (the "
                 "first \"x\", line 8)",
-                "1 row holds fewer than the 3 fields of a whole row (line 10): the values it lacks are missing"}));
+                "1 row holds fewer than the 3 fields of a whole row (line 10, from column 3 on): the values it lacks are missing"}));
   EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 2);
   const auto* labels = file->FindParameter("ANALOG", "LABELS");
   ASSERT_NE(labels, nullptr);
