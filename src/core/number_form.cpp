@@ -164,8 +164,11 @@ void SampleCells::Count(FileCell kind, std::string_view cell, std::string_view l
   tally_.Count(kind, cell, tally_.FirstOf(kind) ? LineNumberOf(text_, line) : 0);
 }
 
-void SampleCells::CountShort(std::string_view line, bool unplaced) {
-  if (shortRows_++ == 0) firstShort_ = LineNumberOf(text_, line);
+void SampleCells::CountShort(std::string_view line, bool unplaced, size_t fields) {
+  if (shortRows_++ == 0) {
+    firstShort_ = LineNumberOf(text_, line);
+    firstShortEnd_ = unplaced || fields == 0 ? 0 : fields + 1;
+  }
   unplaced_ += unplaced ? 1 : 0;
 }
 
@@ -188,7 +191,9 @@ std::vector<std::string> SampleCells::Warnings(std::string_view what, size_t nee
     const bool one = shortRows_ == 1;
     std::string text = rows(shortRows_) + " fewer than the " + std::to_string(needed) +
                        " fields of a whole row (" + (one ? "line " : "the first on line ") +
-                       std::to_string(firstShort_) + "): ";
+                       std::to_string(firstShort_) +
+                       (firstShortEnd_ > 0 ? ", from column " + std::to_string(firstShortEnd_) + " on" : std::string()) +
+                       "): ";
     if (unplaced_ == shortRows_)
       text +=
           std::string(

@@ -109,8 +109,9 @@ class SampleCells {
   // Counts a cell of the kind (empty, unfit or no number) of line.
   void Count(FileCell kind, std::string_view cell, std::string_view line);
   // A row short of the fields of a whole row: the values it lacks are missing; unplaced, all of its
-  // values (no value's column is known).
-  void CountShort(std::string_view line, bool unplaced);
+  // values (no value's column is known). fields: those the row holds, so that the warning names
+  // the column where its values end (0: not named).
+  void CountShort(std::string_view line, bool unplaced, size_t fields = 0);
   // A row of more fields than a whole row where a comma separates them: one may hold a decimal comma,
   // and no value's column is known; all of its values are missing.
   void CountLong(std::string_view line);
@@ -126,6 +127,7 @@ class SampleCells {
   FileCellTally tally_;
   size_t shortRows_ = 0, unplaced_ = 0, longRows_ = 0;
   size_t firstShort_ = 0, firstLong_ = 0;
+  size_t firstShortEnd_ = 0;  // the first column the first placed short row lacks (from 1), 0: none
 };
 
 }  // namespace kw::core

@@ -435,7 +435,7 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                         const bool long_ = how.titledFields > 0 && format == NumberFormat{',', '.'} &&
                                            CountFilledFields(fields) > how.titledFields;
                         const bool unplaced = long_ || (short_ && !counter.CutAtSeparators(line, format));
-                        if (short_) counter.CountShort(line, unplaced);
+                        if (short_) counter.CountShort(line, unplaced, count);
                         if (long_) counter.CountLong(line);
                         if (!how.extraValuesOf.empty() && !zeros) {
                           size_t filled = fields.size();
@@ -449,6 +449,12 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                           float value = 0.0f;
                           if (unplaced) {
                             value = kNotFound;
+                          } else if (how.fromEnd && short_) {
+                            // A short line lacks its last values: its channels stand where a
+                            // whole row's do.
+                            const size_t column = needed - n + k;
+                            value = column < count ? FormatCell(fields[column], format, how.mark, counter, line)
+                                                   : kNotFound;
                           } else if (how.fromEnd) {
                             value = count + k >= n ? FormatCell(Field(fields, count + k - n), format,
                                                                 how.mark, counter, line)
@@ -572,8 +578,13 @@ AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, 
     }
     widest = std::max(widest, count);
   }
+  // A first line cut short of its last values names no fewer columns than the lines share.
+  size_t usual = 0, usualLines = 0;
+  for (const auto& [count, lineCount] : fills)
+    if (count <= shared && lineCount >= usualLines) usualLines = lineCount, usual = count;
   line = first;
-  read.channels = DefaultChannels(prefix, std::max<size_t>({filled, std::min(written, widest), 1}));
+  read.channels =
+      DefaultChannels(prefix, std::max<size_t>({filled, std::min(std::max(written, usual), widest), 1}));
   const size_t expected = text.size() / (line.size() + 1) + 1;
   for (AnalogFileChannel& channel : read.channels) {
     channel.units = units;
@@ -1286,7 +1297,7 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
         // A line short of channels lacks its last values; cut at blanks alone, all of them.
         const bool short_ = f.size() < read.channels.size() + 1;
         const bool unplaced = short_ && !cells.CutAtSeparators(line, format);
-        if (short_) cells.CountShort(line, unplaced);
+        if (short_) cells.CountShort(line, unplaced, f.size());
         for (size_t k = 0; k < read.channels.size(); ++k) {
           std::vector<float>& samples = read.channels[k].samples;
           if (samples.size() <= index) samples.resize(index + 1, 0.0f);

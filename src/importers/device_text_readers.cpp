@@ -186,6 +186,9 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   const size_t passedOver = rowLines.size() - lastData;
   rowLines.resize(lastData);
   size_t lastFields = 0;
+  // A row short of the fields of a whole row: the coordinates it lacks are missing, said; all of
+  // them where blanks alone cut it.
+  SampleCells shortRows(text_);
   for (std::string_view row : rowLines) {
     // The tabs around the row enclose empty cells: an empty first coordinate moves no other.
     SplitRowFields(text_, row, NumberFormat{}, fields);
@@ -194,6 +197,10 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
     if (f == SIZE_MAX) return Refuse("its rows are more than its size can hold");
     if (fields.size() - TrailingTabs(text_, row) > static_cast<size_t>(markers) * 3) frameNumbers = true;
     const size_t first = frameNumbers ? 1 : 0;
+    const bool short_ = fields.size() < first + 3 * names.size() && !IsCutLastLine(text_, row);
+    const bool unplaced = short_ && !shortRows.CutAtSeparators(row, NumberFormat{});
+    if (short_) shortRows.CountShort(row, unplaced, fields.size());
+    if (unplaced) fields.clear();
     for (size_t p = 0; p < names.size(); ++p) {
       float* v = pointData.At(p, f);
       for (size_t axis = 0; axis < 3; ++axis) {
@@ -222,6 +229,8 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   if (passedOver > 0)
     Warn(std::to_string(passedOver) + " lines of no number after the last row were passed over");
   if (unreadable.Any()) Warn(unreadable.Warning("coordinates"));
+  for (const std::string& warning : shortRows.Warnings("coordinates", (frameNumbers ? 1 : 0) + 3 * names.size()))
+    Warn(warning);
   firstFrame = 1;
   lastFrame = static_cast<int32_t>(rows);
   if (c3dgroup* point = FindGroup("POINT")) point->SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
@@ -408,7 +417,7 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
       if (counts[c] > static_cast<int64_t>(rows)) needed = c + 1;
     const bool short_ = fields.size() < needed && !IsCutLastLine(text_, line);
     const bool unplaced = short_ && !cells.CutAtSeparators(line, NumberFormat{});
-    if (short_) cells.CountShort(line, unplaced);
+    if (short_) cells.CountShort(line, unplaced, fields.size());
     for (size_t k = 0; k < kept.size(); ++k) {
       const float v = unplaced || kept[k] >= fields.size()
                           ? kMissing
@@ -807,15 +816,19 @@ bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
   SetStringParameter("ANALOG", "FORMAT", "SIGNED");
   analogData.Reset(labels.size(), 1);
   analogData.Resize(rows.size());
-  std::vector<float> last(labels.size(), 0.0f);
   SampleCells cells(text_);
   for (size_t r = 0; r < rows.size(); ++r) {
     // The tabs around a row enclose its first and last cells: an empty cell is missing, counted.
     SplitRowFields(text_, rows[r], NumberFormat{}, fields);
-    // Values past the channels have no place; a channel a row does not reach keeps its last value.
-    for (size_t i = 1; i < fields.size() && i <= labels.size(); ++i)
-      last[i - 1] = cells.Read(fields[i], rows[r], NumberFormat{}, kMissing, kMissing);
-    for (size_t c = 0; c < labels.size(); ++c) analogData.At(c, r)[0] = last[c];
+    // Values past the channels have no place; a channel a row does not reach is missing in it, the
+    // row said short (all of its values missing where blanks alone cut it).
+    const bool short_ = fields.size() < labels.size() + 1 && !IsCutLastLine(text_, rows[r]);
+    const bool unplaced = short_ && !cells.CutAtSeparators(rows[r], NumberFormat{});
+    if (short_) cells.CountShort(rows[r], unplaced, fields.size());
+    for (size_t c = 0; c < labels.size(); ++c)
+      analogData.At(c, r)[0] = !unplaced && c + 1 < fields.size()
+                                   ? cells.Read(fields[c + 1], rows[r], NumberFormat{}, kMissing, kMissing)
+                                   : kMissing;
   }
   for (const std::string& warning : cells.Warnings("values", labels.size() + 1)) Warn(warning);
   analogSamplesPerFrame = 1;

@@ -42,7 +42,7 @@ class LabRows {
     unplaced_ = false;
     if (fields_.size() < needed) {
       unplaced_ = !cells_.CutAtSeparators(line, format_);
-      cells_.CountShort(line, unplaced_);
+      cells_.CountShort(line, unplaced_, fields_.size());
     }
     return fields_;
   }

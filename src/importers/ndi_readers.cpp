@@ -245,6 +245,9 @@ struct AuroraLine {
   bool blanksAlone = false;  // no tab cuts the line (an empty cell leaves no field)
   // The frame counter (field 3 of a MISSING line, field 10 of a frame line), when it is one.
   bool counted = false;
+  // A MISSING line or a frame line of all its fields: its counter may set the first frame and the
+  // rate (a line short of fields may have lost its counter, its last field then a value).
+  bool whole = false;
   double counter = 0.0;
 };
 
@@ -295,6 +298,7 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
     }
     // The counter is a frame line's last field, the last one a line short of fields holds too.
     parsed.counted = ReadHexCounter(FieldAt(parsed.fields, CounterField(parsed)), parsed.counter);
+    parsed.whole = parsed.missing || parsed.fields.size() >= kAuroraFields;
     lines.push_back(std::move(parsed));
   }
   auto usable = [&](std::string_view port) {
@@ -315,11 +319,11 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].port != inUse) continue;
     if (first < 0) {
-      if (!lines[i].missing && lines[i].counted) first = static_cast<int64_t>(i);
+      if (!lines[i].missing && lines[i].counted && lines[i].whole) first = static_cast<int64_t>(i);
       continue;
     }
     ++between;
-    if (lines[i].missing || !lines[i].counted) continue;
+    if (lines[i].missing || !lines[i].counted || !lines[i].whole) continue;
     step = std::fabs(lines[i].counter - lines[static_cast<size_t>(first)].counter) / static_cast<double>(between);
     if (step > 0.0 && std::isfinite(1.0 / step)) recording.rate = static_cast<float>(1000.0 / step);
     break;
@@ -330,31 +334,38 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
   const bool byCounter = step > 0.0 && std::isfinite(1000.0 / step);
   double origin = 0.0;
   for (const AuroraLine& l : lines)
-    if (l.counted) {
+    if (l.counted && l.whole) {
       origin = l.counter;
       break;
     }
   // The most frames the text may give: nine values of two ports a frame, at most 16 cells a byte.
   const size_t limit = static_cast<size_t>(std::min<uint64_t>((uint64_t{16} * text.size() + 4096) / 18, INT32_MAX));
   std::vector<size_t> frameOf(lines.size(), SIZE_MAX);
+  std::vector<bool> byOrder(lines.size(), false);  // placed by its place, its counter no time
   size_t frames = 0;
   {
     size_t order[2] = {0, 0};
     std::vector<std::vector<bool>> taken(2);
+    // A line short of fields whose counter places it on no frame (its counter lost with its end)
+    // waits for the lines after it, with the reason it would be passed over.
+    std::vector<std::pair<size_t, std::string>> waiting;
     for (size_t i = 0; i < lines.size(); ++i) {
       const AuroraLine& l = lines[i];
       const size_t port = l.port == "00" ? 0 : 1;
       size_t frame = order[port]++;
       if (byCounter) {
-        if (!l.counted) {
-          unplaced.Add(text, l.text,
-                       "gives no frame counter (\"" + std::string(FieldAt(l.fields, CounterField(l)).substr(0, 20)) + "\")");
-          continue;
-        }
-        const double at = (l.counter - origin) / step;
+        std::string why;
+        const double at = l.counted ? (l.counter - origin) / step : 0.0;
         const double nearest = std::round(at);
-        if (!(nearest >= 0.0) || std::fabs(at - nearest) > 0.25 || nearest >= static_cast<double>(limit)) {
-          unplaced.Add(text, l.text, "gives a frame counter that falls on no frame after the first");
+        if (!l.counted)
+          why = "gives no frame counter (\"" + std::string(FieldAt(l.fields, CounterField(l)).substr(0, 20)) + "\")";
+        else if (!(nearest >= 0.0) || std::fabs(at - nearest) > 0.25 || nearest >= static_cast<double>(limit))
+          why = "gives a frame counter that falls on no frame after the first";
+        if (!why.empty()) {
+          if (l.whole)
+            unplaced.Add(text, l.text, why);
+          else
+            waiting.emplace_back(i, why);
           continue;
         }
         frame = static_cast<size_t>(nearest);
@@ -367,6 +378,38 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       }
       taken[port][frame] = true;
       frameOf[i] = frame;
+      frames = std::max(frames, frame + 1);
+    }
+    // A waiting line takes the frame after its port's line before it, where that frame is free and
+    // before the frame of its port's line after it: else it is passed over.
+    for (const auto& [i, why] : waiting) {
+      const AuroraLine& l = lines[i];
+      const size_t port = l.port == "00" ? 0 : 1;
+      size_t before = SIZE_MAX, after = SIZE_MAX;
+      for (size_t j = i; j-- > 0 && before == SIZE_MAX;)
+        if (lines[j].port == l.port && frameOf[j] != SIZE_MAX) before = frameOf[j];
+      for (size_t j = i + 1; j < lines.size() && after == SIZE_MAX; ++j)
+        if (lines[j].port == l.port && frameOf[j] != SIZE_MAX) after = frameOf[j];
+      // The first line of the recording, before the first frame a counter gives: every frame moves
+      // one on.
+      if (before == SIZE_MAX && after == 0 && frames < limit) {
+        for (size_t& f : frameOf)
+          if (f != SIZE_MAX) ++f;
+        for (std::vector<bool>& t : taken) t.insert(t.begin(), false);
+        ++frames;
+        after = 1;
+      }
+      const size_t frame = before == SIZE_MAX ? (after != SIZE_MAX ? after - 1 : SIZE_MAX) : before + 1;
+      const bool free = frame < limit && (frame >= taken[port].size() || !taken[port][frame]) &&
+                        (after == SIZE_MAX || frame < after);
+      if (!free) {
+        unplaced.Add(text, l.text, why);
+        continue;
+      }
+      if (taken[port].size() <= frame) taken[port].resize(frame + 1, false);
+      taken[port][frame] = true;
+      frameOf[i] = frame;
+      byOrder[i] = true;
       frames = std::max(frames, frame + 1);
     }
   }
@@ -387,11 +430,11 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       if (l.port != port || frameOf[n] == SIZE_MAX) continue;
       const size_t i = frameOf[n];
       given[i] = true;
-      if (l.counted) p.time[i] = static_cast<float>(l.counter);
+      if (l.counted && !byOrder[n]) p.time[i] = static_cast<float>(l.counter);
       if (l.missing) continue;
       const bool short_ = l.fields.size() < kAuroraFields;
       const bool unplacedCells = short_ && l.blanksAlone;
-      if (short_) cells.CountShort(l.text, unplacedCells);
+      if (short_) cells.CountShort(l.text, unplacedCells, l.fields.size());
       auto value = [&](size_t field, float scale) {
         if (unplacedCells || field >= l.fields.size()) return kMissingValue;
         const float v = cells.Read(l.fields[field], l.text, NumberFormat{}, kMissingValue, kMissingValue);
@@ -500,6 +543,10 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
     if (fields.size() < 10 || count > 10) {
       sample.misfit = true;
       sample.missing = true;
+      // Its frame number, where its first field holds one, still places the tool's first sample.
+      float frame = 0.0f;
+      sample.framed = !fields.empty() && kw::core::ReadFormatCell(fields[0], form, frame) == kw::core::FileCell::number;
+      sample.frame = sample.framed ? frame : 0.0f;
       passedOver.Add(text, line,
                      "holds " + std::to_string(fields.size() < 10 ? fields.size() : count) + " fields, not the 10 of a sample" +
                          (form.separator == ',' && count > 10 ? " (a number with a decimal comma among the commas perhaps)" : ""));

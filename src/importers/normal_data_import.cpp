@@ -156,7 +156,7 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table, std::string&
     }
     const bool short_ = !fields.empty() && fields.size() < needed && !IsCutLastLine(text, row);
     const bool unplaced = short_ && !cells.CutAtSeparators(row, NumberFormat{});
-    if (short_) cells.CountShort(row, unplaced);
+    if (short_) cells.CountShort(row, unplaced, fields.size());
     auto value = [&](size_t c) {
       return unplaced || c >= fields.size()
                  ? kw::data::kMissing

@@ -327,8 +327,17 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   // An empty cell and NODATA are the export's missing value; any other cell that is no number is
   // missing too, and counted.
   kw::core::FileCellTally unreadable;
+  // A row short of the cells of its columns: the values it lacks are missing, said; all of them
+  // where blanks alone cut it.
+  SampleCells shortRows(text_);
   for (size_t r = 0; r < rows.size(); ++r) {
     SplitRowCells(text_, rows[r], cells);
+    const bool short_ = cells.size() < n + 1 && !IsCutLastLine(text_, rows[r]);
+    if (short_) {
+      const bool unplaced = !shortRows.CutAtSeparators(rows[r], NumberFormat{});
+      shortRows.CountShort(rows[r], unplaced, cells.size());
+      if (unplaced) cells.resize(std::min<size_t>(cells.size(), 1));
+    }
     for (size_t i = 0; i < n; ++i) {
       const Column& c = columns[i];
       if (c.kind < 0 || labels[c.kind].empty()) continue;
@@ -359,6 +368,7 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   if (!labels[kRotation].empty())
     for (size_t f = 0; f < frameCount; ++f) MarkMissingPoints(rotationData, f);
   if (unreadable.Any()) Warn(unreadable.Warning("values"));
+  for (const std::string& warning : shortRows.Warnings("values", n + 1)) Warn(warning);
 
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(frameCount, INT32_MAX)));
   SetPointRate(static_cast<float>(pointRate));

@@ -159,7 +159,7 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
     SplitRowFields(text, dataLines[f], NumberFormat{}, fields);
     const bool short_ = fields.size() < needed;
     const bool unplaced = short_ && !cells.CutAtSeparators(dataLines[f], NumberFormat{});
-    if (short_) cells.CountShort(dataLines[f], unplaced);
+    if (short_) cells.CountShort(dataLines[f], unplaced, fields.size());
     for (size_t k = 0; k < recording.items.size() && !unplaced; ++k) {
       bool numbers = true;
       for (size_t i = 0; i < per && numbers; ++i) {

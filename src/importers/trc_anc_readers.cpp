@@ -310,6 +310,21 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   }
   if (markers.empty()) return Refuse("its coordinate labels name no marker");
   NameRepeatedMarkers(markers);
+  // A marker whose labels give no column for one of its coordinates (a file of X and Y alone) is
+  // missing in every frame, said.
+  std::vector<unsigned> axes(markers.size(), 0);
+  for (const TrcColumn& c : columns) axes[c.marker] |= 1u << c.axis;
+  std::string partial;
+  size_t partialCount = 0;
+  for (size_t m = 0; m < markers.size(); ++m) {
+    if (axes[m] == 7u) continue;
+    if (partialCount++ < 4) partial += (partial.empty() ? "" : ", ") + markers[m];
+  }
+  if (partialCount > 0)
+    Warn(std::to_string(partialCount) + (partialCount == 1 ? " marker lacks" : " markers lack") +
+         " a column for X, Y or Z (line " + std::to_string(LineNumberOf(text_, labelLine)) + ": " +
+         partial + (partialCount > 4 ? ", ..." : "") + "): " + (partialCount == 1 ? "its" : "their") +
+         " points are missing in every frame");
 
   // The data: the first row after the first "Frame#" line (its coordinate labels are no row).
   lines.Rewind();
@@ -332,6 +347,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   std::vector<float> rowValues(lastColumn + 1);
   std::vector<CellKind> cells(lastColumn + 1);
   kw::core::FileCellTally unreadable;
+  // A row short of the fields of a whole row: the coordinates it lacks are missing, said; all of
+  // them where blanks alone cut it (no coordinate's column is known).
+  SampleCells shortRows(text_);
   std::string_view lastLine;
   size_t lastFields = 0;
   const char* releaseAt = line.data() + kReleaseStep;
@@ -345,8 +363,11 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     }
     const size_t fieldsRead = ReadRowCells(line, lastColumn + 1, rowValues.data(), cells.data());
     lastFields = fieldsRead;
+    const bool short_ = fieldsRead < lastColumn + 1 && !IsCutLastLine(text_, line);
+    const bool unplaced = short_ && !shortRows.CutAtSeparators(line, NumberFormat{});
+    if (short_) shortRows.CountShort(line, unplaced, fieldsRead);
     size_t odd = 0;  // cells that hold no number (an empty one is a gap: it stays missing)
-    for (size_t index = 0; index < fieldsRead; ++index) {
+    for (size_t index = 0; index < (unplaced ? 0 : fieldsRead); ++index) {
       const int32_t to = target[index];
       if (to < 0 || cells[index] == CellKind::empty) continue;
       const bool number = cells[index] == CellKind::number;
@@ -366,6 +387,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   pointData.Resize(frames);
   if (frames == 0) return Refuse("no whole data row follows its header");
   if (unreadable.Any()) Warn(unreadable.Warning("coordinates"));
+  for (const std::string& warning : shortRows.Warnings("coordinates", lastColumn + 1)) Warn(warning);
   if (numFrames >= 0 && static_cast<size_t>(numFrames) != frames)
     Warn("its header gives NumFrames " + std::to_string(numFrames) + ", and it holds " +
          std::to_string(frames) + " frames: the frames it holds are read");
@@ -496,8 +518,11 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   std::vector<float*> channel(channels);
   size_t framesMapped = 0;
   std::string_view lastLine;
-  size_t lastFields = 0, shortRows = 0;
+  size_t lastFields = 0;
   kw::core::FileCellTally notNumbers;
+  // A row short of the values of its channels: the values it lacks are missing, said; all of them
+  // where blanks alone cut it.
+  SampleCells shortRows(text_);
   const char* releaseAt = line.data() + kReleaseStep;
   do {
     const size_t f = rows.Next();
@@ -508,15 +533,18 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
       releaseAt = line.data() + kReleaseStep;
     }
     // Field 0 is the sample time. An empty cell, and a value no number holds (nan, inf, beyond a
-    // float, text), is missing and counted; an absent cell (a row short of values) is 0, and the
-    // short rows are counted.
-    const size_t fieldsRead = ReadRowCells(line, channels + 1, values.data(), cells.data());
+    // float, text), is missing and counted; an absent cell (a row short of values) is missing too.
+    size_t fieldsRead = ReadRowCells(line, channels + 1, values.data(), cells.data());
     lastFields = fieldsRead;
     if (f == 0 || analogData.Frames() != framesMapped) {
       for (size_t k = 0; k < channels; ++k) channel[k] = analogData.At(k, 0);
       framesMapped = analogData.Frames();
     }
-    if (fieldsRead < channels + 1) ++shortRows;
+    const bool short_ = fieldsRead < channels + 1 && !IsCutLastLine(text_, line);
+    const bool unplaced = short_ && !shortRows.CutAtSeparators(line, NumberFormat{});
+    if (short_) shortRows.CountShort(line, unplaced, fieldsRead);
+    if (unplaced) fieldsRead = std::min<size_t>(fieldsRead, 1);
+    for (size_t k = fieldsRead == 0 ? 0 : fieldsRead - 1; k < channels; ++k) channel[k][f] = kMissing;
     size_t odd = 0;  // cells that hold no number
     for (size_t k = 0; k + 1 < fieldsRead; ++k) {
       const bool number = cells[k + 1] == CellKind::number;
@@ -533,14 +561,10 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   } while (lines.Next(line));
   lastFields -= std::min(lastFields, TrailingTabs(text_, lastLine));
   const size_t samples = WholeRows(rows.Count(), lastLine, lastFields, channels + 1, "sample");
-  // A last row left out is no short row.
-  if (samples < rows.Count() && shortRows > 0) --shortRows;
   analogData.Resize(samples);
   if (samples == 0) return Refuse("it holds no whole sample line");
   if (notNumbers.Any()) Warn(notNumbers.Warning("values"));
-  if (shortRows > 0)
-    Warn(std::to_string(shortRows) + " sample lines hold fewer values than its " + std::to_string(channels) +
-         " channels; the values they lack are 0");
+  for (const std::string& warning : shortRows.Warnings("values", channels + 1)) Warn(warning);
   if (headerChannels >= 0 && static_cast<size_t>(headerChannels) != channels)
     Warn("its header gives #Channels: " + std::string(channelsText) + ", and its Name line names " +
          std::to_string(channels) + " channels: the named channels are read");

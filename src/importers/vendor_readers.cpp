@@ -108,7 +108,7 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
       previousFields = fields.size();
       const bool short_ = fields.size() < width;
       const bool unplaced = short_ && !cells.CutAtSeparators(l, NumberFormat{});
-      if (short_) cells.CountShort(l, unplaced);
+      if (short_) cells.CountShort(l, unplaced, fields.size());
       auto value = [&](size_t i) {
         return unplaced || i >= fields.size() ? kMissing
                                               : cells.Read(fields[i], l, NumberFormat{}, kMissing, kMissing);
@@ -503,7 +503,7 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     }
     const bool short_ = !cut && fields.size() < static_cast<size_t>(kSimmColumns);
     const bool unplaced = short_ && !cells.CutAtSeparators(line, NumberFormat{});
-    if (short_) cells.CountShort(line, unplaced);
+    if (short_) cells.CountShort(line, unplaced, fields.size());
     for (size_t c = 0; c < static_cast<size_t>(kSimmColumns); ++c) {
       if (unplaced || c >= fields.size()) {
         table.values.push_back(kMissing);

@@ -72,11 +72,14 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
     return refusal.empty() ? kw::pipeline::RefuseReplacingWrittenFile(path, written, log) : refusal;
   });
   // A parameter name the command does not have is said: its value is not used.
-  if (!KeepsTextVerbatim() && !CachedScriptText.empty()) {
-    for (const std::string& name : kw::pipeline::UnknownParameterNames(*this, CachedScriptText))
+  const std::string asWritten = std::move(WrittenScriptText);
+  WrittenScriptText.clear();
+  const std::string& text = asWritten.empty() ? CachedScriptText : asWritten;
+  if (!KeepsTextVerbatim() && !text.empty()) {
+    for (const std::string& name : kw::pipeline::UnknownParameterNames(*this, text))
       log.AddString("\tWarning! " + ScriptName() + " has no parameter " + name + "; its value is not used.", LOG_WARNING);
     // A parameter given twice takes its first value: the others are said not to be used.
-    for (const auto& [name, first] : kw::pipeline::RepeatedParameters(*this, CachedScriptText))
+    for (const auto& [name, first] : kw::pipeline::RepeatedParameters(*this, text))
       log.AddString("\tWarning! " + ScriptName() + " is given " + name + " more than once; its first value \"" + first +
                         "\" is used and the others are not.",
                     LOG_WARNING);
@@ -492,6 +495,16 @@ std::vector<std::string> ChooseFilesForParameter(const CCommandBase& command, co
   }
   GetFileNamesOrPrompt(paths, dialog.title, dialog.filter, dialog.singleFile, dialog.startFolder);
   return paths;
+}
+
+const std::vector<int32_t>& UserPromptedMessages() {
+  static const std::vector<int32_t> ids = {25032, 25059};
+  return ids;
+}
+
+bool SayUserPrompted(CProcessingLog& log, int32_t id) {
+  if (!kw::pipeline::PipelineInteraction().AnswersDialogs()) return false;
+  return log.AddMessage(id);
 }
 
 void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,

@@ -3,6 +3,7 @@
 // editor and the placeholder for a command name that is not registered.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -64,6 +65,10 @@ class CCommandBase : public CCommandProperties {
 
   // Regenerates the command part of the cached text, keeping its leading comment lines.
   void RefreshScriptText();
+  // The text as the script wrote it, kept while pipeline parameters substituted into the values
+  // make the cached text again from them: Run says from it the parameters the command does not
+  // have or is given twice, then drops it. Empty: the cached text is as written.
+  std::string WrittenScriptText;
   // The base editor, whatever the command's own EditParameters does; true on an accepted OK.
   bool EditParametersAsText();
 
@@ -136,6 +141,11 @@ struct FileParameterDialog {
 };
 std::vector<std::string> ChooseFilesForParameter(const CCommandBase& command, const std::string& parameter,
                                                  const FileParameterDialog& dialog, CProcessingLog& log);
+// The catalogue messages that say the user was asked for something ("User prompted for movement
+// files."). SayUserPrompted writes one only where someone answers dialogs: a run that asks no one
+// (a batch run) says instead what it did, in the line of the question it could not ask.
+const std::vector<int32_t>& UserPromptedMessages();
+bool SayUserPrompted(CProcessingLog& log, int32_t id);
 // "\tError! <command>: <PARAMETER> names no file[ (why)], and no one can choose one in a batch run."
 void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
                         const std::string& why = "");

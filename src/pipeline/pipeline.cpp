@@ -191,8 +191,12 @@ void SubstitutePipelineParameters(const CCommandProperties& block, CCommandBase&
     }
   }
   // The values stand as substituted; the text is regenerated to show them. It is not parsed
-  // back, which would cut escaped ";" and "!" out of the values again.
-  if (anySubstituted) command.RefreshScriptText();
+  // back, which would cut escaped ";" and "!" out of the values again. The text as written is kept
+  // for the run to say what it names that the command does not take.
+  if (anySubstituted) {
+    command.WrittenScriptText = command.GetScriptText();
+    command.RefreshScriptText();
+  }
 }
 
 void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
@@ -237,6 +241,7 @@ void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
     if (RecordParameterValues) RunObserver().SetParameterValue(parameter.Value, parameter.CanonicalName());
   }
   command->CachedScriptText = saved;
+  command->WrittenScriptText.clear();
   std::string text = saved;
   ParseCommandText(text, *command);
 }

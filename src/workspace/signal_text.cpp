@@ -690,6 +690,9 @@ class Importer {
 
   void ReadData() {
     size_t longRows = 0, extraValues = 0, firstLong = 0;
+    // A row short of the cells of its columns: the values it lacks are missing, said; all of them
+    // where blanks alone cut it.
+    kw::core::SampleCells shortRows(text_);
     for (size_t r = 0; r < rows_.size() && r + 1 < INT32_MAX; ++r) {
       const int32_t n = static_cast<int32_t>(r + 1);
       const std::vector<std::string_view>& cells = RowCells(r);
@@ -697,6 +700,12 @@ class Importer {
       if (cells.size() > columns_.size() + 1) {
         if (longRows++ == 0) firstLong = kw::core::LineNumberOf(text_, rows_[r]);
         extraValues += cells.size() - columns_.size() - 1;
+      }
+      size_t placed = cells.size();
+      if (cells.size() < columns_.size() + 1 && !kw::core::IsCutLastLine(text_, rows_[r])) {
+        const bool unplaced = !shortRows.CutAtSeparators(rows_[r], form_);
+        shortRows.CountShort(rows_[r], unplaced, cells.size());
+        if (unplaced) placed = std::min<size_t>(placed, 1);
       }
       for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
@@ -706,9 +715,10 @@ class Importer {
                              log_.FormatSignalPath4(SignalTypeName(c.type), c.folder, c.name,
                                                     ComponentName(c.component, c.type)));
         }
-        Place(c, n, DataValue(i + 1 < cells.size() ? cells[i + 1] : std::string_view(), rows_[r]));
+        Place(c, n, DataValue(i + 1 < placed ? cells[i + 1] : std::string_view(), rows_[r]));
       }
     }
+    for (const std::string& warning : shortRows.Warnings("values", columns_.size() + 1)) Warn(warning + ".");
     if (longRows > 0)
       Warn(std::to_string(longRows) + (longRows == 1 ? " row holds " : " rows hold ") + std::to_string(extraValues) +
            (extraValues == 1 ? " cell" : " cells") + " past the " + std::to_string(columns_.size()) +

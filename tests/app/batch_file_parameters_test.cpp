@@ -6,7 +6,9 @@
 // file and where they stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include "app/program_commands.h"
 #include "batch_fixture.h"
+#include "core/default_messages.h"
 #include "core/text_catalogue.h"
 #include "kestrova_test_paths.h"
 #include "pipeline/command_base.h"
@@ -469,6 +472,105 @@ TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) 
   WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=asis.txt\n;\n");
   EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
   EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
+}
+
+}  // namespace batch
+
+namespace batch {
+
+// A batch run asks no one: no line of its log says a user was prompted. Every message of the
+// catalogue that says so is one the prompt rule writes (UserPromptedMessages), and the commands
+// that write one, run where they would ask, say the question they could not ask instead.
+TEST_F(BatchFileParametersTest, ABatchRunSaysNoPromptItDidNotAsk) {
+  const std::vector<int32_t>& rule = UserPromptedMessages();
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < kDefaultMessageCount; ++i) {
+    std::string text = kDefaultMessages[i].text;
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("prompted") == std::string::npos) continue;
+    EXPECT_NE(std::find(rule.begin(), rule.end(), kDefaultMessages[i].id), rule.end())
+        << kDefaultMessages[i].id << " \"" << text << "\" says a user was prompted outside the prompt rule";
+    texts.push_back(text.substr(text.find_first_not_of('\t')));
+  }
+  ASSERT_EQ(texts.size(), rule.size());
+  const struct {
+    const char* script;
+    const char* asked;  // the line of the question that could not be asked
+  } runs[] = {
+      {"File_Open\n;\n", "Error! File_Open: FILE_NAME names no file"},
+      {"Create_Hybrid_Model\n/CALIBRATION_FILE=nothere.c3d\n;\n", "asked by Create_Hybrid_Model"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.script);
+    const fs::path place = Place("prompted");
+    WriteFile(place / "run.kss", run.script);
+    std::string out;
+    EXPECT_EQ(Batch("-s run.kss --batch", out, place.string()), 1) << out;
+    EXPECT_NE(out.find(run.asked), std::string::npos) << out;
+    for (const std::string& text : texts) EXPECT_EQ(out.find(text), std::string::npos) << out;
+  }
+}
+
+}  // namespace batch
+
+namespace batch {
+
+// Every command of the registry, in a batch run, given a parameter it does not have: a Warning!
+// names the command and the parameter, also where another of its parameters takes a pipeline
+// parameter's value (the text then shown is made again from the values), and a parameter given
+// twice is said there too. A command that passes its text on unread (Call_Plugin) is left out.
+TEST_F(BatchFileParametersTest, AParameterACommandDoesNotHaveIsSaidWhateverElseItIsGiven) {
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  struct Run {
+    std::string command;
+    std::string first;  // its first parameter, given a pipeline parameter's value (empty: none)
+    std::string value;  // that value: the parameter's default, so that the command does as without
+    std::string out;
+  };
+  std::vector<Run> runs;
+  for (const auto& prototype : catalogue.Prototypes) {
+    if (prototype->KeepsTextVerbatim()) continue;
+    runs.push_back({prototype->ScriptName(), "", "", ""});
+    if (prototype->Parameters.empty()) continue;
+    const CCommandParameter& first = prototype->Parameters.front();
+    runs.push_back({prototype->ScriptName(), first.CanonicalName(), first.DefaultValue, ""});
+  }
+  ASSERT_GT(runs.size(), 400u);
+  std::vector<fs::path> places;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    places.push_back(Place("unknown_" + std::to_string(i)));
+    std::string script;
+    if (!runs[i].first.empty())
+      script = "Set_Pipeline_Parameter\n/PARAMETER_NAME=P\n/PARAMETER_VALUE=" + runs[i].value + "\n;\n";
+    script += runs[i].command + "\n";
+    if (!runs[i].first.empty()) script += "/" + runs[i].first + "=::P\n/" + runs[i].first + "=::P\n";
+    script += "/ZZ_NO_SUCH_PARAMETER=1\n;\n";
+    WriteFile(places[i] / "run.kss", script);
+  }
+  std::atomic<size_t> next{0};
+  std::vector<std::future<void>> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.push_back(std::async(std::launch::async, [&] {
+      for (size_t i = next++; i < runs.size(); i = next++) {
+        const std::string line = "cd '" + places[i].string() + "' && " + Environment() + "timeout 120 '" +
+                                 std::string(KESTROVA_PROGRAM) + "' -s run.kss --batch > out.txt 2>&1 < /dev/null";
+        (void)std::system(line.c_str());
+        runs[i].out = ReadAll((places[i] / "out.txt").string());
+      }
+    }));
+  for (auto& w : workers) w.get();
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.command + (run.first.empty() ? std::string() : " /" + run.first + "=::P") + "\n" + run.out);
+    EXPECT_NE(run.out.find("Warning! " + run.command + " has no parameter ZZ_NO_SUCH_PARAMETER; its value is not used."),
+              std::string::npos);
+    if (!run.first.empty())
+      EXPECT_NE(run.out.find("Warning! " + run.command + " is given " + run.first + " more than once"),
+                std::string::npos);
+  }
 }
 
 }  // namespace batch

@@ -231,6 +231,7 @@ struct Placed {
   size_t row = 0;
   size_t column = 0;
   std::optional<std::string> cell;  // none: the plain file of that many rows
+  bool cut = false;                 // the row ends before the cell
 };
 
 // The file of a variant (with the one cell placed, when given).
@@ -260,7 +261,10 @@ std::string VariantText(const Table& t, const VariantInfo& v, const std::string&
     if (i == t.probeRow && v.cell != nullptr) cells.back() = v.cell;
     if (i == t.probeRow && v.variant == Variant::quotedCell) cells.back() = Quoted(cells.back());
     if (i + 1 == t.probeRow && v.variant == Variant::firstCellNoNumber) cells.front() = "abc";
-    if (placed != nullptr && placed->cell && i == placed->row) cells.at(placed->column) = *placed->cell;
+    if (placed != nullptr && placed->cell && i == placed->row) {
+      cells.at(placed->column) = *placed->cell;
+      if (placed->cut) cells.resize(placed->column);
+    }
     for (size_t c = 0; c < cells.size(); ++c) {
       if (v.variant == Variant::decimalComma) cells[c] = WithDecimalCommas(cells[c]);
       if (v.variant == Variant::allQuoted && cells[c] != "|") cells[c] = Quoted(cells[c]);
@@ -1577,11 +1581,14 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
 // comma in a file that writes decimal points, nan, inf, and the value between double quotes (which
 // reads as the value itself).
 struct PlacedCell {
-  enum Kind { text, empty, decimalComma, nan, inf, quoted } kind;
+  // cut: the row ends before the cell (a row cut short, a marker of X and Y but no Z): the cell
+  // and those after it are absent.
+  enum Kind { text, empty, decimalComma, nan, inf, quoted, cut } kind;
   const char* name;
 };
 constexpr PlacedCell kPlacedCells[] = {{PlacedCell::text, "abc"},
                                        {PlacedCell::empty, "empty"},
+                                       {PlacedCell::cut, "cut_before"},
                                        {PlacedCell::decimalComma, "decimal_comma"},
                                        {PlacedCell::nan, "nan"},
                                        {PlacedCell::inf, "minus_inf"},
@@ -1622,6 +1629,8 @@ std::string PlacedCellText(const PlacedCell& cell, const std::string& value) {
       return "-inf";
     case PlacedCell::quoted:
       return "\"" + value + "\"";
+    case PlacedCell::cut:
+      return {};
     case PlacedCell::decimalComma:
       break;
   }
@@ -1755,9 +1764,9 @@ const std::map<std::string, std::string>& WithoutRowsOfCells() {
   return readers;
 }
 
-// Every text reader's table with one cell of text, one empty cell, one stray decimal comma, nan,
-// -inf or a number between quotes in its first, middle or last column of values and in its first
-// row, a row of the format's probe, a row past it and its last row: every other value is read as
+// Every text reader's table with one cell of text, one empty cell, a row cut short before the
+// cell (its cells from it on absent), one stray decimal comma, nan, -inf or a number between
+// quotes in its first, middle or last column of values and in its first row, a row of the format's probe, a row past it and its last row: every other value is read as
 // the plain file reads it, the cell's value is missing and said in a warning naming the file and
 // line (the quoted number read as written, without a word). A text reader of the
 // registries without a table must say why its files hold no rows of cells.
@@ -1896,8 +1905,10 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
           // nothing (the format's own decimal mark there is the stray comma's).
           if (column == kFrameOrTimeCell &&
               (t.firstCellIsValue || t.firstValue == 0 || cell.kind == PlacedCell::decimalComma ||
-               (cell.kind == PlacedCell::empty && !t.emptyFirstCell.empty())))
+               cell.kind == PlacedCell::cut || (cell.kind == PlacedCell::empty && !t.emptyFirstCell.empty())))
             continue;
+          // A row cut before its first cell is an empty line, no row.
+          if (cell.kind == PlacedCell::cut && column == 0 && t.firstValue == 0) continue;
           jobs.push_back({&c, &cell, &row, column, {}, {}});
         }
   }
@@ -1929,6 +1940,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
                                 : job.column == 1 ? columns.size() / 2
                                                   : columns.size() - 1];
       placed.cell = PlacedCellText(*job.cell, t.row(placed.row)[placed.column]);
+      placed.cut = job.cell->kind == PlacedCell::cut;
       text = VariantText(t, kVariants[0], trialPath, &placed);
       const std::string head = t.head(placed.rows, false, trialPath);
       line = static_cast<size_t>(std::count(head.begin(), head.end(), '\n')) + placed.row + 1;

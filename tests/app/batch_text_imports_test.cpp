@@ -191,6 +191,38 @@ TEST_F(BatchTextImportsTest, ATrcWhoseLastWholeRowLacksItsLineEndKeepsThatRow) {
   }
 }
 
+// A TRC whose labels give two markers X and Y alone, beside one of all three: the third's
+// coordinates are read, the two are missing in every frame (no 0 for Z), said in a warning naming
+// the file, the labels' line and the markers.
+TEST_F(BatchTextImportsTest, ATrcMarkerWithoutAZColumnIsMissingAndSaid) {
+  std::string text =
+      "PathFileType\t4\t(X/Y/Z)\txy.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
+      "OrigDataStartFrame\tOrigNumFrames\n100\t100\t3\t3\tmm\t100\t1\t3\nFrame#\tTime\tA\t\tB\t\t\tC\t\n"
+      "\t\tX1\tY1\tX2\tY2\tZ2\tX3\tY3\n\n";
+  for (int f = 1; f <= 3; ++f) text += std::to_string(f) + "\t0.0" + std::to_string(f - 1) + "\t1\t2\t3\t4\t5\t6\t7\n";
+  const fs::path place = Place("xy");
+  WriteFile(place / "xy.trc", text);
+  WriteFile(place / "export.kss", "Export_Data_To_Ascii_File\n/FILE_NAME=out.txt\n/SIGNAL_TYPES=TARGET\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("xy.trc -s export.kss --batch", out, place.string()), 0) << out;
+  EXPECT_TRUE(LineHolding(out, {"Warning! xy.trc", "2 markers lack a column for X, Y or Z (line 5: A, C)",
+                                "missing in every frame"}))
+      << out;
+  std::istringstream rows(ReadAll((place / "out.txt").string()));
+  std::vector<std::string> last;
+  for (std::string line; std::getline(rows, line);) {
+    last.clear();
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) last.push_back(cell);
+  }
+  last.resize(10);
+  // ITEM, then A, B and C: only B (3, 4, 5 mm) holds values.
+  EXPECT_EQ(last[0], "3");
+  for (size_t c : {1u, 2u, 3u, 7u, 8u, 9u}) EXPECT_EQ(last[c], "") << "cell " << c;
+  EXPECT_EQ(last[4], "0.003000");
+  EXPECT_EQ(last[6], "0.005000");
+}
+
 // A directory, a FIFO and a file of mode 000 named as trials, on the command line and to
 // File_Open: each is refused with the system's reason and its name, and the FIFO's refusal does
 // not wait for a writer. Root reads files of mode 000: that run is made as user nobody.

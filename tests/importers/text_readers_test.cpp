@@ -358,13 +358,12 @@ TEST(AncText, EmptyNamesAndCells) {
       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\t\tL Rectus\nRate\t1000\t1000\n"
       "Range\t10\t10\n0.000\t\t5\n0.001\t7\tx\n0.002\t3\t\n0.003\t4\n");
   ASSERT_TRUE(file->Succeeded()) << file->Error();
-  // An empty cell and one that is no number are missing, a row short of a value reads as 0, each
-  // counted.
+  // An empty cell, one that is no number and a value a short row lacks are missing, each counted.
   EXPECT_EQ(file->Warnings(),
             (std::vector<std::string>{
                 "3 values are missing: 2 are empty (the first on line 7) and 1 is no number (the "
                 "first \"x\", line 8)",
-                "1 sample lines hold fewer values than its 2 channels; the values they lack are 0"}));
+                "1 row holds fewer than the 3 fields of a whole row (line 10, from column 3 on): the values it lacks are missing"}));
   EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 2);
   const auto* labels = file->FindParameter("ANALOG", "LABELS");
   ASSERT_NE(labels, nullptr);
@@ -375,6 +374,8 @@ TEST(AncText, EmptyNamesAndCells) {
   EXPECT_EQ(file->analogData.At(0, 0)[0], -999999.0f);  // empty cell
   EXPECT_EQ(file->analogData.At(1, 1)[0], -999999.0f);  // not a number
   EXPECT_EQ(file->analogData.At(0, 1)[0], 7.0f);
+  EXPECT_EQ(file->analogData.At(0, 3)[0], 4.0f);
+  EXPECT_EQ(file->analogData.At(1, 3)[0], -999999.0f);  // the value the short row lacks
   auto mixed = ReadText(
       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\tA\tB\nRate\t1000\t500\nRange\t1\t1\n0\t1\t2\n");
   EXPECT_FALSE(mixed->Succeeded());

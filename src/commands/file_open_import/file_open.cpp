@@ -155,7 +155,7 @@ bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
   if (!paths.empty()) {
     opened = OpenPaths(paths, !suffix.empty(), suffix, log);
   } else {
-    log.AddMessage(25059);
+    SayUserPrompted(log, 25059);
     const std::vector<std::string> chosen = ChooseFilesForParameter(
         *this, "FILE_NAME", {prompt, kw::importers::MotionFileFilter(kw::importers::kOpenAllKinds), false, ""}, log);
     if (chosen.empty()) {

@@ -103,7 +103,7 @@ bool CCommandCreateHybridModel::Execute(CProcessingLog& log, bool /*haltOnError*
   if (!value.empty() && path.empty()) {
     log.AddMessage(25030);
     log.AddMessageArg(24000, value);
-    log.AddMessage(25032);
+    SayUserPrompted(log, 25032);
   }
   if (path.empty()) {
     path = PromptForFile("Open standing file", "C3D File (*.c3d)|*.c3d; *.smt|", "FilePath");
