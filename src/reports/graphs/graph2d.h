@@ -200,6 +200,13 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
   bool xLimitsAccepted = false;
   int32_t xTics = 5;
   int32_t yTics = 5;
+  // The most tick marks or grid lines an axis draws: each is a line of the page and of its SVG, so
+  // a count near the int limit would draw for hours. A stored graph past it is refused naming it,
+  // and the format dialog takes no larger one.
+  static constexpr int32_t kLargestAxisMarks = 1000;
+  // Why the graph's tick and grid counts cannot be kept (which, the count, the limit); empty when
+  // they can.
+  std::string AxisMarksRefusal() const;
   bool showGrid = false;
   bool showBaseline = true;
   bool showLegend = false;

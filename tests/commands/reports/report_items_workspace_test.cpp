@@ -554,6 +554,20 @@ TEST_F(ReportItemsWorkspaceTest, RefusedStoredValuesSayWhichValueAndItsLimit) {
          g_pObjList->Add(std::move(table));
        },
        {"font size 5000", "table"}, true},
+      {"graph X ticks",
+       [] {
+         auto graph = std::make_unique<ReportGraph2D>();
+         graph->xTics = 1 << 30;
+         g_pObjList->Add(std::move(graph));
+       },
+       {"X tick marks of a graph, 1073741824", "1000"}, true},
+      {"graph Y grid lines",
+       [] {
+         auto graph = std::make_unique<ReportGraph2D>();
+         graph->yGridLines = 70000;
+         g_pObjList->Add(std::move(graph));
+       },
+       {"Y grid lines of a graph, 70000", "1000"}, true},
       {"page side",
        [] {
          if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);
