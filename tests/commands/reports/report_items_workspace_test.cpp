@@ -568,6 +568,22 @@ TEST_F(ReportItemsWorkspaceTest, RefusedStoredValuesSayWhichValueAndItsLimit) {
          g_pObjList->Add(std::move(graph));
        },
        {"Y grid lines of a graph, 70000", "1000"}, true},
+      {"balloon rectangle",
+       [] {
+         auto balloon = std::make_unique<CBalloonReportItem>();
+         balloon->annotationName = "Low";
+         balloon->rect = {0, -2106720456, 3000, -2106722000};
+         g_pObjList->Add(std::move(balloon));
+       },
+       {"has a side at -2106720456 units", "10000000"}, true},
+      {"table rectangle",
+       [] {
+         auto table = std::make_unique<CTextItem>();
+         table->SetColumnCount(1);
+         table->rect = {0, 0, 20000000, -500};
+         g_pObjList->Add(std::move(table));
+       },
+       {"has a side at 20000000 units", "10000000"}, false},
       {"page side",
        [] {
          if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);
