@@ -195,5 +195,5 @@ std::string CInteractiveGraphViewItem::CellPlaceRefusal() const {
 
 std::string CReportItem::ReadRefusal() const {
   const auto* placed = dynamic_cast<const CInteractiveGraphViewItem*>(this);
-  return placed != nullptr ? placed->CellPlaceRefusal() : std::string();
+  return placed != nullptr ? placed->StoredValueRefusal() : std::string();
 }

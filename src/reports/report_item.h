@@ -119,6 +119,9 @@ class CInteractiveGraphViewItem : public KWObject {
   // Why the item's page or cell place is past kLargestPage or kLargestCellPlace, or a side of its
   // rectangle past kLargestItemUnits; empty when none is.
   std::string CellPlaceRefusal() const;
+  // Why the item as read cannot be kept: its cell place, and what a kind adds (a graph's tick and
+  // grid counts); empty when it can. Every read of report items refuses the file on it.
+  virtual std::string StoredValueRefusal() const { return CellPlaceRefusal(); }
   CRect dragStartRect;
   kw::reports::PagePoint dragStartPoint;
   std::array<CRect, 8> handles{};

@@ -86,6 +86,11 @@ std::string Graph2D::AxisMarksRefusal() const {
   return std::string();
 }
 
+std::string Graph2D::StoredValueRefusal() const {
+  const std::string place = CellPlaceRefusal();
+  return place.empty() ? AxisMarksRefusal() : place;
+}
+
 void Graph2D::ReadGraphFormatSettings(const std::string& section) {
   if (GetProfileStdString(section, "ShowGrid") == "TRUE") {
     showGrid = true;

@@ -207,6 +207,7 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
   // Why the graph's tick and grid counts cannot be kept (which, the count, the limit); empty when
   // they can.
   std::string AxisMarksRefusal() const;
+  std::string StoredValueRefusal() const override;
   bool showGrid = false;
   bool showBaseline = true;
   bool showLegend = false;

@@ -455,10 +455,6 @@ void ReportGraph2D::SerializeBase(RecordRows& rows, bool reportTemplate) {
   int32_t unused = 0;
   rows.Rect(kBaseTag, rect).Text(20001102, xLabel).Text(kBaseTag, yLabel).Text(20000808, title);
   rows.Int(20000918, xTics).Int(20000918, yTics).Int(20000918, xGridLines).Int(20000918, yGridLines);
-  if (!rows.Storing()) {
-    const std::string refusal = AxisMarksRefusal();
-    if (!refusal.empty()) rows.Io().Refuse(refusal);
-  }
   rows.Flag(20000919, showGrid).Flag(20000918, showBaseline).Int(20001010, unused).Flag(20000918, showLegend);
   if (showLegend) {
     rows.Flag(20051216, legendUpperLeft).Flag(20051216, legendLowerLeft).Flag(20051216, legendUpperRight);

@@ -561,6 +561,13 @@ TEST_F(ReportItemsWorkspaceTest, RefusedStoredValuesSayWhichValueAndItsLimit) {
          g_pObjList->Add(std::move(graph));
        },
        {"X tick marks of a graph, 1073741824", "1000"}, true},
+      {"stagger graph Y ticks",
+       [] {
+         auto graph = std::make_unique<CStaggerGraph2D>();
+         graph->yTics = 16777221;
+         g_pObjList->Add(std::move(graph));
+       },
+       {"Y tick marks of a graph, 16777221", "1000"}, false},
       {"graph Y grid lines",
        [] {
          auto graph = std::make_unique<ReportGraph2D>();
