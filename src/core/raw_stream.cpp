@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/archive.h"
@@ -439,8 +440,9 @@ bool CRawStream::ReadString(std::string& value) {
 bool CRawStream::ReadCount(std::int32_t& count, std::size_t elementSize) {
   std::int32_t n = 0;
   if (!ReadInt(n)) return false;
-  if (n < 0 ||
-      (elementSize && static_cast<std::uint64_t>(n) * elementSize > static_cast<std::uint64_t>(BytesLeft())))
+  // A negative count is damage and says so; more values than the bytes left is the stream's end.
+  if (n < 0) return Fail(kw::StoredCountRefusal("values of a stored array", n, 0, elementSize));
+  if (elementSize && static_cast<std::uint64_t>(n) * elementSize > static_cast<std::uint64_t>(BytesLeft()))
     return Fail(kw::kTextPastEnd);
   count = n;
   return true;

@@ -52,6 +52,12 @@ inline constexpr const char* kTextUnknownDataType = "Fatal Read Error - Unknown 
 // Shows a persistence message in an OK box.
 void ShowPersistenceMessage(const std::string& text);
 
+// Why a stored count of `what` (e.g. "entries of the workspace history") is refused: negative, or
+// more entries of bytesPerEntry bytes than the bytesLeft bytes left can hold (a file cut short or a
+// damaged count, which the reader cannot tell apart). Empty when it fits.
+std::string StoredCountRefusal(const std::string& what, std::int64_t count, std::uint64_t bytesLeft,
+                               std::uint64_t bytesPerEntry);
+
 }  // namespace kw
 
 // The framework rectangle.

@@ -183,14 +183,31 @@ void RawRecordIo::ReadChars(int32_t version, std::string& text, int32_t count) {
   text += buffer.c_str();
 }
 
-bool RecordIo::ReadBoundedCount(int32_t version, int32_t tag, uint64_t itemBytes, int32_t& count) {
+bool RecordIo::ReadBoundedCount(int32_t version, int32_t tag, uint64_t itemBytes, int32_t& count,
+                                const std::string& what) {
   count = 0;
   ReadInt(version, tag, count);
   if (Failed()) return false;
-  if (count < 0 || static_cast<uint64_t>(count) > BytesLeft() / itemBytes) {
+  if (!HoldsCount(what.empty() ? "entries of record " + std::to_string(tag) : what, count, itemBytes)) {
     count = 0;
-    Fail();
     return false;
   }
   return true;
+}
+
+bool RecordIo::HoldsCount(const std::string& what, int64_t count, uint64_t bytesPerEntry) {
+  const std::string refusal = kw::StoredCountRefusal(what, count, BytesLeft(), bytesPerEntry);
+  if (refusal.empty()) return true;
+  Refuse(refusal);
+  return false;
+}
+
+std::string kw::StoredCountRefusal(const std::string& what, std::int64_t count, std::uint64_t bytesLeft,
+                                   std::uint64_t bytesPerEntry) {
+  if (count < 0) return "the count of " + what + ", " + std::to_string(count) + ", is negative";
+  if (static_cast<std::uint64_t>(count) <= bytesLeft / std::max<std::uint64_t>(bytesPerEntry, 1)) return {};
+  return "the count of " + what + ", " + std::to_string(count) + ", is more than the " + std::to_string(bytesLeft) +
+         " bytes left can hold" +
+         (bytesPerEntry > 1 ? " at " + std::to_string(bytesPerEntry) + " bytes or more each" : std::string()) +
+         ": the file ends early or the count is damaged";
 }

@@ -80,9 +80,13 @@ class RecordIo {
   // Appends count character records (up to the first NUL) to text.
   virtual void ReadChars(int32_t version, std::string& text, int32_t count) = 0;
 
-  // Reads a count whose items take at least itemBytes each; false (and failed) when it is
-  // negative or the bytes left cannot hold it.
-  bool ReadBoundedCount(int32_t version, int32_t tag, uint64_t itemBytes, int32_t& count);
+  // Reads a count whose items take at least itemBytes each; false (and refused, naming what it
+  // counts, or the record when what is empty) when it is negative or the bytes left cannot hold it.
+  bool ReadBoundedCount(int32_t version, int32_t tag, uint64_t itemBytes, int32_t& count,
+                        const std::string& what = {});
+  // True when count entries of at least bytesPerEntry bytes fit in the bytes left; otherwise the
+  // read is refused naming what they are, the count and the bytes left.
+  bool HoldsCount(const std::string& what, int64_t count, uint64_t bytesPerEntry);
 };
 
 class ArchiveRecordIo : public RecordIo {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 using namespace kw;
@@ -213,7 +214,10 @@ std::int32_t ArchiveReadCount(CArchive& ar, std::size_t elementSize) {
   std::int32_t count = 0;
   ar >> count;
   std::string fileName = ar.GetFile() ? ar.GetFile()->GetFilePath() : "";
-  if (count < 0) throw CArchiveException(CArchiveException::generic, fileName);
+  // A negative count is damage and says so; more values than the bytes left is the file's end.
+  if (count < 0)
+    throw CArchiveException(CArchiveException::generic, fileName,
+                            kw::StoredCountRefusal("values of a stored array", count, ar.BytesLeft(), elementSize));
   if (static_cast<std::uint64_t>(count) * elementSize > ar.BytesLeft())
     throw CArchiveException(CArchiveException::endOfFile, fileName);
   return count;

@@ -244,7 +244,7 @@ void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
   io.ReadFloat(v, kTagRates, row.pointRate);
   if (v < kVersionDefinitionForEveryRow || definition) ReadDefinition(io, v, row.modelSignalDefinition);
   int32_t steps = 0;
-  if (!io.ReadBoundedCount(v, kTagHistory, kSmallestRow, steps)) return;
+  if (!io.ReadBoundedCount(v, kTagHistory, kSmallestRow, steps, "processing steps of the signal " + row.signalName)) return;
   for (int32_t i = 0; i < steps && !io.Failed(); ++i) row.history.push_back(ReadStep(io, v));
   if (io.Failed()) return;
   if (versionHolder.CheckOnly) {
@@ -349,7 +349,7 @@ void ReadTable(RecordIo& io, CDataTable& table) {
   DeferredLoadPause pause(table);
   if (!io.SerializeVersion(table)) return;
   int32_t count = 0;
-  if (!io.ReadBoundedCount(table.m_FileVersion, kTagBase, kSmallestRow, count)) return;
+  if (!io.ReadBoundedCount(table.m_FileVersion, kTagBase, kSmallestRow, count, "signals of the data table")) return;
   ReadRows(io, table, table.m_FileVersion, count, true);
 }
 
@@ -442,7 +442,7 @@ void CDataTable::SerializeNormalData(const std::string& folderName, CArchive& ar
   if (auto* document = dynamic_cast<KWSerializeDocument*>(ar.m_pDocument))
     document->m_FileVersion = m_FileVersion;
   int32_t count = 0;
-  if (!io.ReadBoundedCount(m_FileVersion, kTagNormalCount, kSmallestRow, count)) return;
+  if (!io.ReadBoundedCount(m_FileVersion, kTagNormalCount, kSmallestRow, count, "signals of the normal data")) return;
   ReadRows(io, *this, m_FileVersion, count, false);
 }
 

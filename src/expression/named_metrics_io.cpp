@@ -37,7 +37,7 @@ void CNamedMetricList::WriteRecords(RecordIo& out) const {
 void CNamedMetricList::ReadRecords(RecordIo& in) {
   std::int32_t count = 0;
   if (m_FileVersion >= kListTag) in.ReadInt(m_FileVersion, kListTag, count);
-  if (count < 0 || static_cast<std::uint64_t>(count) > in.BytesLeft() / kMinimumItemBytes) count = 0;
+  if (!in.HoldsCount("the model's metrics", count, kMinimumItemBytes)) count = 0;
   items.clear();
   items.reserve(static_cast<size_t>(count));
   for (std::int32_t i = 0; i < count && !in.Failed(); ++i) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "core/raw_stream.h"
 #include "core/record_io.h"
@@ -207,14 +208,18 @@ void GraphicsModel::ReadBlock(RecordIo& io) {
   auto fits = [&](long double numbers) {
     return numbers * static_cast<long double>(unit) <= static_cast<long double>(io.BytesLeft());
   };
-  auto refuse = [&] {
+  // what: the counts refused, as "12 faces".
+  auto refuse = [&](const std::string& what) {
     AddLoadMessage("Warning! The stored geometry holds counts its data cannot hold; it is not read.");
     ClearMesh();
-    io.Fail();
+    io.Refuse("the stored geometry's " + what + " are more than the " + std::to_string(io.BytesLeft()) +
+              " bytes left can hold");
   };
   const long double meshNumbers = static_cast<long double>(parts) * 18.0L + static_cast<long double>(vertexCount) * 3.0L +
                                   static_cast<long double>(normalCount) * 3.0L + 28.0L;
-  if (!fits(meshNumbers)) return refuse();
+  if (!fits(meshNumbers))
+    return refuse(std::to_string(parts) + " parts, " + std::to_string(vertexCount) + " vertices and " +
+                  std::to_string(normalCount) + " normals");
 
   AllocateParts(parts);
   const size_t p = static_cast<size_t>(parts);
@@ -244,7 +249,7 @@ void GraphicsModel::ReadBlock(RecordIo& io) {
     }
     faceTotal += count;
   }
-  if (!fits(faceTotal * 7.0L + 28.0L)) return refuse();
+  if (!fits(faceTotal * 7.0L + 28.0L)) return refuse(std::to_string(static_cast<long long>(faceTotal)) + " faces");
   std::vector<int32_t> run;
   for (size_t i = 0; i < p; ++i) {
     faceNormals[i].assign(static_cast<size_t>(partFaceCounts[i]), FaceNormals{0, 0, 0});
@@ -281,7 +286,8 @@ void GraphicsModel::ReadBlock(RecordIo& io) {
     AddLoadMessage("Warning! The stored geometry has a negative transform count; its parts have no transforms.");
     lists = 0;
   }
-  if (!fits(static_cast<long double>(lists) * 2.5L)) return refuse();  // a count record each
+  if (!fits(static_cast<long double>(lists) * 2.5L))  // a count record each
+    return refuse(std::to_string(lists) + " transform lists");
   partTransforms.assign(static_cast<size_t>(lists), {});
   for (std::vector<GeometryTransform>& list : partTransforms) {
     int32_t records = 0;
@@ -290,7 +296,7 @@ void GraphicsModel::ReadBlock(RecordIo& io) {
       AddLoadMessage("Warning! The stored geometry has a negative transform count; a part has no transforms.");
       records = 0;
     }
-    if (!fits(static_cast<long double>(records) * 15.0L)) return refuse();
+    if (!fits(static_cast<long double>(records) * 15.0L)) return refuse(std::to_string(records) + " transforms of a part");
     list.assign(static_cast<size_t>(records), GeometryTransform{});
     for (GeometryTransform& t : list) {
       float values[15];

@@ -1,6 +1,7 @@
 #include "geometry/part_names.h"
 
 #include <cstdint>
+#include <string>
 
 #include "core/record_io.h"
 
@@ -28,10 +29,9 @@ void SerializePartNames(RecordIo& io, int32_t version, std::vector<std::string>&
   names.assign(parts, std::string());
   if (version <= 20050127) return;
   // Each byte takes a record of seven bytes at least.
-  if (static_cast<long double>(parts) * kPartNameBytes * 7.0L > static_cast<long double>(io.BytesLeft())) {
-    io.Fail();
+  if (!io.HoldsCount("name bytes of the geometry's " + std::to_string(parts) + " parts",
+                     static_cast<int64_t>(parts) * static_cast<int64_t>(kPartNameBytes), 7))
     return;
-  }
   for (size_t p = 0; p < parts; ++p) {
     char bytes[kPartNameBytes] = {};
     for (size_t i = 0; i < kPartNameBytes; ++i) {

@@ -121,9 +121,7 @@ bool RecordRows::Count(int32_t tag, int32_t& count, int32_t fallback, uint64_t i
   io_.ReadInt(version_, tag, count);
   if (io_.Failed()) return false;
   if (count <= 0) return true;
-  if (static_cast<uint64_t>(count) > io_.BytesLeft() / (itemBytes == 0 ? 1 : itemBytes)) {
-    io_.Refuse("a stored count of " + std::to_string(count) + " (record " + std::to_string(tag) + ") is more than the " +
-               std::to_string(io_.BytesLeft()) + " bytes left can hold");
+  if (!io_.HoldsCount("entries of record " + std::to_string(tag), count, itemBytes)) {
     count = 0;
     return false;
   }

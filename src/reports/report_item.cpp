@@ -185,10 +185,15 @@ std::string CInteractiveGraphViewItem::CellPlaceRefusal() const {
                              "largest cell place, %d",
                              page, column + 1LL, row + 1LL, columnSpan + 1LL, rowSpan + 1LL, kLargestCellPlace);
   }
+  for (const int32_t v : {rect.left, rect.top, rect.right, rect.bottom}) {
+    if (v < -kLargestItemUnits || v > kLargestItemUnits)
+      return FormatStdString("the report item on page %d has a side at %d units, past the largest, %d either way", page, v,
+                             kLargestItemUnits);
+  }
   return std::string();
 }
 
 std::string CReportItem::ReadRefusal() const {
   const auto* placed = dynamic_cast<const CInteractiveGraphViewItem*>(this);
-  return placed != nullptr ? placed->CellPlaceRefusal() : std::string();
+  return placed != nullptr ? placed->StoredValueRefusal() : std::string();
 }

@@ -112,9 +112,16 @@ class CInteractiveGraphViewItem : public KWObject {
   static constexpr int32_t kLargestCellPlace = 1000;
   // The largest page, either way: the report lays out every page up to its highest.
   static constexpr int32_t kLargestPage = 1000;
-  // Why the item's page or cell place is past kLargestPage or kLargestCellPlace; empty when
-  // neither is.
+  // The largest side of an item's rectangle, in page units either way: ten of the largest pages
+  // (a balloon may stand at ten pages' width). A larger one overflows the measures the item's
+  // drawing takes from it; a stored item is refused past it.
+  static constexpr int32_t kLargestItemUnits = 10000000;
+  // Why the item's page or cell place is past kLargestPage or kLargestCellPlace, or a side of its
+  // rectangle past kLargestItemUnits; empty when none is.
   std::string CellPlaceRefusal() const;
+  // Why the item as read cannot be kept: its cell place, and what a kind adds (a graph's tick and
+  // grid counts); empty when it can. Every read of report items refuses the file on it.
+  virtual std::string StoredValueRefusal() const { return CellPlaceRefusal(); }
   CRect dragStartRect;
   kw::reports::PagePoint dragStartPoint;
   std::array<CRect, 8> handles{};

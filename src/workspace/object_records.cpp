@@ -142,11 +142,10 @@ void ReadRetiredItem(RecordIo& io, int32_t version) {
   }
 }
 
-bool ReadCount(RecordIo& io, int32_t version, int32_t& count) {
+bool ReadCount(RecordIo& io, int32_t version, int32_t& count, const char* what) {
   count = 0;
   io.ReadInt(version, kTag, count);
-  if (count < 0 || static_cast<uint64_t>(count) > io.BytesLeft() / kMinimumEntryBytes) {
-    if (count != 0) io.Fail();
+  if (io.Failed() || !io.HoldsCount(what, count, kMinimumEntryBytes)) {
     count = 0;
     return false;
   }
@@ -279,7 +278,7 @@ void WriteObjects(CObjList& list, RecordIo& io) {
 void ReadObjects(CObjList& list, RecordIo& io, bool& modelRenamed) {
   const int32_t version = list.m_FileVersion;
   int32_t count = 0;
-  ReadCount(io, version, count);
+  ReadCount(io, version, count, "items of the workspace");
   PendingRenames renames;
   for (int32_t i = 0; i < count && !io.Failed(); ++i) {
     int32_t code = kNoItem;
@@ -359,7 +358,7 @@ void SerializeTemplateRecords(CObjList& list, RecordIo& io) {
   }
   const int32_t version = list.m_FileVersion;
   int32_t count = 0;
-  ReadCount(io, version, count);
+  ReadCount(io, version, count, "items of the report template");
   for (int32_t i = 0; i < count && !io.Failed(); ++i) {
     int32_t code = kNoItem;
     if (!io.ReadInt(version, kTag, code)) break;

@@ -120,10 +120,7 @@ void CWorkspaceHistory::SerializeRecords(RecordIo& io) {
   io.ReadInt(version, kTag, count);
   // Each entry takes at least five record headers; a count the bytes left cannot hold is damage.
   constexpr uint64_t kMinimumEntryBytes = 5 * 6 + 4 + 4 + 4 + 1 + 2;
-  if (count < 0 || static_cast<uint64_t>(count) > io.BytesLeft() / kMinimumEntryBytes) {
-    if (count != 0) io.Fail();
-    count = 0;
-  }
+  if (!io.HoldsCount("entries of the workspace history", count, kMinimumEntryBytes)) count = 0;
   const bool hadEntries = !kinds.empty();
   const size_t first = kinds.size();
   for (int32_t i = 0; i < count; ++i) Append(kindOpen, 0, 0, 0.0f, "");

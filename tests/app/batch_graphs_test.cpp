@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -138,6 +139,69 @@ TEST_F(BatchGraphsTest, AnOdtGraphWithoutLegendsNamesItsLinesByTheirSignals) {
   }
   EXPECT_GT(rows, printed.height() / 8) << converted;
   EXPECT_TRUE(printed == page("named")) << "the graph without legends prints otherwise than the one with them";
+}
+
+// A P2D mean graphed as on/off bars: the graph exported as SVG (drawn by rsvg-convert), and the
+// graph and its page as PDF (drawn by pdftoppm), show the bars the program's own picture of the
+// graph (PNG) shows, in the same share of the picture.
+TEST_F(BatchGraphsTest, P2DBarsAreInEveryExportOfTheGraph) {
+  if (CommandOutput("command -v rsvg-convert").empty()) GTEST_SKIP() << "rsvg-convert is not installed";
+  if (CommandOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler's tools are not installed";
+  const fs::path folder = CopiedSamples("samples");
+  const auto exported = [](const std::string& file, bool page) {
+    return "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=" + std::string(page ? "TRUE" : "FALSE") +
+           "\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + file + "\n;\n";
+  };
+  Write("bars.kss",
+        "Event_Threshold\n/EVENT_NAME=LHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/SELECT_Z=TRUE\n"
+        "/THRESHOLD=0.03\n/ON_DESCENT=TRUE\n;\n"
+        "Global_Normalized_Signal_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/COMPONENT_SEQUENCE=Z\n"
+        "/EVENT_SEQUENCE=LHS+LHS\n/RESULT_NAME=NORM\n/CREATE_STANDARD_DEVIATION=TRUE\n;\n"
+        "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=P2D\n/X_DATA_NAME=NORM\n"
+        "/X_DATA_COMPONENT=X\n/Y_DATA_TYPE=P2D\n/Y_DATA_NAME=NORM\n/Y_DATA_COMPONENT=Y\n/LINE_COLOR=Red\n"
+        "/USE_P2D_BARGRAPH=TRUE\n/P2D_BARGRAPH_WIDTH=300\n/P2D_BARGRAPH_POSITION=10\n;\n" +
+            exported("bars.png", false) + exported("bars.svg", false) + exported("bars.pdf", false) +
+            exported("page.png", true) + exported("page.pdf", true));
+  std::string out;
+  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s '" + settings.folder.File("bars.kss") + "' --batch", out, folder.string()), 0)
+      << out;
+  const auto image = [&folder](const std::string& name) {
+    return QImage(QString::fromStdString((folder / name).string())).convertToFormat(QImage::Format_RGB32);
+  };
+  // The share of the picture the red bars (and the thin red curve) cover.
+  const auto red = [](const QImage& picture) {
+    int64_t count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb p = picture.pixel(x, y);
+        count += qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90 ? 1 : 0;
+      }
+    return picture.isNull() ? 0.0 : static_cast<double>(count) / (static_cast<double>(picture.width()) * picture.height());
+  };
+  const auto drawn = [&](const std::string& tool, const std::string& name) {
+    const std::string from = (folder / name).string();
+    const std::string to = (folder / (name + ".drawn")).string();
+    if (tool == "svg")
+      CommandOutput("rsvg-convert -w 700 -b white '" + from + "' -o '" + to + ".png'");
+    else
+      CommandOutput("pdftoppm -png -r 60 -singlefile '" + from + "' '" + to + "'");
+    return image(name + ".drawn.png");
+  };
+  const double graph = red(image("bars.png"));
+  const double page = red(image("page.png"));
+  ASSERT_GT(graph, 0.05) << "the program's picture of the graph shows no bars";
+  ASSERT_GT(page, 0.01) << "the program's picture of the page shows no bars";
+  const struct {
+    const char* file;
+    const char* tool;
+    double expected;
+  } cases[] = {{"bars.svg", "svg", graph}, {"bars.pdf", "pdf", graph}, {"page.pdf", "pdf", page}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QImage picture = drawn(c.tool, c.file);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_NEAR(red(picture), c.expected, c.expected * 0.2);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -703,6 +704,74 @@ TEST_F(BatchRunTest, RefusalsAreLoggedOnceWithTheFileAndTheReason) {
                              "name equals the command Call_Script."),
             1u)
       << out;
+}
+
+// A stored count a block of the workspace cannot hold is refused with its true reason, in both
+// flavours: the block and what it counts, the count and the bytes left (not a file that ends
+// early), for the first block (the history), a middle one (the model's metrics, the report's
+// pages) and the last ones (the recalculation pipeline, the data tree's graphs). A file cut inside
+// its first, a middle and its last block is refused naming it.
+TEST_F(BatchRunTest, AStoredCountABlockCannotHoldIsRefusedWithItsReason) {
+  const fs::path folder = CopiedSamples("samples");
+  Write("save.kss", SampleScript(folder) +
+                        "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+                        "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=L_HEEL\n/Y_DATA_COMPONENT=Z\n;\n"
+                        "File_Save_As\n/FILE_NAME=walk.kwo\n;\nFile_Save_As\n/FILE_NAME=walk.kwz\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s '" + settings.folder.File("save.kss") + "' --batch", out, folder.string()), 0)
+      << out;
+  const std::string select = Write("select.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n");
+  // The int record (tag, type 9, value) of a tag: its first or last place in the file.
+  const auto place = [](const std::string& bytes, int32_t tag, bool last) {
+    std::string head(6, '\0');
+    const int16_t type = 9;
+    std::memcpy(head.data(), &tag, 4);
+    std::memcpy(head.data() + 4, &type, 2);
+    return last ? bytes.rfind(head) : bytes.find(head);
+  };
+  const auto open = [&](const std::string& name, const std::string& bytes) {
+    const std::string damaged = (folder / ("damaged" + fs::path(name).extension().string())).string();
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+    std::error_code ignored;
+    fs::copy_file(folder / (name + ".kwx"), damaged + ".kwx", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(Batch("'" + damaged + "' -s '" + select + "' --batch", out), kw::app::kBatchUnreadable) << out;
+    const size_t at = out.find("Error! The workspace " + damaged + " was not opened (");
+    EXPECT_NE(at, std::string::npos) << out;
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  };
+  const struct {
+    const char* block;
+    int32_t tag;
+    bool last;
+    int32_t count;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"history", 20070116, false, -1, {"count of entries of the workspace history, -1, is negative"}},
+      {"model metrics", 20040130, false, 70000, {"count of the model's metrics, 70000, is more than the", "bytes left"}},
+      {"report pages", 20000712, false, 1 << 30, {"count of pages, 1073741824, is more than the"}},
+      {"recalculation", 20050525, false, 70000, {"count of commands of the recalculation pipeline, 70000, is more"}},
+      {"tree graphs", 20130530, true, 1, {"count of signals graphed from the data tree, 1, is more than the 0 bytes"}},
+  };
+  for (const char* name : {"walk.kwo", "walk.kwz"}) {
+    const std::string bytes = ReadAll((folder / name).string());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.block);
+      const size_t at = place(bytes, c.tag, c.last);
+      ASSERT_NE(at, std::string::npos);
+      std::string damaged = bytes;
+      std::memcpy(damaged.data() + at + 6, &c.count, 4);
+      const std::string line = open(name, damaged);
+      for (const std::string& part : c.said) EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
+      EXPECT_EQ(line.find("End of File"), std::string::npos) << line;
+      EXPECT_EQ(line.find("past EOF"), std::string::npos) << line;
+    }
+    // Cut inside the first block, the middle of the file and the last block but one (the data tree's
+    // graphs may be absent, as in older files).
+    for (const size_t cut : {place(bytes, 20070116, false) + 12, bytes.size() / 2, place(bytes, 20050525, false) + 40}) {
+      SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
+      EXPECT_FALSE(open(name, bytes.substr(0, cut)).empty());
+    }
+  }
 }
 
 // "--version" and "--help" answer on the output and end, without a display and without a window

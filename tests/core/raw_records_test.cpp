@@ -165,7 +165,8 @@ TEST(CRawStreamRecords, ABadFileStopsTheScanWithOneMessage) {
       {Rec(kOther, 9, I32(1)) + Rec(kOther, 9, I32(2)),
        "ERROR - Attempting to read past EOF."},  // tag absent
       {Rec(kOther, 10, I32(0x7FFFFFFF)) + Rec(kTag, 9, I32(1)), "ERROR - Attempting to read past EOF."},
-      {Rec(kOther, 10, I32(-4)) + Rec(kTag, 9, I32(1)), "ERROR - Attempting to read past EOF."},
+      // A negative byte count is named, not taken for the end of the file.
+      {Rec(kOther, 10, I32(-4)) + Rec(kTag, 9, I32(1)), "the count of values of a stored array, -4, is negative"},
       {Rec(kOther, 7, Hex("5B5B5B5B5B 20 73")) + Rec(kTag, 9, I32(1)),
        "ERROR - Attempting to read past EOF."},
   };

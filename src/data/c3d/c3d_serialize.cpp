@@ -1,6 +1,7 @@
 // A C3D file inside the workspace file: the full record walk (header and parameter bytes and the
 // workspace settings) and the reference walk of workspace-library files, in both flavours.
 #include <algorithm>
+#include <string>
 
 #include "core/message_boxes.h"
 #include "core/raw_stream.h"
@@ -22,6 +23,10 @@ class ArchiveRecords {
   void Flush() { ar_.Flush(); }
   int32_t Position() const { return ar_.GetFile() ? static_cast<int32_t>(ar_.GetFile()->GetPosition()) : 0; }
   int32_t BytesLeft() const { return static_cast<int32_t>(std::min<uint64_t>(ar_.BytesLeft(), 0x7FFFFFFF)); }
+  // Ends the read for a stored value refused, saying why.
+  void Refuse(const std::string& reason) {
+    throw CArchiveException(CArchiveException::endOfFile, ar_.GetFile() ? ar_.GetFile()->GetFilePath() : "", reason);
+  }
   void Bool(int32_t tag, bool& v) {
     Storing() ? ArchiveWriteBoolRecord(ar_, v, tag) : (void)ArchiveReadBoolRecord(version_, ar_, tag, v);
   }
@@ -66,6 +71,7 @@ class RawRecords {
   void Flush() { s_.Flush(); }
   int32_t Position() const { return s_.GetPosition(); }
   int32_t BytesLeft() const { return s_.BytesLeft(); }
+  void Refuse(const std::string& reason) { s_.Fail(reason); }
   void Bool(int32_t tag, bool& v) {
     Storing() ? (void)s_.WriteBoolRecord(tag, v) : (void)s_.ReadBoolRecord(version_, tag, v);
   }
@@ -104,12 +110,18 @@ class RawRecords {
   int32_t version_;
 };
 
-// A count read from the file, limited to what the rest of the stream can hold.
+// A count read from the file: a negative one is none; one the rest of the stream cannot hold ends
+// the read, naming what it counts.
 template <typename R>
-int32_t BoundedCount(R& r, int32_t count, int32_t recordsPerItem) {
+int32_t BoundedCount(R& r, int32_t count, int32_t recordsPerItem, const std::string& what) {
   if (r.Storing()) return count;
-  const int32_t most = r.BytesLeft() / (kMinimumRecordBytes * std::max(recordsPerItem, 1));
-  return std::clamp(count, 0, std::max(most, 0));
+  if (count <= 0) return 0;
+  const std::string refusal =
+      kw::StoredCountRefusal(what, count, static_cast<uint64_t>(std::max(r.BytesLeft(), 0)),
+                             static_cast<uint64_t>(kMinimumRecordBytes) * static_cast<uint64_t>(std::max(recordsPerItem, 1)));
+  if (refusal.empty()) return count;
+  r.Refuse(refusal);
+  return 0;
 }
 
 }  // namespace
@@ -179,7 +191,7 @@ void C3DFile::SerializeFullWalk(R& r) {
   // Tags.
   int32_t count = static_cast<int32_t>(m_Tags.size());
   r.Int(20010216, count);
-  count = BoundedCount(r, count, 1);
+  count = BoundedCount(r, count, 1, "tags of " + m_FileName);
   if (loading) {
     for (int32_t i = 0; i < count; ++i) {
       std::string tag;
@@ -192,7 +204,7 @@ void C3DFile::SerializeFullWalk(R& r) {
   // Segment force assignments.
   count = static_cast<int32_t>(m_SegmentForceAssignments.size());
   r.Int(20011102, count);
-  count = BoundedCount(r, count, 20);
+  count = BoundedCount(r, count, 20, "segment force assignments of " + m_FileName);
   if (loading) m_SegmentForceAssignments.resize(static_cast<std::size_t>(count));
   for (auto& a : m_SegmentForceAssignments) {
     r.Int(20011102, a.segmentIndex);
@@ -227,7 +239,7 @@ void C3DFile::SerializeFullWalk(R& r) {
   if (loading && m_FileVersion < 20120802)
     count = static_cast<int32_t>(m_ForceItems.items.size()) + (r.HasReserved() ? 1 : 0);
   r.Int(20120802, count);
-  count = BoundedCount(r, count, 0);
+  count = BoundedCount(r, count, 0, "force platforms drawn of " + m_FileName);
   if (loading) m_ForcePlatformDrawn.assign(static_cast<std::size_t>(count), true);
   for (std::size_t i = 0; i < m_ForcePlatformDrawn.size(); ++i) {
     bool flag = m_ForcePlatformDrawn[i];
@@ -237,7 +249,7 @@ void C3DFile::SerializeFullWalk(R& r) {
   // Point display modes, by label.
   count = static_cast<int32_t>(m_PointDisplayModes.size());
   r.Int(20020208, count);
-  count = BoundedCount(r, count, 1);
+  count = BoundedCount(r, count, 1, "point display modes of " + m_FileName);
   std::vector<int32_t> modes(static_cast<std::size_t>(count), 0);
   for (int32_t i = 0; i < count; ++i) {
     if (!loading) {
@@ -291,7 +303,7 @@ void C3DFile::SerializeReferenceWalk(R& r) {
   }
   int32_t count = static_cast<int32_t>(m_Tags.size());
   r.Int(kReferenceTag, count);
-  count = BoundedCount(r, count, 1);
+  count = BoundedCount(r, count, 1, "tags of " + m_FileName);
   if (loading) {
     for (int32_t i = 0; i < count; ++i) {
       std::string tag;

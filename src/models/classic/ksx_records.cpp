@@ -59,8 +59,7 @@ void LinkModel_KSX::SerializeModel(RecordIo& io) {
   } else {
     count = 1;
     // A segment's records hold at least its three code characters.
-    if (!io.ReadBoundedCount(v, kKsxTag, 21, count)) return;
-    if (count > kKsxSegmentLimit) return FailUnexpectedFormat(io);
+    if (!ReadCountUpTo(io, v, kKsxTag, 21, kKsxSegmentLimit, "segments of the model", count)) return;
   }
   std::array<float, 3> axes[3] = {labMLAxis, labAPAxis, labAxialAxis};
   for (auto& axis : axes) {
@@ -99,8 +98,9 @@ void LinkModel_KSX::SerializeModel(RecordIo& io) {
         virtualTargets.clear();
         targets = 0;
         // An entry's records: eleven characters, a length, a number and an offset.
-        if (!io.ReadBoundedCount(v, kKsxTag, 11 * 7 + 10 + 10 + 3 * 10, targets)) return;
-        if (targets > kKsxVirtualTargetLimit) return FailUnexpectedFormat(io);
+        if (!ReadCountUpTo(io, v, kKsxTag, 11 * 7 + 10 + 10 + 3 * 10, kKsxVirtualTargetLimit,
+                           "virtual markers of a segment", targets))
+          return;
       }
       for (int32_t t = 0; t < targets && !io.Failed(); ++t) {
         VirtualTarget entry;
@@ -118,8 +118,8 @@ void LinkModel_KSX::SerializeModel(RecordIo& io) {
           for (int32_t k = 0; k < length; ++k) io.WriteChar(kKsxLongNameTag, entry.name[static_cast<size_t>(k)]);
         } else {
           length = 0;
-          if (!io.ReadBoundedCount(v, kKsxLongNameTag, 7, length)) return;
-          if (length > kKsxNameLimit) return FailUnexpectedFormat(io);
+          if (!ReadCountUpTo(io, v, kKsxLongNameTag, 7, kKsxNameLimit, "characters of a virtual marker's name", length))
+            return;
           std::string longName;
           for (int32_t k = 0; k < length && !io.Failed(); ++k) {
             char c = '\0';
@@ -141,8 +141,7 @@ void LinkModel_KSX::SerializeModel(RecordIo& io) {
       } else {
         targetInUse.clear();
         uses = 0;
-        if (!io.ReadBoundedCount(v, kKsxTag, 10, uses)) return;
-        if (uses > kKsxUseTableLimit) return FailUnexpectedFormat(io);
+        if (!ReadCountUpTo(io, v, kKsxTag, 10, kKsxUseTableLimit, "entries of a segment's marker use table", uses)) return;
         for (int32_t k = 0; k < uses && !io.Failed(); ++k) {
           int32_t flag = 0;
           io.ReadInt(v, kKsxTag, flag);

@@ -55,8 +55,7 @@ void SerializeClassicSegments(RecordIo& io, int32_t v, LinkModelBase& model) {
   if (model.segments.empty()) model.CreateLabSegment();
   int32_t count = 0;
   // A segment's records hold at least its three code characters.
-  if (!io.ReadBoundedCount(v, kSegmentTag, 21, count)) return;
-  if (count > kSegmentLimit) return FailUnexpectedFormat(io);
+  if (!ReadCountUpTo(io, v, kSegmentTag, 21, kSegmentLimit, "segments of the model", count)) return;
   for (int32_t i = 1; i < count && !io.Failed(); ++i) {
     auto segment = std::make_unique<CSegment>();
     segment->axisMatrix = model.labOrientation;

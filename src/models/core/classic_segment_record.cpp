@@ -113,10 +113,9 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v, bool keepStoredInertia)
   int32_t n = GetTrackingTargetCount();
   if (storing) {
     io.WriteInt(kTag, n);
-  } else if (!io.ReadBoundedCount(v, kTag, 21, n)) {
+  } else if (!ReadCountUpTo(io, v, kTag, 21, static_cast<int64_t>(kMaxTrackingTargets),
+                            "tracking markers of the segment " + GetName(), n)) {
     return;
-  } else if (static_cast<size_t>(n) > kMaxTrackingTargets) {
-    return FailUnexpectedFormat(io);
   }
   // Records 18-20: the frame points.
   SerializeSegmentFloats(io, v, kTag, pointC.data(), 3);
@@ -148,8 +147,9 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v, bool keepStoredInertia)
     for (int32_t i = 0; i < m; ++i) io.WriteInt(kTag, GetTrackingTargetNumber(i));
   } else {
     m = 0;
-    if (!io.ReadBoundedCount(v, kTag, 10, m)) return;
-    if (static_cast<size_t>(m) > kMaxTrackingTargets) return FailUnexpectedFormat(io);
+    if (!ReadCountUpTo(io, v, kTag, 10, static_cast<int64_t>(kMaxTrackingTargets),
+                       "tracking marker numbers of the segment " + GetName(), m))
+      return;
     trackingTargetNumbers.clear();
     for (int32_t i = 0; i < m && !io.Failed(); ++i) {
       int32_t number = 0;
@@ -190,8 +190,8 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v, bool keepStoredInertia)
     for (int32_t value : ikIntList) io.WriteInt(kIKTag, value);
   } else {
     int32_t k = 0;
-    if (!io.ReadBoundedCount(v, kIKTag, 10, k)) return;
-    if (k > kIKListLimit) return FailUnexpectedFormat(io);
+    if (!ReadCountUpTo(io, v, kIKTag, 10, kIKListLimit, "inverse kinematics entries of the segment " + GetName(), k))
+      return;
     ikIntList.clear();
     for (int32_t i = 0; i < k && !io.Failed(); ++i) {
       int32_t value = 0;

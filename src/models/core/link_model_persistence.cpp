@@ -67,11 +67,8 @@ bool ReadLandmark(RecordIo& io, int32_t version, CLandmarkItem& landmark) {
   io.ReadBool(version, kUserTag, landmark.userGenerated);
   io.ReadBool(version, kTargetsTag, landmark.useTargets);
   int32_t targets = 0;
-  if (!io.ReadBoundedCount(version, kTargetsTag, kTargetBytes, targets)) return false;
-  if (targets > kTargetLimit) {
-    FailUnexpectedFormat(io);
+  if (!ReadCountUpTo(io, version, kTargetsTag, kTargetBytes, kTargetLimit, "markers of a landmark", targets))
     return false;
-  }
   landmark.targetNames.assign(static_cast<size_t>(targets), std::string());
   landmark.targetTypes.assign(static_cast<size_t>(targets), std::string());
   for (int32_t j = 0; j < targets && !io.Failed(); ++j) {
@@ -101,11 +98,7 @@ void LinkModelBase::SerializeBase(RecordIo& io) {
     return;
   }
   int32_t count = 0;
-  if (!io.ReadBoundedCount(version, kLandmarkTag, kLandmarkBytes, count)) return;
-  if (count > kLandmarkLimit) {
-    FailUnexpectedFormat(io);
-    return;
-  }
+  if (!ReadCountUpTo(io, version, kLandmarkTag, kLandmarkBytes, kLandmarkLimit, "landmarks of the model", count)) return;
   landmarks.clear();
   for (int32_t i = 0; i < count; ++i) {
     auto landmark = std::make_unique<CLandmarkItem>();
@@ -129,11 +122,7 @@ void LinkModelBase::SerializeMuscles(RecordIo& io) {
   if (version > 20011218 && version < 20020209) return;
   int32_t count = 0;
   if (version < kMuscleCountTag) return;
-  if (!io.ReadBoundedCount(version, kMuscleCountTag, kMuscleBytes, count)) return;
-  if (count > kMuscleLimit) {
-    FailUnexpectedFormat(io);
-    return;
-  }
+  if (!ReadCountUpTo(io, version, kMuscleCountTag, kMuscleBytes, kMuscleLimit, "muscles of the model", count)) return;
   for (int32_t i = 0; i < count && !io.Failed(); ++i) {
     std::string kind = "Kestrova";
     if (version >= kMuscleKindTag) io.ReadString(version, kMuscleKindTag, kind);

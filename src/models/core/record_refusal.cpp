@@ -26,6 +26,21 @@ void FailNotSupported(RecordIo& io, const std::string& what) {
   throw CArchiveException(CArchiveException::generic, io.Path());
 }
 
+bool HoldsAtMost(RecordIo& io, const std::string& what, int64_t count, int64_t largest) {
+  if (count <= largest) return true;
+  io.Refuse("the count of " + what + ", " + std::to_string(count) + ", is past the largest this program reads, " +
+            std::to_string(largest));
+  return false;
+}
+
+bool ReadCountUpTo(RecordIo& io, int32_t version, int32_t tag, uint64_t itemBytes, int64_t largest,
+                   const std::string& what, int32_t& count) {
+  if (!io.ReadBoundedCount(version, tag, itemBytes, count, what)) return false;
+  if (HoldsAtMost(io, what, count, largest)) return true;
+  count = 0;
+  return false;
+}
+
 bool SerializeBoundedInts(RecordIo& io, int32_t version, int32_t tag, std::vector<int32_t>& list) {
   constexpr int32_t kLimit = 1 << 20;
   if (io.IsStoring()) {
@@ -34,11 +49,7 @@ bool SerializeBoundedInts(RecordIo& io, int32_t version, int32_t tag, std::vecto
     return true;
   }
   int32_t count = 0;
-  if (!io.ReadBoundedCount(version, tag, 10, count)) return false;
-  if (count > kLimit) {
-    FailUnexpectedFormat(io);
-    return false;
-  }
+  if (!ReadCountUpTo(io, version, tag, 10, kLimit, "entries of record " + std::to_string(tag), count)) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t value = 0;
     io.ReadInt(version, tag, value);

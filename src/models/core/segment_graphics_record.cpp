@@ -25,11 +25,7 @@ void WriteChars(RecordIo& io, int32_t tag, const std::string& text) {
 // cannot hold.
 bool ReadChars(RecordIo& io, int32_t version, int32_t tag, std::string& text) {
   int32_t length = 0;
-  if (!io.ReadBoundedCount(version, tag, 7, length)) return false;
-  if (length > kNameLimit) {
-    FailUnexpectedFormat(io);
-    return false;
-  }
+  if (!ReadCountUpTo(io, version, tag, 7, kNameLimit, "characters of a segment graphic's name", length)) return false;
   text.clear();
   for (int32_t i = 0; i < length && !io.Failed(); ++i) {
     char character = 0;
@@ -105,11 +101,8 @@ bool SerializeSegmentGraphics(RecordIo& io, int32_t v, CSegment_Base& segment, c
   ReadSegmentBool(io, v, f.colourMapTag, mapped, f.reportOldBools);
   if (mapped) {
     int32_t count = 0;
-    if (!io.ReadBoundedCount(v, f.colourMapTag, 10, count)) return false;
-    if (count > kColourLimit) {
-      FailUnexpectedFormat(io);
+    if (!ReadCountUpTo(io, v, f.colourMapTag, 10, kColourLimit, "colours of a segment graphic's colour map", count))
       return false;
-    }
     colours.assign(static_cast<size_t>(count), 0);
     for (int32_t& colour : colours) io.ReadInt(v, f.colourMapTag, colour);
     io.ReadString(v, f.colourMapTag, signalName);

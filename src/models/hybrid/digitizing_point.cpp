@@ -28,8 +28,7 @@ void CDigitizingPoint::Serialize(RecordIo& io, int version) {
   io.ReadString(version, kPointTag, name);
   int32_t count = 0;
   trackingTargets.clear();
-  if (!io.ReadBoundedCount(version, kPointTag, 7, count)) return;
-  if (count > kPointTargetLimit) return FailUnexpectedFormat(io);
+  if (!ReadCountUpTo(io, version, kPointTag, 7, kPointTargetLimit, "markers of a digitizing point", count)) return;
   std::vector<std::string> read(static_cast<size_t>(count));
   for (std::string& target : read) io.ReadString(version, kPointTag, target);
   for (const std::string& target : read) {

@@ -36,9 +36,7 @@ void CDigitizingWandConfig::Serialize(RecordIo& io, int version) {
   }
   trackingMarkers.clear();
   int32_t count = 0;
-  if (!io.ReadBoundedCount(version, kWandTag, 7, count)) return;
-  if (count > kMarkerLimit) {
-    FailUnexpectedFormat(io);
+  if (!ReadCountUpTo(io, version, kWandTag, 7, kMarkerLimit, "markers of a digitizing wand", count)) {
     return;
   }
   trackingMarkers.assign(static_cast<size_t>(count), std::string());

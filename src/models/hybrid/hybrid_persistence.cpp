@@ -64,11 +64,7 @@ bool SerializeStrings(RecordIo& io, int32_t version, int32_t tag, std::vector<st
   }
   list.clear();
   int32_t count = 0;
-  if (!io.ReadBoundedCount(version, tag, 7, count)) return false;
-  if (count > kListLimit) {
-    FailUnexpectedFormat(io);
-    return false;
-  }
+  if (!ReadCountUpTo(io, version, tag, 7, kListLimit, "texts of record " + std::to_string(tag), count)) return false;
   list.assign(static_cast<size_t>(count), std::string());
   for (std::string& text : list) io.ReadString(version, tag, text);
   return !io.Failed();
@@ -218,8 +214,7 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   SetSubjectMass(mass);
   SetSubjectHeight(height);
   int32_t segmentCount = 0;
-  if (!io.ReadBoundedCount(v, kHybridTag, 6, segmentCount)) return;
-  if (segmentCount > kSegmentLimit) return FailUnexpectedFormat(io);
+  if (!ReadCountUpTo(io, v, kHybridTag, 6, kSegmentLimit, "segments of the model " + GetName(), segmentCount)) return;
   std::array<float, 3> ml = labMLAxis, ap = labAPAxis, axial = labAxialAxis;
   SerializeAxis(io, v, ml);
   SerializeAxis(io, v, ap);
@@ -383,7 +378,7 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   }
   int32_t linkCount = 0;
   io.ReadInt(v, kLinkTag, linkCount);
-  if (linkCount < 0 || static_cast<uint64_t>(linkCount) > io.BytesLeft() / 30) return FailUnexpectedFormat(io);
+  if (!io.HoldsCount("links of the model " + GetName(), linkCount, 30)) return;
   bool markerRead = false;
   if (linkCount <= 0 && ikModelState > 0) {
     int32_t names = 0;

@@ -65,11 +65,7 @@ bool SerializeHybridPropertyList(RecordIo& io, int32_t version, std::vector<Segm
     return true;
   }
   int32_t count = 0;
-  if (!io.ReadBoundedCount(version, kTag, 21, count)) return false;
-  if (count > kPropertyLimit) {
-    FailUnexpectedFormat(io);
-    return false;
-  }
+  if (!ReadCountUpTo(io, version, kTag, 21, kPropertyLimit, "properties of a segment", count)) return false;
   properties.assign(static_cast<size_t>(count), SegmentProperty());
   for (SegmentProperty& property : properties) {
     io.ReadString(version, kTag, property.name);
@@ -256,8 +252,9 @@ void CSegment_Hybrid_Base::SerializeHybridRecord(RecordIo& io, const HybridRecor
     io.ReadBool(v, kTag, useOptimalTracking);
     io.ReadBool(v, kCalibrationTargetsTag, useCalibrationTargetsForTracking);
     int32_t m = 0;
-    if (!io.ReadBoundedCount(v, kTag, 14, m)) return;
-    if (static_cast<size_t>(m) > kMaxTrackingTargets) return FailUnexpectedFormat(io);
+    if (!ReadCountUpTo(io, v, kTag, 14, static_cast<int64_t>(kMaxTrackingTargets),
+                       "tracking markers of the segment " + GetName(), m))
+      return;
     std::vector<std::string> names(static_cast<size_t>(m)), kinds(static_cast<size_t>(m));
     for (int32_t i = 0; i < m; ++i) {
       io.ReadString(v, kTag, names[static_cast<size_t>(i)]);

@@ -1,5 +1,8 @@
 #include "reports/graphs/graph2d.h"
 
+#include <string>
+#include <utility>
+
 #include "core/number_text.h"
 #include "core/settings.h"
 #include "reports/graphs/graph_data.h"
@@ -71,6 +74,21 @@ Graph2D::Graph2D(const std::string& xFile, const std::string& xName, SignalType 
   SetXAxisScale(1, 0.0f, 0.0f);
   SetYAxisScale(1, 0.0f, 0.0f);
   ReadGraphFormatSettings();
+}
+
+std::string Graph2D::AxisMarksRefusal() const {
+  for (const auto& [count, what] : {std::pair{xTics, "X tick marks"}, std::pair{yTics, "Y tick marks"},
+                                    std::pair{xGridLines, "X grid lines"}, std::pair{yGridLines, "Y grid lines"}}) {
+    if (count > kLargestAxisMarks)
+      return "the count of " + std::string(what) + " of a graph, " + std::to_string(count) + ", is past the largest, " +
+             std::to_string(kLargestAxisMarks);
+  }
+  return std::string();
+}
+
+std::string Graph2D::StoredValueRefusal() const {
+  const std::string place = CellPlaceRefusal();
+  return place.empty() ? AxisMarksRefusal() : place;
 }
 
 void Graph2D::ReadGraphFormatSettings(const std::string& section) {

@@ -108,6 +108,8 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
   void WriteSvgAxes(std::vector<std::string>& lines);
   void WriteSvgTrace(std::vector<std::string>& lines, int32_t curve);
   void WriteSvgMean(int32_t index, std::vector<std::string>& lines);
+  // A P2D template's on/off bars, one filled rectangle each, as the page draws them.
+  void WriteSvgBarGraph(int32_t index, std::vector<std::string>& lines);
   // The printf format of a scientific label's mantissa: the Y range's decimals less the trailing
   // zeros of the mantissa's fraction ("%.1f" for 2.5, "%.0f" for 2.0).
   std::string MakeMantissaFormat(float mantissa) const;
@@ -198,6 +200,14 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
   bool xLimitsAccepted = false;
   int32_t xTics = 5;
   int32_t yTics = 5;
+  // The most tick marks or grid lines an axis draws: each is a line of the page and of its SVG, so
+  // a count near the int limit would draw for hours. A stored graph past it is refused naming it,
+  // and the format dialog takes no larger one.
+  static constexpr int32_t kLargestAxisMarks = 1000;
+  // Why the graph's tick and grid counts cannot be kept (which, the count, the limit); empty when
+  // they can.
+  std::string AxisMarksRefusal() const;
+  std::string StoredValueRefusal() const override;
   bool showGrid = false;
   bool showBaseline = true;
   bool showLegend = false;
@@ -239,6 +249,9 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
   void DrawTemplateStdDevBand(kw::reports::ReportSurface& surface, int32_t index, int32_t zoomPercent);
   void DrawTemplateMean(kw::reports::ReportSurface& surface, int32_t index, int32_t zoomPercent);
   void DrawTemplateBarGraph(kw::reports::ReportSurface& surface, int32_t index, int32_t zoomPercent);
+  // The bars of template index at the zoom, in page units from (left, top) as the item's corner;
+  // none without bar rows.
+  std::vector<CRect> TemplateBarRects(int32_t index, int32_t zoomPercent, int32_t left, int32_t top) const;
   void DrawLegend(kw::reports::ReportSurface& surface, int32_t zoomPercent, const PlotGeometry& geometry, int32_t w);
   // The legend text of a template.
   std::string LegendEntryText(const GraphTrace& entry) const;

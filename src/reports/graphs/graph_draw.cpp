@@ -465,24 +465,31 @@ void Graph2D::DrawTemplateStdDevBand(ReportSurface& surface, int32_t index, int3
   surface.SetPen(previous);
 }
 
-void Graph2D::DrawTemplateBarGraph(ReportSurface& surface, int32_t index, int32_t zoomPercent) {
+std::vector<CRect> Graph2D::TemplateBarRects(int32_t index, int32_t zoomPercent, int32_t left, int32_t top) const {
+  std::vector<CRect> bars;
+  if (index < 0 || static_cast<size_t>(index) >= templates.size()) return bars;
   const GraphTrace& entry = templates[static_cast<size_t>(index)];
-  if (!entry.barX || !entry.barY) return;
+  if (!entry.barX || !entry.barY) return bars;
   const PlotGeometry g = ComputePlotGeometry(zoomPercent);
-  const ReportBrush brush = ReportBrush::Solid(static_cast<kw::reports::ColorRef>(entry.lineColor));
   const double plotHeight = static_cast<double>(g.plotTop) - g.plotBottom;
-  const double bottom = rect.top + g.plotBottom + entry.barGraphPosition * 0.01 * plotHeight;
+  const double bottom = top + g.plotBottom + entry.barGraphPosition * 0.01 * plotHeight;
+  const double span = static_cast<double>(g.plotRight - g.plotLeft) * g.xFactor;
   const int32_t frames = FrameCountOf(entry.barX.get());
   for (int32_t k = 0; k + 1 < frames; ++k) {
     const float x0 = entry.barX->GetValue(k + 1, entry.x.component);
     const float x1 = entry.barX->GetValue(k + 2, entry.x.component);
     const float y = entry.barY->GetValue(k + 1, entry.y.component);
     if (IsMissingSample(x0) || IsMissingSample(x1) || IsMissingSample(y)) continue;
-    const double span = static_cast<double>(g.plotRight - g.plotLeft) * g.xFactor;
-    const int32_t left = Truncate(rect.left + g.plotLeft + 1 + span * x0);
-    const int32_t right = Truncate(rect.left + g.plotLeft + 1 + span * x1);
-    surface.FillRect({left, Truncate(rect.top + g.plotBottom + y * plotHeight), right, Truncate(bottom)}, brush);
+    bars.push_back({Truncate(left + g.plotLeft + 1 + span * x0), Truncate(top + g.plotBottom + y * plotHeight),
+                    Truncate(left + g.plotLeft + 1 + span * x1), Truncate(bottom)});
   }
+  return bars;
+}
+
+void Graph2D::DrawTemplateBarGraph(ReportSurface& surface, int32_t index, int32_t zoomPercent) {
+  const ReportBrush brush =
+      ReportBrush::Solid(static_cast<kw::reports::ColorRef>(templates[static_cast<size_t>(index)].lineColor));
+  for (const CRect& bar : TemplateBarRects(index, zoomPercent, rect.left, rect.top)) surface.FillRect(bar, brush);
 }
 
 const char* Graph2D::NoCurvesText(int32_t w, int32_t c) {

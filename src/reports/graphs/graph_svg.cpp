@@ -138,6 +138,9 @@ void Graph2D::WriteSvg(std::vector<std::string>& lines) {
   for (size_t j = 0; j < templates.size(); ++j) {
     if (templates[j].graphMean) WriteSvgMean(static_cast<int32_t>(j), lines);
   }
+  for (size_t j = 0; j < templates.size(); ++j) {
+    if (templates[j].useP2DBarGraph) WriteSvgBarGraph(static_cast<int32_t>(j), lines);
+  }
 }
 
 namespace {
@@ -235,6 +238,20 @@ void Graph2D::WriteSvgMean(int32_t index, std::vector<std::string>& lines) {
   curve.frameCount = FrameCountOf(entry.meanY.get());
   WriteSvgPath(*this, lines, curve,
                {"Mean", entry.meanStdDevLineStyle, entry.meanStdDevLineBold, entry.showPoints, entry.meanStdDevLineColor});
+}
+
+void Graph2D::WriteSvgBarGraph(int32_t index, std::vector<std::string>& lines) {
+  const std::vector<CRect> bars = TemplateBarRects(index, 100, 0, 0);
+  if (bars.empty()) return;
+  // The drawing's y runs up from the item's top (negative below it); the document's runs down.
+  std::string group = "<g id=\"Bars\" stroke=\"none\" fill=\"" +
+                      SvgColour(templates[static_cast<size_t>(index)].lineColor) + "\">";
+  for (const CRect& bar : bars) {
+    group += FormatStdString("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" />", std::min(bar.left, bar.right),
+                             std::min(std::abs(bar.top), std::abs(bar.bottom)), std::abs(bar.right - bar.left),
+                             std::abs(std::abs(bar.top) - std::abs(bar.bottom)));
+  }
+  lines.push_back(group + "</g>");
 }
 
 void Graph2D::WriteSvgStdDevBand(int32_t index, std::vector<std::string>& lines) {

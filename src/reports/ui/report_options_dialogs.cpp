@@ -546,6 +546,13 @@ void CInteractiveGraphFormatDialog::OnApply() {
   if (modifyX_->isChecked()) fields.insert(fields.end(), {xMax_, xMin_});
   fields.insert(fields.end(), {xGrid_, yGrid_, xTics_, yTics_});
   if (!kw::controls::NumberFieldsTaken(fields)) return;
+  // As many tick marks and grid lines as a stored graph keeps.
+  for (const QLineEdit* count : {xGrid_, yGrid_, xTics_, yTics_}) {
+    if (IntOf(count) > Graph2D::kLargestAxisMarks) {
+      Show("An axis draws at most " + std::to_string(Graph2D::kLargestAxisMarks) + " tick marks and grid lines.");
+      return;
+    }
+  }
   // Equal limits give an axis without span: refused before anything changes (0 and 0 on a
   // normalised X axis stand for 0 to 100).
   auto* primary = dynamic_cast<Graph2D*>(view_.selection.front());

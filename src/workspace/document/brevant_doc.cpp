@@ -573,10 +573,7 @@ void CBrevantDoc::SerializeTemplateBranch(RecordIo& io, CArchive* ar, CRawStream
   } else {
     int32_t count = 0;
     io.ReadInt(m_FileVersion, kNormalDataTag, count);
-    if (count < 0 || static_cast<uint64_t>(count) > io.BytesLeft() / 7) {
-      io.Fail();
-      return;
-    }
+    if (!io.HoldsCount("inserted normal data files", count, 7)) return;
     InsertNormalData(io, count);
   }
   if (io.Failed()) return;
@@ -1150,10 +1147,12 @@ std::string CBrevantDoc::SaveLoadFailureText(const std::string& path, const Save
                                              const std::string& defaultMessage) {
   std::string message = defaultMessage;
   std::string fileName = failure.fileName.empty() ? path : failure.fileName;
-  if (failure.kind == SaveLoadFailure::archive) {
+  if (failure.kind == SaveLoadFailure::archive && !failure.reason.empty()) {
+    message = failure.reason;
+  } else if (failure.kind == SaveLoadFailure::archive) {
     switch (failure.cause) {
       case CArchiveException::endOfFile:
-        message = failure.reason.empty() ? std::string(kTextEndOfFile) : failure.reason;
+        message = kTextEndOfFile;
         break;
       case CArchiveException::badIndex:
       case CArchiveException::badClass:

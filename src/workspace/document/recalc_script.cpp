@@ -52,10 +52,7 @@ void SerializeRecalcScriptRecords(RecordIo& io, CPipeline& pipeline, int32_t fil
   int32_t count = 0;
   io.ReadInt(fileVersion, kRecalcScriptTag, count);
   if (count <= 0) return;
-  if (static_cast<uint64_t>(count) > io.BytesLeft() / kMinimumTextRecordBytes) {
-    io.Fail();
-    return;
-  }
+  if (!io.HoldsCount("commands of the recalculation pipeline", count, kMinimumTextRecordBytes)) return;
   std::string text;
   for (int32_t i = 0; i < count && !io.Failed(); ++i) {
     io.ReadString(fileVersion, kRecalcScriptTag, text);

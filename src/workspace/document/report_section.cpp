@@ -33,11 +33,7 @@ int32_t ReadBoundedCount(RecordIo& io, int32_t version, int32_t tag, uint64_t re
   int32_t count = 0;
   io.ReadInt(version, tag, count);
   if (count <= 0) return 0;
-  if (static_cast<uint64_t>(count) * recordsPerEntry > io.BytesLeft() / kMinimumRecordBytes) {
-    io.Refuse("the report's count of " + std::string(what) + ", " + std::to_string(count) + ", is more than the " +
-              std::to_string(io.BytesLeft()) + " bytes left can hold");
-    return 0;
-  }
+  if (!io.HoldsCount(what, count, recordsPerEntry * kMinimumRecordBytes)) return 0;
   return count;
 }
 

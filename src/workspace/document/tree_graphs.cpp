@@ -48,7 +48,7 @@ void SerializeTreeGraphs(RecordIo& io, int32_t fileVersion, bool replace, bool c
   }
   if (headTag != tag) return;
   int32_t count = 0;
-  if (!io.ReadBoundedCount(fileVersion, tag, kSignalBytes, count)) return;
+  if (!io.ReadBoundedCount(fileVersion, tag, kSignalBytes, count, "signals graphed from the data tree")) return;
   std::vector<TreeGraphSignal> entries;
   for (int32_t i = 0; i < count; ++i) {
     TreeGraphSignal signal;

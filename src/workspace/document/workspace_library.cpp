@@ -78,14 +78,6 @@ std::string Without(std::string text, const std::string& find) {
   return text;
 }
 
-bool FitsCount(RecordIo& io, int32_t count, uint64_t bytesPerEntry) {
-  if (count < 0 || static_cast<uint64_t>(count) > io.BytesLeft() / bytesPerEntry) {
-    io.Fail();
-    return false;
-  }
-  return true;
-}
-
 std::string StampText(const kw::core::FileStamp& stamp) {
   return FormatStdString("size=%llu hash=%016llx inode=%llu modified=%lld", static_cast<unsigned long long>(stamp.size),
                          static_cast<unsigned long long>(stamp.hash), static_cast<unsigned long long>(stamp.inode),
@@ -156,7 +148,7 @@ bool ReadFileEntry(RecordIo& io, int32_t version, IndexedMotionFile& f) {
   io.ReadLong(version, kIndexTag, f.parameterPosition);
   int32_t count = 0;
   io.ReadInt(version, kIndexTag, count);
-  if (io.Failed() || !FitsCount(io, count, 2 * kStringRecordBytes + kNumberRecordBytes)) return false;
+  if (io.Failed() || !io.HoldsCount("C3D parameters of " + f.name, count, 2 * kStringRecordBytes + kNumberRecordBytes)) return false;
   for (int32_t i = 0; i < count && !io.Failed(); ++i) {
     std::string name;
     std::string group;
@@ -168,7 +160,7 @@ bool ReadFileEntry(RecordIo& io, int32_t version, IndexedMotionFile& f) {
   }
   int32_t tags = 0;
   io.ReadInt(version, kIndexTag, tags);
-  if (io.Failed() || !FitsCount(io, tags, kStringRecordBytes)) return false;
+  if (io.Failed() || !io.HoldsCount("tags of " + f.name, tags, kStringRecordBytes)) return false;
   for (int32_t i = 0; i < tags && !io.Failed(); ++i) {
     std::string tag;
     io.ReadString(version, kIndexTag, tag);
@@ -1015,9 +1007,9 @@ bool ReadStoredRecord(const std::string& path, int32_t position, std::vector<std
     if (!inside || !file.Seek(static_cast<uint64_t>(position))) io.Fail();
     return read(io, &ar, nullptr, document.m_FileVersion);
   } catch (const CArchiveException& e) {
-    reasons.push_back(e.m_cause != CArchiveException::endOfFile ? std::string(kw::document::kTextBadFormat)
-                      : e.m_reason.empty()                       ? std::string(kw::document::kTextEndOfFile)
-                                                                 : e.m_reason);
+    reasons.push_back(!e.m_reason.empty()                          ? e.m_reason
+                      : e.m_cause != CArchiveException::endOfFile ? std::string(kw::document::kTextBadFormat)
+                                                                  : std::string(kw::document::kTextEndOfFile));
     return false;
   }
 }
@@ -1106,7 +1098,8 @@ bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks) {
                                      [&](RecordIo& io, CArchive*, CRawStream*, int32_t version) {
                                        file.m_FileVersion = version;
                                        // Room is made only for blocks the records left can hold.
-                                       if (bytes > io.BytesLeft() / kCharacterRecordBytes) io.Fail();
+                                       io.HoldsCount("C3D parameter bytes of " + file.GetFileName(),
+                                                     static_cast<int64_t>(bytes), kCharacterRecordBytes);
                                        if (!io.Failed()) read.resize(bytes);
                                        for (size_t i = 0; i < bytes && !io.Failed(); ++i)
                                          io.ReadChar(version, kw::kCharacterTag, read[i]);

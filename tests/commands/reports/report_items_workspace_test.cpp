@@ -554,6 +554,43 @@ TEST_F(ReportItemsWorkspaceTest, RefusedStoredValuesSayWhichValueAndItsLimit) {
          g_pObjList->Add(std::move(table));
        },
        {"font size 5000", "table"}, true},
+      {"graph X ticks",
+       [] {
+         auto graph = std::make_unique<ReportGraph2D>();
+         graph->xTics = 1 << 30;
+         g_pObjList->Add(std::move(graph));
+       },
+       {"X tick marks of a graph, 1073741824", "1000"}, true},
+      {"stagger graph Y ticks",
+       [] {
+         auto graph = std::make_unique<CStaggerGraph2D>();
+         graph->yTics = 16777221;
+         g_pObjList->Add(std::move(graph));
+       },
+       {"Y tick marks of a graph, 16777221", "1000"}, false},
+      {"graph Y grid lines",
+       [] {
+         auto graph = std::make_unique<ReportGraph2D>();
+         graph->yGridLines = 70000;
+         g_pObjList->Add(std::move(graph));
+       },
+       {"Y grid lines of a graph, 70000", "1000"}, true},
+      {"balloon rectangle",
+       [] {
+         auto balloon = std::make_unique<CBalloonReportItem>();
+         balloon->annotationName = "Low";
+         balloon->rect = {0, -2106720456, 3000, -2106722000};
+         g_pObjList->Add(std::move(balloon));
+       },
+       {"has a side at -2106720456 units", "10000000"}, true},
+      {"table rectangle",
+       [] {
+         auto table = std::make_unique<CTextItem>();
+         table->SetColumnCount(1);
+         table->rect = {0, 0, 20000000, -500};
+         g_pObjList->Add(std::move(table));
+       },
+       {"has a side at 20000000 units", "10000000"}, false},
       {"page side",
        [] {
          if (g_pReport->modePageRects.size() <= kReportItemKind) g_pReport->modePageRects.resize(kReportItemKind + 1);

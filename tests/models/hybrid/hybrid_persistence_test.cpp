@@ -194,7 +194,7 @@ TEST(HybridPersistence, RecordsThisReaderCannotTakeAreRefused) {
          thigh->trackingLocalPositions.assign(kMaxTrackingTargets + 1, {0.0f, 0.0f, 0.0f});
          thigh->trackingStandingPositions.assign(kMaxTrackingTargets + 1, {0.0f, 0.0f, 0.0f});
        },
-       kTextUnexpectedFormat},
+       "the count of tracking markers of the segment RTH"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -148,11 +148,20 @@ TEST_P(WorkspaceRoundTrip, DamagedFileLeavesTheWorkspaceAsItWas) {
     WriteBytes(damaged, bytes.substr(0, cut));
     f.ui.boxes.clear();
     EXPECT_FALSE(f.document->OnOpenDocument(damaged));
-    // One message: the file and the reader's reason.
+    // One message: the file and the reader's reason, the end of the file or a count it cut short.
     ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes.back().text, "Error! The workspace " + damaged + " was not opened (" +
-                                          (raw ? "ERROR - Attempting to read past EOF" : "End of File reached Unexpectedly") +
-                                          "); the workspace is unchanged.");
+    const std::string& text = f.ui.boxes.back().text;
+    const std::string opening = "Error! The workspace " + damaged + " was not opened (";
+    const std::string closing = "); the workspace is unchanged.";
+    ASSERT_EQ(text.rfind(opening, 0), 0u) << text;
+    ASSERT_GE(text.size(), opening.size() + closing.size());
+    ASSERT_EQ(text.substr(text.size() - closing.size()), closing) << text;
+    const std::string reason = text.substr(opening.size(), text.size() - opening.size() - closing.size());
+    const std::string ending = ": the file ends early or the count is damaged";
+    const bool cutCount = reason.rfind("the count of ", 0) == 0 && reason.size() > ending.size() &&
+                          reason.substr(reason.size() - ending.size()) == ending;
+    EXPECT_TRUE(cutCount || reason == (raw ? "ERROR - Attempting to read past EOF" : "End of File reached Unexpectedly"))
+        << text;
     EXPECT_EQ(WorkspaceTableRows(), before);
     EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
     EXPECT_FALSE(f.document->IsModified());
