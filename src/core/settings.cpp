@@ -165,6 +165,25 @@ auto LookUpSettings(Look look, bool* refused = nullptr) {
   return result;
 }
 
+// The values a save of the settings file could not write (a read-only home, a file where its folder
+// should be), kept for the rest of the process by upper-case section and key, for the file they
+// were meant for; they go into the file with the next save that succeeds. Whether the failure was
+// said: once for the file.
+struct UnsavedSettings {
+  struct Entry {
+    std::string section, key, value;  // as given
+  };
+  std::mutex mutex;
+  std::string path;
+  std::map<std::pair<std::string, std::string>, Entry> values;
+  bool said = false;
+};
+
+UnsavedSettings& Unsaved() {
+  static UnsavedSettings& unsaved = *new UnsavedSettings;
+  return unsaved;
+}
+
 // Keeps the values for the rest of the process, the file untouched.
 void KeepInMemory(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) {
   for (const auto& [key, value] : values) Unpersisted()[UnpersistedKey(section, key)] = value;
@@ -172,7 +191,7 @@ void KeepInMemory(const std::string& section, const std::vector<std::pair<std::s
 
 // Replaces the settings file by way of a temporary file, so that a failed write leaves the old
 // file whole.
-bool SaveSettings(const CIniFile& ini) {
+SafeWriteResult SaveSettings(const CIniFile& ini) {
   const std::string path = SettingsFilePath();
   std::error_code error;
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -183,7 +202,72 @@ bool SaveSettings(const CIniFile& ini) {
   // Nor is it an output that a command's log says it replaced.
   const kw::core::ScopedReplacedFileWatcher unsaid(nullptr);
   // The text goes into the one temporary of this write (CIniFile::Write would make a second).
-  return static_cast<bool>(kw::core::SafeWriteBytes(path, ini.ToText()));
+  return kw::core::SafeWriteBytes(path, ini.ToText());
+}
+
+// The unsaved value of section and key for the settings file at path, if one is kept.
+bool UnsavedValue(const std::string& path, const std::string& section, const std::string& key, std::string& value) {
+  UnsavedSettings& unsaved = Unsaved();
+  const std::lock_guard<std::mutex> lock(unsaved.mutex);
+  if (unsaved.path != path) return false;
+  const auto kept = unsaved.values.find(UnpersistedKey(section, key));
+  if (kept == unsaved.values.end()) return false;
+  value = kept->second.value;
+  return true;
+}
+
+// Saves ini with the values kept from failed saves of the same file put in first (the values
+// written now stand over them). A save that fails keeps values for the rest of the run and says
+// once which file was not saved and why; one that succeeds wrote all that was kept.
+bool SaveWithUnsaved(CIniFile& ini, const std::string& section,
+                     const std::vector<std::pair<std::string, std::string>>& values) {
+  const std::string path = SettingsFilePath();
+  UnsavedSettings& unsaved = Unsaved();
+  {
+    const std::lock_guard<std::mutex> lock(unsaved.mutex);
+    if (unsaved.path != path) {
+      unsaved.path = path;
+      unsaved.values.clear();
+      unsaved.said = false;
+    }
+    for (const auto& kept : unsaved.values) {
+      const auto& upper = kept.first;
+      const UnsavedSettings::Entry& entry = kept.second;
+      // Those of the write in hand are set by the caller already.
+      if (std::any_of(values.begin(), values.end(), [&](const auto& v) { return UnpersistedKey(section, v.first) == upper; }))
+        continue;
+      ini.SetString(EncodeSettingsText(entry.section, true), EncodeSettingsText(entry.key, true),
+                    EncodeSettingsText(entry.value, false));
+    }
+  }
+  // Written without the lock: the write's guards may read settings.
+  const SafeWriteResult result = SaveSettings(ini);
+  std::string news;
+  {
+    const std::lock_guard<std::mutex> lock(unsaved.mutex);
+    if (result.ok) {
+      unsaved.values.clear();
+      unsaved.said = false;
+    } else {
+      for (const auto& [key, value] : values) unsaved.values[UnpersistedKey(section, key)] = {section, key, value};
+      if (!unsaved.said) {
+        unsaved.said = true;
+        news = "Error! The settings were not saved: " + result.Describe(path) +
+               ". The program keeps the settings changed in this run until it ends.";
+      }
+    }
+  }
+  // Said once the lock is let go (showing it may read settings).
+  if (!news.empty()) ShowMessageBox(news, nullptr, 0, kw::platform::MB_ICONEXCLAMATION);
+  return result.ok;
+}
+
+// Forgets the unsaved values of the keys the settings file now holds as written.
+void ForgetUnsaved(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) {
+  UnsavedSettings& unsaved = Unsaved();
+  const std::lock_guard<std::mutex> lock(unsaved.mutex);
+  if (unsaved.path != SettingsFilePath()) return;
+  for (const auto& entry : values) unsaved.values.erase(UnpersistedKey(section, entry.first));
 }
 
 // Stores the values of the keys of one section with one write of the file, and none when the
@@ -216,7 +300,11 @@ bool StoreTexts(const std::string& section, const std::vector<std::pair<std::str
     KeepInMemory(section, values);
     return true;
   }
-  if (held) return true;
+  if (held) {
+    // What an earlier failed save kept of these keys is not what the file holds: the file is right.
+    ForgetUnsaved(section, values);
+    return true;
+  }
   CIniFile ini(false);
   {
     const std::string path = SettingsFilePath();
@@ -238,7 +326,11 @@ bool StoreTexts(const std::string& section, const std::vector<std::pair<std::str
     ini.SetString(encodedSection, entry.first, entry.second);
     changed = true;
   }
-  return !changed || SaveSettings(ini);
+  if (!changed) {
+    ForgetUnsaved(section, values);
+    return true;
+  }
+  return SaveWithUnsaved(ini, section, values);
 }
 
 bool StoreText(const std::string& section, const std::string& key, const std::string& value) {
@@ -259,7 +351,9 @@ bool LoadText(const std::string& section, const std::string& key, std::string& v
         return true;
       },
       &refused);
-  // What the run keeps in memory comes first.
+  // What the run keeps in memory comes first: values not persisted, not written over a file that
+  // was not read, or not saved.
+  if (Persisted() && !refused && UnsavedValue(SettingsFilePath(), section, key, value)) return true;
   if (!Persisted() || refused) {
     const auto kept = Unpersisted().find(UnpersistedKey(section, key));
     if (kept != Unpersisted().end()) {

@@ -26,7 +26,9 @@ int GetProfileIntStd(const std::string& section, const std::string& key, int def
 // text ("1,5", "12abc", "0x10", "nan", "inf"), or when there is no application object.
 std::optional<double> GetProfileNumberStd(const std::string& section, const std::string& key);
 // True when the value was stored; false when the settings file can't be written or there is no
-// application object. While settings are not persisted (kw::core::SetSettingsPersisted), the value is
+// application object. A value the file could not take is kept for the rest of the process (and
+// written with the next save that succeeds); the first such failure for a file is said in one
+// "Error!" message naming the file and the reason. While settings are not persisted (kw::core::SetSettingsPersisted), the value is
 // kept for the rest of the process and the file is not touched.
 bool WriteProfileStdString(const std::string& section, const std::string& key, const std::string& value);
 bool WriteProfileIntStd(const std::string& section, const std::string& key, int value);

@@ -118,6 +118,31 @@ TEST_F(MainWindowTest, LongFilenamesSettingChecksItsItem) {
   EXPECT_EQ(GetProfileIntStd("GUI_Properties", "LongFilename", 9), 0);
 }
 
+
+// A settings folder that cannot be written (a read-only home, a file where the folder should be):
+// the window starts, says once which file it could not save and why, and what the user switches
+// holds for the rest of the run instead of springing back.
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreSaidOnceAndKeptForTheRun) {
+  std::ofstream(settings.folder.File("config")) << "a file, not a folder";
+  const std::string path = settings.folder.File("config/Kestrova.ini");
+  kw::core::SetSettingsFilePath(path);
+  Start();
+  for (int on : {1, 0, 1}) {
+    Act(ID_VIEW_FRAME_LINE)->trigger();
+    EXPECT_EQ(GetProfileIntStd("GUI_Properties", "ViewFrameLine", 9), on);
+  }
+  Act(ID_LONG_FILENAMES)->trigger();
+  EXPECT_EQ(GetProfileIntStd("GUI_Properties", "LongFilename", 9), 1);
+  size_t said = 0;
+  for (const auto& box : ui.boxes) {
+    if (box.text.find(path) == std::string::npos) continue;
+    ++said;
+    EXPECT_EQ(box.text.rfind("Error!", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("Not a directory"), std::string::npos) << box.text;
+  }
+  EXPECT_EQ(said, 1u);
+  EXPECT_FALSE(std::filesystem::is_directory(settings.folder.File("config")));
+}
 TEST_F(MainWindowTest, StartsInWorkspaceModeAndTabsSwitchModes) {
   Start();
   CModeTabBar* tabs = frame->ModeTabBar();

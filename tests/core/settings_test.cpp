@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,42 @@ TEST_F(Settings, AFileThatCannotBeWrittenIsReportedAndLeftWhole) {
   EXPECT_FALSE(WriteProfileStdString("Settings", "Units", "m"));
   kw::core::SetSettingsFilePath(folder.File("config/Kestrova.ini"));
   EXPECT_EQ(GetProfileStdString("Settings", "Units"), "mm");
+}
+
+// A settings file that cannot be saved (its folder read-only, or a file): the first failed save is
+// said once, naming the file and the system's reason; the values are kept for the run, and the
+// first save that succeeds later writes them all.
+TEST_F(Settings, ValuesNotSavedAreSaidOnceKeptForTheRunAndSavedLater) {
+  const std::string path = folder.File("config/Kestrova.ini");
+  ASSERT_TRUE(WriteProfileStdString("Settings", "Units", "mm"));
+  std::filesystem::remove_all(folder.File("config"));
+  folder.Write("config", "a file where the folder should be");
+  kw::platform::CapturingUserInterface ui;
+  EXPECT_FALSE(WriteProfileStdString("Settings", "Units", "m"));
+  EXPECT_FALSE(WriteProfileStdStrings("Other", {{"A", "1"}, {"B", "2"}}));
+  EXPECT_FALSE(WriteProfileIntStd("Settings", "Count", 7));
+  EXPECT_EQ(GetProfileStdString("Settings", "Units"), "m");
+  EXPECT_EQ(GetProfileStdString("other", "b"), "2");
+  EXPECT_EQ(GetProfileIntStd("Settings", "Count", 3), 7);
+  ASSERT_EQ(ui.requests.size(), 1u);
+  EXPECT_EQ(ui.requests[0].text, "Error! The settings were not saved: Unable to write " + path +
+                                     ": no temporary file could be created in its folder: Not a directory. The "
+                                     "program keeps the settings changed in this run until it ends.");
+  std::filesystem::remove(folder.File("config"));
+  EXPECT_TRUE(WriteProfileStdString("Settings", "Count", "8"));
+  CIniFile ini(false);
+  std::vector<std::string> messages;
+  std::string bytes;
+  ASSERT_TRUE(CIniFile::ReadBytes(path, bytes));
+  ini.ParseText(bytes, messages);
+  for (const auto& [section, key, value] : {std::tuple{"Settings", "Units", "m"}, std::tuple{"Settings", "Count", "8"},
+                                            std::tuple{"Other", "A", "1"}, std::tuple{"Other", "B", "2"}}) {
+    const int s = ini.FindSection(section);
+    const int k = ini.FindKey(s, key);
+    ASSERT_GE(k, 0) << key;
+    EXPECT_EQ(ini.GetValue(s, k), value) << key;
+  }
+  EXPECT_EQ(ui.requests.size(), 1u);
 }
 
 // The program killed while it rewrites its settings (the recent files, the window's places, one

@@ -71,8 +71,12 @@ class ReportItemsWorkspaceTest : public ::testing::Test {
     savedMode = g_ApplicationMode;
     g_ApplicationMode = kModeReport;
     document = std::make_unique<CKestrovaDoc>();
+    // The report's pages belong to the process, not the workspace: tests that change them leave
+    // them as they found them, whatever order the tests run in.
+    savedPageRects = g_pReport->modePageRects;
   }
   ~ReportItemsWorkspaceTest() override {
+    if (g_pReport != nullptr) g_pReport->modePageRects = savedPageRects;
     document.reset();
     g_ApplicationMode = savedMode;
     kw::core::SetSettingsFilePath("");
@@ -138,6 +142,7 @@ class ReportItemsWorkspaceTest : public ::testing::Test {
   FirstDocumentCatalogue catalogue;
   std::unique_ptr<CKestrovaDoc> document;
   int32_t savedMode = 0;
+  std::vector<ReportPageRect> savedPageRects;
 };
 
 TEST_F(ReportItemsWorkspaceTest, RoundTripInBothFlavoursAndATemplate) {

@@ -114,6 +114,9 @@ void TestReplayClear(void) {
   g_platformsChanged = false;
   g_failures = 0;
   g_calls.clear();
+  // The library stays loaded from test to test: the units and rate are those it starts with.
+  g_conversion = 0.001f;
+  g_rate = 120.0f;
 }
 void TestReplayAddFrame(const KestrovaTargetDataV2* targets, int32_t targetCount, const KestrovaAnalogDataV2* analogs,
                         int32_t analogCount) {
