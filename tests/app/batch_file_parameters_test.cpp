@@ -244,12 +244,9 @@ TEST_F(BatchFileParametersTest, AnNdiFileFoundFromTheTrialsNameIsImportedWithout
 // Error! naming the file.
 TEST_F(BatchFileParametersTest, ASignalTextColumnThatCannotBeImportedIsSaidWhereverItStands) {
   const fs::path place = Place("landmark");
-  fs::copy_file(Walking(), place / "w.c3d");
-  const std::string exportAsis = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
-  WriteFile(place / "export.kss", exportAsis + "asis.txt\n;\n");
+  const std::string exported = ExportedWalkMarker(place, "asis.txt");
+  ASSERT_FALSE(exported.empty());
   std::string out;
-  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
-  const std::string exported = ReadAll((place / "asis.txt").string());
   // The type row (the third line): an empty cell for the item, then one a column.
   std::vector<std::string> lines;
   std::istringstream in(exported);
@@ -297,12 +294,9 @@ TEST_F(BatchFileParametersTest, ASignalTextColumnThatCannotBeImportedIsSaidWhere
 // middle or last component) then cut from every line.
 TEST_F(BatchFileParametersTest, AComponentASignalTextDoesNotGiveIsMissing) {
   const fs::path place = Place("components");
-  fs::copy_file(Walking(), place / "w.c3d");
-  const std::string exportAsis = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
-  WriteFile(place / "export.kss", exportAsis + "whole.txt\n;\n");
+  const std::string exported = ExportedWalkMarker(place, "whole.txt");
+  ASSERT_FALSE(exported.empty());
   std::string out;
-  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
-  const std::string exported = ReadAll((place / "whole.txt").string());
   const std::vector<std::vector<std::string>> whole = ExportedNumberRows(exported);
   ASSERT_GT(whole.size(), 10u) << out;
   ASSERT_EQ(whole[5].size(), 4u);
@@ -416,12 +410,9 @@ TEST_F(BatchFileParametersTest, ARepeatedNameTakesAFreeNameWhereverItStands) {
 // first line or the column; the others are imported.
 TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) {
   const fs::path place = Place("past");
-  fs::copy_file(Walking(), place / "w.c3d");
-  WriteFile(place / "export.kss",
-            "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=asis.txt\n;\n");
+  const std::string exported = ExportedWalkMarker(place, "asis.txt");
+  ASSERT_FALSE(exported.empty());
   std::string out;
-  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
-  const std::string exported = ReadAll((place / "asis.txt").string());
   ASSERT_NE(exported.find("\n541\t"), std::string::npos);
   ASSERT_EQ(exported.find("\n542\t"), std::string::npos);
   std::string longer = exported;
@@ -464,8 +455,7 @@ TEST_F(BatchFileParametersTest, SignalTextValuesPastTheTrialOrTheHeaderAreSaid) 
   }
   // After twice.txt, the marker's X is the first column's.
   WriteFile(place / "again.kss",
-            "Import_Data_From_Ascii_File\n/FILE_NAME=twice.txt\n;\n"
-            "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=back.txt\n;\n");
+            "Import_Data_From_Ascii_File\n/FILE_NAME=twice.txt\n;\n" + ExportMarkerScript("back.txt"));
   EXPECT_EQ(Batch("w.c3d -s again.kss --batch", out, place.string()), 0) << out;
   EXPECT_EQ(ExportedColumn(ReadAll((place / "back.txt").string()), "R_ASIS"), ExportedColumn(exported, "R_ASIS"));
   // The file as exported reads without a word.

@@ -230,6 +230,23 @@ class BatchTest : public ShellTest {
     EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
     return out;
   }
+  // The script exporting the walk's marker R_ASIS as signal text to file.
+  static std::string ExportMarkerScript(const std::string& file) {
+    return "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=" + file + "\n;\n";
+  }
+  // The walk copied into folder as w.c3d and its marker R_ASIS exported there as signal text to
+  // file by a batch run: the text exported (empty, the run's log said as a failure, when the run
+  // did not export it).
+  std::string ExportedWalkMarker(const std::filesystem::path& folder, const std::string& file) const {
+    std::filesystem::copy_file(Walking(), folder / "w.c3d", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "export.kss") << ExportMarkerScript(file);
+    std::string out;
+    if (Batch("w.c3d -s export.kss --batch", out, folder.string()) != 0) {
+      ADD_FAILURE() << out;
+      return {};
+    }
+    return ReadAll((folder / file).string());
+  }
   // Copies of the shipped samples (trials, template, gait script, their sub-folders) in a scratch
   // sub-folder.
   std::filesystem::path CopiedSamples(const std::string& name) const {

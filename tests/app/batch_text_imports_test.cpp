@@ -114,12 +114,9 @@ TEST_F(BatchTextImportsTest, ADelsysExportWithQuotedNumbersGivesTheSamplesOfTheU
 // its samples (exported again, the same text as before).
 TEST_F(BatchTextImportsTest, SignalTextWithQuotedNumbersReadsBackTheSameSamples) {
   const fs::path place = Place("signal_text");
-  fs::copy_file(Walking(), place / "w.c3d");
-  const std::string exportAsis = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
-  WriteFile(place / "export.kss", exportAsis + "asis.txt\n;\n");
+  const std::string exported = ExportedWalkMarker(place, "asis.txt");
+  ASSERT_FALSE(exported.empty());
   std::string out;
-  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
-  const std::string exported = ReadAll((place / "asis.txt").string());
   // Every cell of the rows after the five header lines, the row number too.
   std::string quoted;
   std::istringstream lines(exported);
@@ -134,7 +131,7 @@ TEST_F(BatchTextImportsTest, SignalTextWithQuotedNumbersReadsBackTheSameSamples)
   }
   ASSERT_GT(row, 500);
   WriteFile(place / "quoted.txt", quoted);
-  WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=quoted.txt\n;\n" + exportAsis + "back.txt\n;\n");
+  WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=quoted.txt\n;\n" + ExportMarkerScript("back.txt"));
   EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
   EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
   EXPECT_TRUE(ReadAll((place / "back.txt").string()) == exported) << ReadAll((place / "back.txt").string()).substr(0, 600);
