@@ -128,6 +128,7 @@ class BatchPrompts {
   // A file (or folder) a command asks for names the command and the parameter left empty that
   // names it, as the imports say it.
   void UnansweredFile(const std::string& what, bool folder = false) {
+    NoteUnanswerableFileQuestion();
     const CCommandBase* command = kw::pipeline::RunningCommand();
     const std::string parameter = command != nullptr ? EmptyFileParameter(*command, folder) : std::string();
     if (parameter.empty()) {

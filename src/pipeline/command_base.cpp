@@ -510,7 +510,18 @@ bool SayUserPrompted(CProcessingLog& log, int32_t id) {
 void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
                         const std::string& why) {
   log.AddString(NoFileLine(command.ScriptName(), parameter, why), LOG_ERROR);
+  NoteUnanswerableFileQuestion();
 }
+
+namespace {
+thread_local uint64_t g_unanswerableFileQuestions = 0;
+}  // namespace
+
+void NoteUnanswerableFileQuestion() { ++g_unanswerableFileQuestions; }
+
+FileQuestion::FileQuestion() : said_(g_unanswerableFileQuestions) {}
+
+bool FileQuestion::SaidUnanswerable() const { return g_unanswerableFileQuestions != said_; }
 
 std::string NoFileLine(const std::string& command, const std::string& parameter, const std::string& why, bool folder) {
   return "\tError! " + command + ": " + parameter + (folder ? " names no folder" : " names no file") +

@@ -149,6 +149,20 @@ bool SayUserPrompted(CProcessingLog& log, int32_t id);
 // "\tError! <command>: <PARAMETER> names no file[ (why)], and no one can choose one in a batch run."
 void NoFileForParameter(const CCommandBase& command, const std::string& parameter, CProcessingLog& log,
                         const std::string& why = "");
+// A question for a file or folder (a dialog, or a run's prompt that no one answers), made before it
+// is asked. Where it was said that no one can choose one (NoFileLine: by NoFileForParameter or a
+// batch run's prompt), that line says what happened: the command says nothing more of the file not
+// chosen. Elsewhere (the user cancelled the dialog) the command's own line says it.
+class FileQuestion {
+ public:
+  FileQuestion();
+  bool SaidUnanswerable() const;
+
+ private:
+  uint64_t said_;
+};
+// Counts a question for a file said to be one no one can answer (the NoFileLine written).
+void NoteUnanswerableFileQuestion();
 // The text of that line for the command's script name; a folder parameter "names no folder".
 std::string NoFileLine(const std::string& command, const std::string& parameter, const std::string& why = "",
                        bool folder = false);

@@ -69,8 +69,9 @@ std::string CCommandLoadRealTimeFile::ChooseFile(CProcessingLog& log) {
     return {};
   }
   name = matches.empty() ? std::string() : matches.front();
+  const FileQuestion question;
   if (name.empty()) name = PromptForFile();
-  if (name.empty()) log.AddString(kRealTimePipelineMissingText, LOG_INFORMATION);
+  if (name.empty() && !question.SaidUnanswerable()) log.AddString(kRealTimePipelineMissingText, LOG_INFORMATION);
   return name;
 }
 

@@ -102,7 +102,8 @@ using file_parameters::BatchFileParametersTest;
 
 // Every command of the registry with a file parameter, run without parameters in a batch run on
 // the walk: none asks for a file or a folder; a command that wanted one says which of its own
-// parameters names none, and any other question it asks names the command. Runs go four at a time.
+// parameters names none, in the one line that says what happened (no line after it says again that
+// nothing was chosen), and any other question it asks names the command. Runs go four at a time.
 TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesTheParameter) {
   const std::vector<file_parameters::ImportCommand> commands = file_parameters::RegisteredFileCommands();
   ASSERT_GT(commands.size(), 60u);
@@ -136,7 +137,15 @@ TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesThePar
     SCOPED_TRACE(c.name + " (exit " + std::to_string(run.status) + ")\n" + run.out);
     EXPECT_TRUE(run.status == 0 || run.status == 1);
     std::istringstream lines(run.out);
+    std::string unchosen;  // the line that said no one can choose the file, once said
     for (std::string line; std::getline(lines, line);) {
+      const size_t word = line.find_first_not_of('\t');
+      const bool flagged = word != std::string::npos && (line.compare(word, 6, "Error!") == 0 ||
+                                                         line.compare(word, 8, "Warning!") == 0);
+      const bool unanswered = line.find("no one can choose one in a batch run") != std::string::npos ||
+                              line.find("needs an answer") != std::string::npos;
+      if (flagged && !unanswered && !unchosen.empty())
+        ADD_FAILURE() << "a line after \"" << unchosen << "\" says more of the file not chosen: " << line;
       if (line.find("needs an answer") != std::string::npos) {
         for (const char* choice : {"file choice", "folder choice", "template choice"})
           EXPECT_EQ(line.find(choice), std::string::npos) << line;
@@ -145,6 +154,7 @@ TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesThePar
             << line;
       }
       if (line.find("no one can choose one in a batch run") == std::string::npos) continue;
+      if (unchosen.empty()) unchosen = line.substr(word);
       bool own = false;
       for (const std::string& parameter : c.fileParameters)
         for (const char* what : {" names no file", " names no folder"})

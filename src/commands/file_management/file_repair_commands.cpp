@@ -75,9 +75,10 @@ bool ChooseDataFiles(CCommandBase& command, std::vector<std::string>& paths, CPr
   command.GetListValue("FILE_NAME", paths);
   prompted = paths.empty();
   if (!prompted) return true;
+  const FileQuestion question;
   GetFileNamesOrPrompt(paths, "Open Data Files", kC3DFilter, false, "");
   if (paths.empty()) {
-    log.AddText("\tError! No Data Files were Specified", LOG_INFORMATION);
+    if (!question.SaidUnanswerable()) log.AddText("\tError! No Data Files were Specified", LOG_INFORMATION);
     return false;
   }
   command.SetListValue("FILE_NAME", paths);
@@ -287,9 +288,10 @@ bool CCommandFixCaptureFile::Execute(CProcessingLog& log, bool) {
     settings.calibrationFileName = GetValue("CAL_FILE_NAME");
     if (settings.calibrationFileName.empty()) {
       std::vector<std::string> chosen;
+      const FileQuestion question;
       GetFileNamesOrPrompt(chosen, "Open Static Calibration File", kC3DFilter, true, "");
       if (chosen.empty()) {
-        log.AddText("\tError! No Calibration File was Specified", LOG_INFORMATION);
+        if (!question.SaidUnanswerable()) log.AddText("\tError! No Calibration File was Specified", LOG_INFORMATION);
         return false;
       }
       settings.calibrationFileName = chosen.front();

@@ -100,13 +100,14 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
                   "only one file can be imported at a time");
   std::string importPath = items.empty() ? "" : items.front();
   if (importPath.empty()) {
+    const FileQuestion question;
     const std::vector<std::string> chosen = ChooseFilesForParameter(
         *this, "IMPORT_FILE_NAME",
         {"Import Signals From C3D File", "c3d Files (*.c3d)|*.c3d|All Files (*.*)|*.*||", true,
          RecentFolderOrDefault("FilePath")},
         log);
     if (chosen.empty()) {
-      log.AddEntry("\tError! No C3D file was chosen to import from", LOG_INFORMATION);
+      if (!question.SaidUnanswerable()) log.AddEntry("\tError! No C3D file was chosen to import from", LOG_INFORMATION);
       return false;
     }
     importPath = chosen.front();

@@ -248,11 +248,12 @@ bool CCommandInputSignals::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   std::string path = GetValue("FILE_NAME");
   if (path.empty()) {
+    const FileQuestion question;
     const std::vector<std::string> chosen = ChooseFilesForParameter(
         *this, "FILE_NAME", {"Import Data From Ascii File", kSignalTextFilter, true, RecentFolderOrDefault("FilePath")},
         log);
     if (chosen.empty()) {
-      log.AddEntry("\tError! No signal file was chosen to import", LOG_INFORMATION);
+      if (!question.SaidUnanswerable()) log.AddEntry("\tError! No signal file was chosen to import", LOG_INFORMATION);
       return false;
     }
     path = chosen.front();

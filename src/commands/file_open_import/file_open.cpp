@@ -156,10 +156,11 @@ bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
     opened = OpenPaths(paths, !suffix.empty(), suffix, log);
   } else {
     SayUserPrompted(log, 25059);
+    const FileQuestion question;
     const std::vector<std::string> chosen = ChooseFilesForParameter(
         *this, "FILE_NAME", {prompt, kw::importers::MotionFileFilter(kw::importers::kOpenAllKinds), false, ""}, log);
     if (chosen.empty()) {
-      log.AddMessage(25027);
+      if (!question.SaidUnanswerable()) log.AddMessage(25027);
       ok = false;
     } else {
       opened = OpenPaths(chosen, false, "", log);

@@ -236,11 +236,12 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
     }
   }
   if (inputs.empty()) {
+    const FileQuestion question;
     inputs = ChooseFilesForParameter(
         *this, "INPUT_FILE_NAMES", {"Open Aurora files", "Aurora Files (*.txt)|*.txt|*.kwo|ALL Files (*.*)|*.*|", false, ""},
         log);
     if (inputs.empty()) {
-      log.AddMessage(24046);
+      if (!question.SaidUnanswerable()) log.AddMessage(24046);
       EnsureErrorLogged(log, mark, "no Aurora file was given");
       return false;
     }
@@ -314,13 +315,16 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
     return false;
   }
   if (output.empty()) {
+    const FileQuestion question;
     const std::vector<std::string> chosen = ChooseFilesForParameter(
         *this, "OUTPUT_FILE_NAME",
         {"Save As", "Tab Delimited Ascii Files (*.txt)|*.txt|All Files (*.*)|*.*||", true, "", true, "txt"}, log);
     output = chosen.empty() ? std::string() : chosen.front();
     if (output.empty()) {
-      log.AddString("", LOG_INFORMATION);
-      log.AddString(GetMessageText(24045), LOG_INFORMATION);
+      if (!question.SaidUnanswerable()) {
+        log.AddString("", LOG_INFORMATION);
+        log.AddString(GetMessageText(24045), LOG_INFORMATION);
+      }
       EnsureErrorLogged(log, mark, "no output file was chosen");
       return false;
     }

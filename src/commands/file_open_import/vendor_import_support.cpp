@@ -94,8 +94,10 @@ std::string ParameterOrChosenFile(CCommandBase& command, const std::string& para
                                   const std::string& filter, CProcessingLog& log, const std::string& line) {
   std::string path = command.GetValue(parameter);
   if (!TrimmedBlanks(path).empty()) return path;
+  const FileQuestion question;
   const std::vector<std::string> chosen = ChooseFilesForParameter(command, parameter, {title, filter, false, ""}, log);
   if (chosen.empty()) {
+    if (question.SaidUnanswerable()) return {};
     const size_t mark = log.entries.size();
     log.AddEntry(line, LOG_INFORMATION);
     EnsureErrorLogged(log, mark, "no input file was chosen");

@@ -274,10 +274,11 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
   const bool append = GetBoolValue("APPEND_FRAME_TO_FILENAME");
   if (path.empty()) {
     if (!append) {
+      const FileQuestion question;
       path = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export 3D Animation Frame to Image File",
                                                                kImageFilter, "");
       if (path.empty()) {
-        log.AddMessage(24045);
+        if (!question.SaidUnanswerable()) log.AddMessage(24045);
         return false;
       }
     } else {

@@ -675,10 +675,11 @@ bool CCommandTestAnimationExport::Execute(CProcessingLog& log, bool) {
   }
   std::string path = GetValue("OUTPUT_FILE_NAME");
   if (path.empty()) {
+    const FileQuestion question;
     path = kw::pipeline::PipelineInteraction().ChooseSaveFile(
         "Test Animation Export", "Tab Delimited Ascii Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt");
     if (path.empty()) {
-      log.AddMessage(25081);
+      if (!question.SaidUnanswerable()) log.AddMessage(25081);
       return false;
     }
   }

@@ -106,11 +106,14 @@ bool CCommandCreateHybridModel::Execute(CProcessingLog& log, bool /*haltOnError*
     SayUserPrompted(log, 25032);
   }
   if (path.empty()) {
+    const FileQuestion question;
     path = PromptForFile("Open standing file", "C3D File (*.c3d)|*.c3d; *.smt|", "FilePath");
     if (path.empty()) {
-      // Unanswered in a run: nothing is created, and the run is told so.
-      log.AddMessage(25027);
-      log.AddString("\tError! Create_Hybrid_Model: no standing trial was chosen.", LOG_ERROR);
+      // Nothing is created, and the run is told so (by the question's line where no one can answer it).
+      if (!question.SaidUnanswerable()) {
+        log.AddMessage(25027);
+        log.AddString("\tError! Create_Hybrid_Model: no standing trial was chosen.", LOG_ERROR);
+      }
       return false;
     }
     SetValue("FILE_NAME", path);
@@ -278,10 +281,12 @@ bool CCommandOpenModelFile::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   IWorkspaceLinkModel* previous = ActiveModelForCommand();
   std::string path = FirstMatchingFile(GetValue("FILE_NAME"));
   if (path.empty()) {
+    const FileQuestion question;
     path = PromptForFile("Open model file", "Model File (*.mdh, *.mod, *.bsp)|*.mdh;*.mod;*.bsp|All Files (*.*)|*.*||",
                          "LinkModelPath");
     if (path.empty()) {
-      log.AddString("\tError! Apply_Model_Template: no model template was chosen.", LOG_ERROR);
+      if (!question.SaidUnanswerable())
+        log.AddString("\tError! Apply_Model_Template: no model template was chosen.", LOG_ERROR);
       return false;
     }
     SetValue("FILE_NAME", path);
@@ -356,9 +361,11 @@ bool CCommandAppendModelTemplate::Execute(CProcessingLog& log, bool /*haltOnErro
   }
   std::string path = FirstMatchingFile(GetValue("FILE_NAME"));
   if (path.empty()) {
+    const FileQuestion question;
     path = PromptForFile("Open model file", "Model File (*.mdh)|*.mdh|All Files (*.*)|*.*||", "LinkModelPath");
     if (path.empty()) {
-      log.AddString("\tError! Append_Model_Template: no model template was chosen.", LOG_ERROR);
+      if (!question.SaidUnanswerable())
+        log.AddString("\tError! Append_Model_Template: no model template was chosen.", LOG_ERROR);
       return false;
     }
     SetValue("FILE_NAME", path);

@@ -39,10 +39,11 @@ bool CCommandOpenReportTemplate::Execute(CProcessingLog& log, bool) {
   std::string path = GetValue("REPORT_FILE_NAME");
   if (path.empty()) {
     std::vector<std::string> chosen;
+    const FileQuestion question;
     GetFileNamesOrPrompt(chosen, "Open report template", "RGT File (*.rgt)|*.rgt",
                          true, GetProfileStdString("Recent Folder", "ReportTemplatePath"));
     if (chosen.empty()) {
-      kw::files::LogError(log, "Open_Report_Template: no report template was chosen.");
+      if (!question.SaidUnanswerable()) kw::files::LogError(log, "Open_Report_Template: no report template was chosen.");
       return false;
     }
     path = chosen.front();
