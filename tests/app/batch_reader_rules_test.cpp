@@ -4,7 +4,8 @@
 // hostile-but-valid files a lab meets: quoted cells, nan, inf and numbers a float cannot hold,
 // text in a number column, another locale's separators and decimal commas, a byte-order mark,
 // CR LF ends, a file cut inside its last number or just after a separator, a row whose first cell
-// is no number, two channels of one name and counts past 16 bits. Each file goes through File_Open
+// is no number, a name given again to a later channel of three (the second or the third, repeating
+// the first or the second) and counts past 16 bits. Each file goes through File_Open
 // or the reader's import command in a batch run of the program, its data exported as signal text;
 // each gives the right data, a refusal naming the file, or missing values with a warning naming
 // it, as the one rule for the readers says. A reader that joins a registry without a case here
@@ -31,6 +32,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/program_commands.h"
@@ -78,7 +80,7 @@ enum class Variant {
   cutNumber,        // the file ends inside its last number
   cutAfterSeparator,  // the file ends just after a separator of its last row
   firstCellNoNumber,  // the row before the probed one begins with text
-  duplicateNames,   // the probed channel named as the first one
+  duplicateNames,   // a file of three channels, one named as one before it (VariantInfo::repeated, repeat)
   manyRows,         // 70,000 rows
   fifo,             // a FIFO of the data file's name
 };
@@ -87,6 +89,9 @@ struct VariantInfo {
   Variant variant;
   const char* name;
   const char* cell;  // the probed cell's text, for the variants that replace it
+  // duplicateNames: the channel (0 first, 1 middle, 2 last) whose name the channel repeat gives again.
+  size_t repeated = 0;
+  size_t repeat = 0;
 };
 
 constexpr VariantInfo kVariants[] = {
@@ -107,7 +112,9 @@ constexpr VariantInfo kVariants[] = {
     {Variant::cutNumber, "cut_number", nullptr},
     {Variant::cutAfterSeparator, "cut_after_separator", nullptr},
     {Variant::firstCellNoNumber, "first_cell_no_number", nullptr},
-    {Variant::duplicateNames, "duplicate_names", nullptr},
+    {Variant::duplicateNames, "duplicate_names_first_middle", nullptr, 0, 1},
+    {Variant::duplicateNames, "duplicate_names_middle_last", nullptr, 1, 2},
+    {Variant::duplicateNames, "duplicate_names_first_last", nullptr, 0, 2},
     {Variant::manyRows, "many_rows", nullptr},
     {Variant::fifo, "fifo", nullptr},
 };
@@ -116,12 +123,35 @@ constexpr size_t kManyRows = 70000;
 
 // ---- A reader's table of numbers ----
 
+using Names = std::vector<std::string>;
+
+// The names joined, each after the separator.
+std::string EachAfter(const std::string& separator, const Names& names) {
+  std::string text;
+  for (const std::string& name : names) text += separator + name;
+  return text;
+}
+
+// The text made for each name (and its number, from 1), joined.
+std::string ForEach(const Names& names, const std::function<std::string(const std::string& name, size_t n)>& make) {
+  std::string text;
+  for (size_t k = 0; k < names.size(); ++k) text += make(names[k], k + 1);
+  return text;
+}
+
 // The text of a reader's file as a head, rows of cells and a tail; the probed cell is the last cell
 // of row probeRow, which belongs to the probed signal.
 struct Table {
-  // The text before the rows for a file of `rows` rows (names the probed channel as the first one
-  // when duplicate); trial is the path of the trial the rows go into (none for a file opened itself).
-  std::function<std::string(size_t rows, bool duplicate, const std::string& trial)> head;
+  // The text before the rows for a file of `rows` rows whose channels the names name, as the file
+  // writes them (the first and probed ones; three, the middle one between them, where a name is
+  // repeated); trial is the path of the trial the rows go into (none for a file opened itself).
+  std::function<std::string(size_t rows, const Names& names, const std::string& trial)> head;
+  // The channels' names as the file writes them: first, middle (in files of three) and probed.
+  std::vector<std::string> fileNames;
+  // The cells of a channel in a row (its last ones those of the probed channel); a file of three
+  // channels has the middle one's before them, the probed channel's values moved on. 0: the
+  // channels before the probed one stand in the head.
+  size_t channelCells = 1;
   // The row's cells joined (separator between cells, as the variant writes them); empty: joined by it.
   std::function<std::string(const std::vector<std::string>& cells, const std::string& separator)> join;
   // The cells of row i (from 0), numbers written with decimal points.
@@ -143,6 +173,7 @@ struct Table {
   std::string type;
   std::string firstName;
   std::string probeName;
+  std::string middleName;  // the middle channel's, in files of three
   std::string folder = "ORIGINAL";
   // The folder for a data file's path (the signals of a GCD file live in a folder of its name).
   std::function<std::string(const std::string& dataPath)> folderOf;
@@ -198,9 +229,10 @@ struct Document {
   std::vector<std::string> tolerated;
   // The seed is a file the program writes itself: "trial", "trial with analog" or "workspace".
   std::string written;
-  // The text with a name of its items or columns given twice ("@" the probed value), where the
-  // format names them: both are kept, the repeat renamed, said in a warning naming the file.
-  std::string duplicateNames;
+  // The texts with a name of its items or columns given twice ("@" the probed value), where the
+  // format names them, by the places of the name and its repeat ("first_middle", "middle_last",
+  // "first_last"): both are kept, the repeat renamed, said in a warning naming the file.
+  std::map<std::string, std::string> duplicateNames;
 };
 
 struct ReaderCase {
@@ -234,11 +266,40 @@ struct Placed {
   bool cut = false;                 // the row ends before the cell
 };
 
+// The channels' names a file of the variant writes: the first and probed ones, or all three with
+// the repeat named as the channel it repeats.
+std::vector<std::string> FileNames(const Table& t, const VariantInfo& v) {
+  if (t.fileNames.size() < 3) return t.fileNames;
+  if (v.variant != Variant::duplicateNames) return {t.fileNames[0], t.fileNames[2]};
+  std::vector<std::string> names = t.fileNames;
+  names[v.repeat] = names[v.repeated];
+  return names;
+}
+
+// The names the program gives those channels: a repeat's is the name it repeats, numbered.
+std::vector<std::string> ExportedNames(const Table& t, const VariantInfo& v) {
+  std::vector<std::string> names = {t.namePrefix + t.firstName, t.namePrefix + t.middleName, t.namePrefix + t.probeName};
+  if (v.variant != Variant::duplicateNames) return {names[0], names[2]};
+  names[v.repeat] = names[v.repeated] + "_2";
+  return names;
+}
+
+// A cell of the middle channel: the probed channel's, its number 50 more (with as many decimals).
+std::string MiddleCell(const std::string& cell) {
+  char* end = nullptr;
+  const double value = std::strtod(cell.c_str(), &end);
+  if (end == cell.c_str() || *end != '\0') return cell;
+  const size_t point = cell.find('.');
+  return Fixed(value + 50.0, point == std::string::npos ? 0 : static_cast<int>(cell.size() - point - 1));
+}
+
 // The file of a variant (with the one cell placed, when given).
 std::string VariantText(const Table& t, const VariantInfo& v, const std::string& trial,
                         const Placed* placed = nullptr) {
   const size_t rows = placed != nullptr ? placed->rows : v.variant == Variant::manyRows ? kManyRows : t.rows;
-  std::string head = t.head(rows, v.variant == Variant::duplicateNames, trial);
+  const std::vector<std::string> names = FileNames(t, v);
+  const bool middleInRows = names.size() == 3 && t.channelCells > 0;
+  std::string head = t.head(rows, names, trial);
   std::string separator = t.separator;
   if (v.variant == Variant::decimalComma) {
     // Tabs become semicolons; lines of numbers in the head are written as the rows are.
@@ -258,6 +319,12 @@ std::string VariantText(const Table& t, const VariantInfo& v, const std::string&
   std::string text = head;
   for (size_t i = 0; i < rows; ++i) {
     std::vector<std::string> cells = t.row(i);
+    if (middleInRows) {
+      const auto probed = cells.end() - static_cast<std::ptrdiff_t>(t.channelCells);
+      std::vector<std::string> middle(probed, cells.end());
+      for (std::string& cell : middle) cell = MiddleCell(cell);
+      cells.insert(probed, middle.begin(), middle.end());
+    }
     if (i == t.probeRow && v.cell != nullptr) cells.back() = v.cell;
     if (i == t.probeRow && v.variant == Variant::quotedCell) cells.back() = Quoted(cells.back());
     if (i + 1 == t.probeRow && v.variant == Variant::firstCellNoNumber) cells.front() = "abc";
@@ -464,7 +531,8 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
   const bool anyError = HasLineWith(o.log, "Error!");
   const bool anyWarning = HasLineWith(o.log, "Warning!");
   const size_t probeRow = v.variant == Variant::manyRows ? kManyRows - 2 : t.probeRow;
-  const std::string probe = t.namePrefix + (v.variant == Variant::duplicateNames ? t.firstName + "_2" : t.probeName);
+  const std::vector<std::string> channels = ExportedNames(t, v);
+  const std::string& probe = channels.back();
   const std::optional<std::string> cell = o.exported.Cell(probe, t.component, t.frameOfRow(probeRow));
   auto right = [&](const std::string& text) {
     char* end = nullptr;
@@ -496,12 +564,24 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
       if (anyError || anyWarning) return "an Error! or Warning! line for a whole, valid file of 70,000 rows" + seen;
       if (!cell || !right(*cell)) return "not the value of row 69,999" + seen;
       return {};
-    case Variant::duplicateNames:
-      if (anyError) return "a refusal of two channels of one name" + seen;
-      if (!o.exported.Has(t.namePrefix + t.firstName)) return "the first of two channels of one name is gone" + seen;
-      if (!cell || !right(*cell)) return "the second of two channels of one name is not " + probe + seen;
-      if (!warned) return "the second of two channels of one name is renamed " + probe + " without a warning naming the file" + seen;
+    case Variant::duplicateNames: {
+      // Three channels, two of one name: each kept under a name of its own, with its own values.
+      if (anyError) return "a refusal of three channels, two of one name" + seen;
+      std::vector<double> values;
+      for (const std::string& name : channels) {
+        const std::optional<std::string> own = o.exported.Cell(name, t.component, t.frameOfRow(probeRow));
+        if (!own || IsMissingText(*own)) return "of three channels, two of one name, " + name + " is gone or empty" + seen;
+        values.push_back(std::strtod(own->c_str(), nullptr));
+      }
+      for (size_t a = 0; a < values.size(); ++a)
+        for (size_t b = a + 1; b < values.size(); ++b)
+          if (values[a] == values[b])
+            return "of three channels, two of one name, " + channels[a] + " and " + channels[b] + " hold one value" + seen;
+      if (!right(*cell)) return "of three channels, two of one name, the last is not " + probe + seen;
+      if (!LogSays(o.log, "Warning!", dataName, "_2"))
+        return "a repeated name is numbered without a warning naming the file and the new name" + seen;
       return {};
+    }
     case Variant::cutNumber:
     case Variant::cutAfterSeparator: {
       if (refused) return {};
@@ -647,12 +727,20 @@ void ProbeMarkers(Table& t) {
 Table TrcTable() {
   Table t;
   t.extension = ".trc";
-  t.head = [](size_t rows, bool duplicate, const std::string&) {
+  t.head = [](size_t rows, const Names& names, const std::string&) {
     return "PathFileType\t4\t(X/Y/Z)\tv.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
-           "OrigDataStartFrame\tOrigNumFrames\n100\t100\t" + std::to_string(rows) + "\t2\tmm\t100\t1\t" +
-           std::to_string(rows) + "\nFrame#\tTime\tM1\t\t\t" + (duplicate ? "M1" : "M2") +
-           "\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n";
+           "OrigDataStartFrame\tOrigNumFrames\n100\t100\t" + std::to_string(rows) + "\t" + std::to_string(names.size()) +
+           "\tmm\t100\t1\t" + std::to_string(rows) + "\nFrame#\tTime" +
+           ForEach(names, [](const std::string& name, size_t) { return "\t" + name + "\t\t"; }) + "\t\n\t" +
+           ForEach(names, [](const std::string&, size_t n) {
+             const std::string k = std::to_string(n);
+             return "\tX" + k + "\tY" + k + "\tZ" + k;
+           }) +
+           "\n\n";
   };
+  t.fileNames = {"M1", "M3", "M2"};
+  t.middleName = "M3";
+  t.channelCells = 3;
   t.row = [](size_t i) { return MarkerCells(i, {std::to_string(i + 1), Fixed(i * 0.01)}); };
   ProbeMarkers(t);
   t.firstCellIsValue = false;  // the frame number
@@ -664,7 +752,7 @@ Table TrcTable() {
 // The commands' analog tables: rows of a time and two channels at 100 Hz, into a trial of as many
 // frames as the file has rows.
 Table AnalogTable(const std::string& extension, const std::string& command,
-                  std::function<std::string(size_t rows, bool duplicate, const std::string&)> head, std::string first,
+                  std::function<std::string(size_t rows, const Names& names, const std::string&)> head, std::string first,
                   std::string probe,
                   bool timeColumn = true) {
   Table t;
@@ -697,12 +785,16 @@ std::vector<ReaderCase> Cases() {
   {
     Table t;
     t.extension = ".anc";
-    t.head = [](size_t rows, bool duplicate, const std::string&) {
-      return "File_Type:\t1.00\tGeneration#:\t1.00\tChannels:\t2\nBoard_Type:\tNational\tPolarity:\tBipolar\n"
-             "Trial_Name:\tv\tDuration(Sec.):\t" + Fixed((rows - 1) * 0.01, 3) + "\t#Channels:\t2\n"
-             "BitDepth:\t16\tPreciseRate:\t100.000\n\n\nName\tF1\t" + std::string(duplicate ? "F1" : "F2") +
-             "\nRate\t100\t100\nRange\t10000\t10000\n";
+    t.head = [](size_t rows, const Names& names, const std::string&) {
+      const std::string count = std::to_string(names.size());
+      return "File_Type:\t1.00\tGeneration#:\t1.00\tChannels:\t" + count +
+             "\nBoard_Type:\tNational\tPolarity:\tBipolar\nTrial_Name:\tv\tDuration(Sec.):\t" +
+             Fixed((rows - 1) * 0.01, 3) + "\t#Channels:\t" + count +
+             "\nBitDepth:\t16\tPreciseRate:\t100.000\n\n\nName" + EachAfter("\t", names) + "\nRate" +
+             EachAfter("\t", Names(names.size(), "100")) + "\nRange" + EachAfter("\t", Names(names.size(), "10000")) + "\n";
     };
+    t.fileNames = {"F1", "F3", "F2"};
+    t.middleName = "F3";
     t.row = [](size_t i) {
       return std::vector<std::string>{Fixed(i * 0.01, 3), std::to_string(10 + i), std::to_string(1000 + 7 * i)};
     };
@@ -717,18 +809,21 @@ std::vector<ReaderCase> Cases() {
   {
     Table t;
     t.extension = ".tsv";
-    t.head = [](size_t rows, bool duplicate, const std::string&) {
-      return "NO_OF_FRAMES\t" + std::to_string(rows) + "\nNO_OF_CAMERAS\t4\nNO_OF_MARKERS\t2\nFREQUENCY\t100\n"
-             "NO_OF_ANALOG\t0\nANALOG_FREQUENCY\t0\nDESCRIPTION\t--\nTIME_STAMP\t2020-01-01\nDATA_INCLUDED\t3D\n"
-             "MARKER_NAMES\tM1\t" + std::string(duplicate ? "M1" : "M2") + "\n";
+    t.head = [](size_t rows, const Names& names, const std::string&) {
+      return "NO_OF_FRAMES\t" + std::to_string(rows) + "\nNO_OF_CAMERAS\t4\nNO_OF_MARKERS\t" + std::to_string(names.size()) +
+             "\nFREQUENCY\t100\nNO_OF_ANALOG\t0\nANALOG_FREQUENCY\t0\nDESCRIPTION\t--\nTIME_STAMP\t2020-01-01\n"
+             "DATA_INCLUDED\t3D\nMARKER_NAMES" + EachAfter("\t", names) + "\n";
     };
     t.row = [](size_t i) { return MarkerCells(i); };
     ProbeMarkers(t);
+    t.fileNames = {"M1", "M3", "M2"};
+    t.middleName = "M3";
+    t.channelCells = 3;
     cases.push_back({"text:marker TSV", "", t, std::nullopt});
   }
   cases.push_back({"command:Import_Analog_Signals_From_Amti_Ascii_File", "",
                    AnalogTable("_a.txt", "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=100",
-                               [](size_t, bool, const std::string&) { return std::string(); }, "A002", "A003")});
+                               [](size_t, const Names&, const std::string&) { return std::string(); }, "A002", "A003")});
   cases.back().table.notApplicable[Variant::duplicateNames] = "its channels have no names (A001, A002 ...)";
   cases.back().table.firstValue = 0;  // its first column is channel A001
   // The same rows with commas between their fields, as the plate's software writes them.
@@ -738,7 +833,7 @@ std::vector<ReaderCase> Cases() {
   cases.push_back(
       {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "",
        AnalogTable("_a.txt", "Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
-                   [](size_t, bool, const std::string&) {
+                   [](size_t, const Names&, const std::string&) {
                      return std::string("Interval=10 ms\nDateTime=x\nTimeFormat=y\nRange=1\t1\n");
                    },
                    "A_1", "A_2")});
@@ -746,36 +841,52 @@ std::vector<ReaderCase> Cases() {
   cases.push_back(
       {"command:Import_Analog_Signals_From_DASYLab_Ascii_File", "",
        AnalogTable(".asc", "Import_Analog_Signals_From_DASYLab_Ascii_File",
-                   [](size_t, bool duplicate, const std::string&) {
-                     return "DASYLab\nDELTA : 0.01\nNUMBER OF CHANNELS : 2\nElapsed Time [s]\tEMG [V]\t" +
-                            std::string(duplicate ? "EMG" : "Force") + " [N]\n";
+                   [](size_t, const Names& names, const std::string&) {
+                     return "DASYLab\nDELTA : 0.01\nNUMBER OF CHANNELS : " + std::to_string(names.size()) +
+                            "\nElapsed Time [s]" + ForEach(names, [](const std::string& name, size_t n) {
+                              return "\t" + name + (n == 1 ? " [V]" : " [N]");
+                            }) + "\n";
                    },
                    "EMG", "Force")});
+  cases.back().table.fileNames = {"EMG", "Torque", "Force"};
+  cases.back().table.middleName = "Torque";
   cases.push_back(
       {"command:Import_Analog_Signals_From_Delsys_Ascii_File", "",
        AnalogTable(".csv", "Import_Analog_Signals_From_Delsys_Ascii_File",
-                   [](size_t rows, bool duplicate, const std::string&) {
-                     const std::string n = std::to_string(rows);
-                     return "Label: EMG1: Sensor 1->Sampling frequency: 100 Number of points: " + n +
-                            " start: 0 Unit: V Domain Unit: s\nLabel: " + (duplicate ? "EMG1" : "EMG2") +
-                            ": Sensor 2->Sampling frequency: 100 Number of points: " + n +
-                            " start: 0 Unit: V Domain Unit: s\nX[s],EMG1,EMG2\n";
+                   [](size_t rows, const Names& names, const std::string&) {
+                     const std::string points = std::to_string(rows);
+                     return ForEach(names,
+                                    [&points](const std::string& name, size_t n) {
+                                      return "Label: " + name + ": Sensor " + std::to_string(n) +
+                                             "->Sampling frequency: 100 Number of points: " + points +
+                                             " start: 0 Unit: V Domain Unit: s\n";
+                                    }) +
+                            "X[s]" + EachAfter(",", names) + "\n";
                    },
                    "EMG1", "EMG2")});
+  cases.back().table.fileNames = {"EMG1", "EMG3", "EMG2"};
+  cases.back().table.middleName = "EMG3";
   cases.back().table.separator = ",";
   // The same export with a header block of CHANNEL entries.
   cases.push_back(
       {kDelsysHeaderBlock, "",
        AnalogTable(".csv", "Import_Analog_Signals_From_Delsys_Ascii_File",
-                   [](size_t, bool duplicate, const std::string&) {
-                     return "FILE ID: 1\nEMGworks 4.0\nSAMPLING FREQUENCY: 100\nNUMBER OF CHANNELS: 2\nCHANNEL 1\n"
-                            "LABEL: EMG1\nUNIT: V\nSYSTEM GAIN: 1\nCHANNEL 2\nLABEL: " +
-                            std::string(duplicate ? "EMG1" : "EMG2") + "\nUNIT: V\nSYSTEM GAIN: 1\nX[s],EMG1,EMG2\n";
+                   [](size_t, const Names& names, const std::string&) {
+                     return "FILE ID: 1\nEMGworks 4.0\nSAMPLING FREQUENCY: 100\nNUMBER OF CHANNELS: " +
+                            std::to_string(names.size()) + "\n" +
+                            ForEach(names,
+                                    [](const std::string& name, size_t n) {
+                                      return "CHANNEL " + std::to_string(n) + "\nLABEL: " + name +
+                                             "\nUNIT: V\nSYSTEM GAIN: 1\n";
+                                    }) +
+                            "X[s]" + EachAfter(",", names) + "\n";
                    },
                    "EMG1", "EMG2")});
+  cases.back().table.fileNames = {"EMG1", "EMG3", "EMG2"};
+  cases.back().table.middleName = "EMG3";
   cases.back().table.separator = ",";
   {
-    Table t = AnalogTable("_a.txt", "", [](size_t, bool, const std::string&) { return std::string(); }, "D001", "D002", false);
+    Table t = AnalogTable("_a.txt", "", [](size_t, const Names&, const std::string&) { return std::string(); }, "D001", "D002", false);
     t.import = [](const std::string& data) {
       return "Import_Derived_Signals_From_Ascii_File\n/FILENAME_TEXT=" + fs::path(data).parent_path().string() +
              "/*_a.txt\n/RESULT_FOLDER=PROCESSED\n;\n";
@@ -786,27 +897,39 @@ std::vector<ReaderCase> Cases() {
     cases.push_back({"command:Import_Derived_Signals_From_Ascii_File", "", t, std::nullopt});
   }
   {
-    Table t = AnalogTable(".tsv", "", [](size_t rows, bool duplicate, const std::string&) {
-      return "NO_OF_SAMPLES\t" + std::to_string(rows) + "\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t100\nCHANNEL_NAMES\tF1\t" +
-             std::string(duplicate ? "F1" : "F2") + "\nCHANNEL_UNITS\tN\tV\nCHANNEL_GAIN\t1\t1\n";
+    Table t = AnalogTable(".tsv", "", [](size_t rows, const Names& names, const std::string&) {
+      return "NO_OF_SAMPLES\t" + std::to_string(rows) + "\nTOT_NO_OF_CHAN\t" + std::to_string(names.size()) +
+             "\nFREQUENCY\t100\nCHANNEL_NAMES" + EachAfter("\t", names) + "\nCHANNEL_UNITS\tN" +
+             EachAfter("\t", Names(names.size() - 1, "V")) + "\nCHANNEL_GAIN" + EachAfter("\t", Names(names.size(), "1")) +
+             "\n";
     }, "F1", "F2", false);
+    t.fileNames = {"F1", "F3", "F2"};
+    t.middleName = "F3";
     t.trialFrames = nullptr;
     cases.push_back({"text:analog TSV", "", t, std::nullopt});
   }
   {
-    Table t = AnalogTable(".txt", "", [](size_t rows, bool duplicate, const std::string&) {
-      const std::string n = std::to_string(rows);
-      return "File Name: rec.emg\nChannel 1: 'TibAnt' " + n + " values, raw ADC, 1000 Hz\nChannel 2: '" +
-             std::string(duplicate ? "TibAnt" : "Sol") + "' " + n + " values, mV\n";
+    Table t = AnalogTable(".txt", "", [](size_t rows, const Names& names, const std::string&) {
+      const std::string values = std::to_string(rows) + " values, ";
+      return "File Name: rec.emg\n" + ForEach(names, [&values](const std::string& name, size_t n) {
+               return "Channel " + std::to_string(n) + ": '" + name + "' " + values +
+                      (n == 1 ? "raw ADC, 1000 Hz\n" : "mV\n");
+             });
     }, "TibAnt", "Sol", false);
+    t.fileNames = {"TibAnt", "Gast", "Sol"};
+    t.middleName = "Gast";
     t.trialFrames = nullptr;
     t.separator = " ";
     cases.push_back({"text:EMG text", "", t, std::nullopt});
   }
   {
-    Table t = AnalogTable(".txt", "", [](size_t, bool duplicate, const std::string&) {
-      return "X[s]\tSensor 1: EMG 1 [V]\tSensor 2: " + std::string(duplicate ? "EMG 1" : "ACC 2") + " [g]\n";
+    Table t = AnalogTable(".txt", "", [](size_t, const Names& names, const std::string&) {
+      return "X[s]" + ForEach(names, [](const std::string& name, size_t n) {
+               return "\tSensor " + std::to_string(n) + ": " + name + (n == 1 ? " [V]" : " [g]");
+             }) + "\n";
     }, "EMG_1", "ACC_2");
+    t.fileNames = {"EMG 1", "GYR 3", "ACC 2"};
+    t.middleName = "GYR_3";
     t.trialFrames = nullptr;
     t.row = [](size_t i) {
       return std::vector<std::string>{Fixed(i * 0.01, 4), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
@@ -816,7 +939,7 @@ std::vector<ReaderCase> Cases() {
   // The program's own signal text: opened as a trial of its own, and read into an open trial.
   auto signalText = [](bool intoTrial) {
     Table t;
-    t.head = [intoTrial](size_t, bool duplicate, const std::string& trial) {
+    t.head = [intoTrial](size_t, const Names&, const std::string& trial) {
       const std::string file = intoTrial ? trial : std::string("/w/a.c3d");
       const char* type = intoTrial ? "DERIVED" : "TARGET";
       const char* folder = intoTrial ? "IMPORTED" : "ORIGINAL";
@@ -831,7 +954,7 @@ std::vector<ReaderCase> Cases() {
       for (int s = 0; s < 2; ++s)
         for (const char* axis : {"X", "Y", "Z"}) {
           lines[0] += "\t" + file;
-          lines[1] += std::string("\t") + (s == 0 || duplicate ? "S1" : "S2");
+          lines[1] += std::string("\t") + (s == 0 ? "S1" : "S2");
           lines[2] += std::string("\t") + type;
           lines[3] += std::string("\t") + folder;
           lines[4] += std::string("\t") + axis;
@@ -879,7 +1002,7 @@ std::vector<ReaderCase> Cases() {
   auto parotec = [](const char* extension) {
     Table t;
     t.extension = extension;
-    t.head = [](size_t, bool, const std::string&) {
+    t.head = [](size_t, const Names&, const std::string&) {
       return std::string("parotec\t export\nFrequency \t Dynamic  [Hz]\t 100\nInsole Data\nSensor\n  1\t2  3 | 1 2 3 |\n"
                          "Koord. X(mm)\t1 2 3 | 1 2 3 |\nKoord. Y(mm)\t1 2 3 | 1 2 3 |\nArea\t1 1 1 | 1 1 1 |\nunits\n"
                          "Initial Values\na\nb\nc\nStatic Pressure Values\n1\n2\n3\n4\n1\t0.00\t5 6 7 | 8 9 10 |\n"
@@ -912,11 +1035,18 @@ std::vector<ReaderCase> Cases() {
     t.extension = ".gcd";
     t.rows = 51;
     t.probeRow = 30;
-    t.head = [](size_t, bool duplicate, const std::string&) {
-      std::string head = "#!DST gait\n$PREFIX\nLeft\nRight\n!LeftKneeAngles\n";
-      for (int i = 0; i < 51; ++i) head += Fixed(i * 0.5) + " " + Fixed(-1.0 * i) + "\n";
-      return head + (duplicate ? "!LeftKneeAngles\n" : "!RightKneeAngles\n");
+    t.head = [](size_t, const Names& names, const std::string&) {
+      // Each curve but the probed one in the head, its values its own.
+      std::string head = "#!DST gait\n$PREFIX\nLeft\nRight\n";
+      for (size_t k = 0; k + 1 < names.size(); ++k) {
+        head += "!" + names[k] + "\n";
+        for (int i = 0; i < 51; ++i) head += Fixed(i * 0.5) + " " + Fixed(-1.0 * i - 100.0 * static_cast<double>(k)) + "\n";
+      }
+      return head + "!" + names.back() + "\n";
     };
+    t.fileNames = {"LeftKneeAngles", "LeftHipAngles", "RightKneeAngles"};
+    t.middleName = "LeftHipAngles";
+    t.channelCells = 0;
     t.row = [](size_t i) { return std::vector<std::string>{Fixed(i * 0.25), Fixed(100.0 + i + 0.25)}; };
     t.separator = " ";
     t.expected = [](size_t i) { return 100.0 + i + 0.25; };
@@ -935,10 +1065,13 @@ std::vector<ReaderCase> Cases() {
     // Arsalis: columns 1 to 3 hold anything, the rate in 4, the time in milliseconds in 5; channels
     // in N are stored negated.
     Table t = AnalogTable(".afp", "Import_Analog_Signals_From_Arsalis_Ascii_File",
-                          [](size_t, bool duplicate, const std::string&) {
-                            return "a\tb\tc\tRate\tTime (ms)\tFx (N)\t" + std::string(duplicate ? "Fx" : "Fz") + " (N)\n";
+                          [](size_t, const Names& names, const std::string&) {
+                            return "a\tb\tc\tRate\tTime (ms)" +
+                                   ForEach(names, [](const std::string& name, size_t) { return "\t" + name + " (N)"; }) + "\n";
                           },
                           "Fx", "Fz");
+    t.fileNames = {"Fx", "Fy", "Fz"};
+    t.middleName = "Fy";
     t.row = [](size_t i) {
       return std::vector<std::string>{"0", "0", "0", "100", Fixed(10.0 * i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
     };
@@ -950,33 +1083,42 @@ std::vector<ReaderCase> Cases() {
   {
     // Microstrain: the sample of counter c lands at c + 1.
     Table t = AnalogTable("_a.txt", "Import_Analog_Signals_From_Microstrain_Ascii_File\n/FREQUENCY=100",
-                          [](size_t, bool duplicate, const std::string&) {
-                            return "Port\t3\nNode\t7\nChannel Mask\t3\nTime\t2020\nApplied Filters\tnone\nChannel\t1\n"
-                                   "Channel\t" + std::string(duplicate ? "1" : "2") + "\nSweeps\t1\nAcquisition Attempt\t1\n";
+                          [](size_t, const Names& names, const std::string&) {
+                            return "Port\t3\nNode\t7\nChannel Mask\t" + std::to_string((1 << names.size()) - 1) +
+                                   "\nTime\t2020\nApplied Filters\tnone\n" +
+                                   ForEach(names, [](const std::string& name, size_t) { return "Channel\t" + name + "\n"; }) +
+                                   "Sweeps\t1\nAcquisition Attempt\t1\n";
                           },
                           "Channel_1", "Channel_2");
+    t.fileNames = {"1", "3", "2"};
+    t.middleName = "Channel_3";
     t.row = [](size_t i) { return std::vector<std::string>{std::to_string(i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)}; };
     t.trialFrames = [](size_t rows) { return rows + 1; };
     t.frameOfRow = [](size_t i) { return i + 2; };
     cases.push_back({"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "", t, std::nullopt});
   }
   {
-    Table t = AnalogTable("_a.fsv", "Import_Analog_Fsv_Signals", [](size_t rows, bool duplicate, const std::string&) {
-      return "DESCRIPTION\tplate\nNO_OF_SAMPLES\t" + std::to_string(rows) + "\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t100\n"
-             "TIME_STAMP\t0\nCHANNEL_NAMES\tFx\t" + std::string(duplicate ? "Fx" : "Fy") +
-             "\nCHANNEL_UNITS\tN\tN\nCHANNEL_GAIN\t1\t1\n";
+    Table t = AnalogTable("_a.fsv", "Import_Analog_Fsv_Signals", [](size_t rows, const Names& names, const std::string&) {
+      return "DESCRIPTION\tplate\nNO_OF_SAMPLES\t" + std::to_string(rows) + "\nTOT_NO_OF_CHAN\t" +
+             std::to_string(names.size()) + "\nFREQUENCY\t100\nTIME_STAMP\t0\nCHANNEL_NAMES" + EachAfter("\t", names) +
+             "\nCHANNEL_UNITS" + EachAfter("\t", Names(names.size(), "N")) + "\nCHANNEL_GAIN" +
+             EachAfter("\t", Names(names.size(), "1")) + "\n";
     }, "Fx", "Fy", false);
+    t.fileNames = {"Fx", "Fz", "Fy"};
+    t.middleName = "Fz";
     cases.push_back({"command:Import_Analog_Fsv_Signals", "", t, std::nullopt});
   }
   {
-    Table t = AnalogTable(".anc", "Import_Analog_Quenvar_Signals", [](size_t, bool duplicate, const std::string&) {
-      return "\"time\"\t\"EMG\"\t\"" + std::string(duplicate ? "EMG" : "F") + "\"\n";
+    Table t = AnalogTable(".anc", "Import_Analog_Quenvar_Signals", [](size_t, const Names& names, const std::string&) {
+      return "\"time\"" + ForEach(names, [](const std::string& name, size_t) { return "\t\"" + name + "\""; }) + "\n";
     }, "EMG", "F");
+    t.fileNames = {"EMG", "G", "F"};
+    t.middleName = "G";
     cases.push_back({"command:Import_Analog_Quenvar_Signals", "", t, std::nullopt});
   }
   {
-    Table t = AnalogTable("force.csv", "Import_Surrey_Force_Platform_Signals", [](size_t, bool duplicate, const std::string&) {
-      return "Platform 1\nsampling rate = 100\nVertical Force,Fx,Fy,Mx,My," + std::string(duplicate ? "Fx" : "Mz") + "\n";
+    Table t = AnalogTable("force.csv", "Import_Surrey_Force_Platform_Signals", [](size_t, const Names&, const std::string&) {
+      return std::string("Platform 1\nsampling rate = 100\nVertical Force,Fx,Fy,Mx,My,Mz\n");
     }, "Fx_1", "Mz_1", false);
     t.separator = ",";
     t.row = [](size_t i) {
@@ -989,19 +1131,25 @@ std::vector<ReaderCase> Cases() {
     cases.push_back({"command:Import_Surrey_Force_Platform_Signals", "", t, std::nullopt});
   }
   {
-    Table t = AnalogTable("_tsv.asc", "Import_Analog_Winternet_Signals", [](size_t, bool duplicate, const std::string&) {
-      return "[DEFINITIONS]\nChannelCount = 2\nDataType = float\nSamplingFreq = 100\nFirstSampleTime = 0\n"
-             "PhaseName = walk\n[COMMENT]\nnone\n[SOURCE NAMES]\nVastus\n" + std::string(duplicate ? "Vastus" : "Soleus") +
-             "\n[UNITS]\nV\nV\n[DATA]\n";
+    Table t = AnalogTable("_tsv.asc", "Import_Analog_Winternet_Signals", [](size_t, const Names& names, const std::string&) {
+      return "[DEFINITIONS]\nChannelCount = " + std::to_string(names.size()) +
+             "\nDataType = float\nSamplingFreq = 100\nFirstSampleTime = 0\nPhaseName = walk\n[COMMENT]\nnone\n"
+             "[SOURCE NAMES]\n" + ForEach(names, [](const std::string& name, size_t) { return name + "\n"; }) + "[UNITS]\n" +
+             ForEach(names, [](const std::string&, size_t) { return std::string("V\n"); }) + "[DATA]\n";
     }, "Vastus", "Soleus", false);
+    t.fileNames = {"Vastus", "Gastro", "Soleus"};
+    t.middleName = "Gastro";
     cases.push_back({"command:Import_Analog_Winternet_Signals", "", t, std::nullopt});
   }
   {
     // Runtech: nine header lines, the channel lines up to "#", then channel i in field i + 2.
-    Table t = AnalogTable("_run.txt", "", [](size_t, bool duplicate, const std::string&) {
-      return "h\nh\nh\nh\nh\nh\nh\nh\nh\n1\tA\tLeft\tQuad\n2\tB\t" + std::string(duplicate ? "Left" : "Right") +
-             "\tQuad\nx\t#\n";
+    Table t = AnalogTable("_run.txt", "", [](size_t, const Names& names, const std::string&) {
+      return "h\nh\nh\nh\nh\nh\nh\nh\nh\n" + ForEach(names, [](const std::string& name, size_t n) {
+               return std::to_string(n) + "\t" + std::string(1, static_cast<char>('A' + n - 1)) + "\t" + name + "\tQuad\n";
+             }) + "x\t#\n";
     }, "Left Quad", "Right Quad", false);
+    t.fileNames = {"Left", "Mid", "Right"};
+    t.middleName = "Mid Quad";
     t.row = [](size_t i) {
       return std::vector<std::string>{"0", "0", Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
     };
@@ -1025,7 +1173,7 @@ std::vector<ReaderCase> Cases() {
     // Rows of a percent and two values, blank-separated: a GLOBAL signal of the file's name.
     Table t;
     t.extension = ".p2d";
-    t.head = [](size_t rows, bool, const std::string&) { return std::to_string(rows) + " 2 0\n"; };
+    t.head = [](size_t rows, const Names&, const std::string&) { return std::to_string(rows) + " 2 0\n"; };
     t.row = [](size_t i) {
       return std::vector<std::string>{Fixed(1.0 * i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
     };
@@ -1052,7 +1200,7 @@ std::vector<ReaderCase> Cases() {
     // the frame counter.
     Table t;
     t.extension = ".ndi";
-    t.head = [](size_t, bool, const std::string&) { return std::string(); };
+    t.head = [](size_t, const Names&, const std::string&) { return std::string(); };
     t.row = [](size_t i) {
       char counter[16];
       std::snprintf(counter, sizeof counter, "0x%04X", static_cast<unsigned>(256 + 20 * i));
@@ -1080,15 +1228,22 @@ std::vector<ReaderCase> Cases() {
                                     "Pelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\n11\t21\t@\t1\t0\t0\t0\t1\t0\n"
                                     "12\t22\t32\t1\t0\t0\t0\t1\t0\n",
                                     "31"});
-  cases.back().document->duplicateNames =
-      "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n2\n[Items]\n2\n[Subitems]\n9\n[Data]\n"
-      "Pelvis|s\t\t\t\t\t\t\t\t\tPelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\t11\t21\t@\t1\t0\t0\t0\t1\t0\n"
-      "12\t22\t32\t1\t0\t0\t0\t1\t0\t13\t23\t33\t1\t0\t0\t0\t1\t0\n";
+  // Three items, two of one name.
+  for (const auto& [places, items] : std::map<std::string, std::vector<std::string>>{
+           {"first_middle", {"Pelvis", "Pelvis", "Thigh"}},
+           {"middle_last", {"Pelvis", "Thigh", "Thigh"}},
+           {"first_last", {"Pelvis", "Thigh", "Pelvis"}}}) {
+    std::string text = "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n2\n[Items]\n3\n[Subitems]\n9\n[Data]\n";
+    for (size_t k = 0; k < items.size(); ++k) text += (k == 0 ? "" : "\t\t\t\t\t\t\t\t\t") + items[k] + "|s";
+    text += "\n10\t20\t30\t1\t0\t0\t0\t1\t0\t15\t25\t35\t1\t0\t0\t0\t1\t0\t11\t21\t@\t1\t0\t0\t0\t1\t0\n"
+            "12\t22\t32\t1\t0\t0\t0\t1\t0\t16\t26\t36\t1\t0\t0\t0\t1\t0\t13\t23\t33\t1\t0\t0\t0\t1\t0\n";
+    cases.back().document->duplicateNames[places] = text;
+  }
   {
     // Rows of an item's origin and two axes.
     Table t;
     t.extension = ".rw3";
-    t.head = [](size_t rows, bool, const std::string&) {
+    t.head = [](size_t rows, const Names&, const std::string&) {
       return "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n" + std::to_string(rows) +
              "\n[Items]\n1\n[Subitems]\n9\n[Data]\nPelvis|s\n";
     };
@@ -1123,8 +1278,14 @@ std::vector<ReaderCase> Cases() {
                "-30"};
     d.trialFrames = 12;
     d.tolerated = {"no linkmodel found"};  // the trial beside it has no model to pose
-    d.duplicateNames = d.text;
-    d.duplicateNames.replace(d.duplicateNames.find("leg_ty"), 6, "leg_tx");
+    // A column's name given to the second column, or to the last (repeating the first or the probed one).
+    for (const auto& [places, name, repeat] : {std::tuple<const char*, const char*, const char*>{"first_middle", "leg_ty", "leg_tx"},
+                                                {"middle_last", "ankle_angle_l", "knee_angle_r"},
+                                                {"first_last", "ankle_angle_l", "leg_tx"}}) {
+      std::string text = d.text;
+      text.replace(text.find(name), std::strlen(name), repeat);
+      d.duplicateNames[places] = text;
+    }
     cases.push_back({"route:SIMM motion", "", Table{}, d});
   }
   {
@@ -1153,7 +1314,7 @@ std::vector<ReaderCase> Cases() {
              "\tsample interval[secs]:0.01\n" + insole + " insole: pedar,sole 2,3,\ndropped after the insole line\n"
              "time[secs]\tsensors\n";
     };
-    t.head = [head](size_t rows, bool, const std::string&) { return head(rows, "right"); };
+    t.head = [head](size_t rows, const Names&, const std::string&) { return head(rows, "right"); };
     t.row = [](size_t i) {
       return std::vector<std::string>{Fixed(i * 0.01), Fixed(10.0 + i + 0.25), Fixed(20.0 + i + 0.25),
                                       Fixed(30.0 + i + 0.25)};
@@ -1235,7 +1396,7 @@ std::vector<ReaderCase> Cases() {
     // The merged file read into the trial: a tool's origin and quaternion a row.
     Table t;
     t.extension = "_tool.txt";
-    t.head = [](size_t, bool, const std::string&) {
+    t.head = [](size_t, const Names&, const std::string&) {
       return std::string("Port Tool Info T1 A B C\nline\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n");
     };
     t.row = [](size_t i) {
@@ -1373,11 +1534,15 @@ constexpr DocumentVariant kDocumentVariants[] = {
     // The first field of the probed number's line made text (a port, key, frame or time lost).
     {"first_field_text", "", false, true},
     // A name of the file's items or columns given twice (Document::duplicateNames).
-    {"duplicate_names", "", false, true},
+    {"duplicate_names_first_middle", "", false, true},
+    {"duplicate_names_middle_last", "", false, true},
+    {"duplicate_names_first_last", "", false, true},
 };
 
 std::string DocumentText(const Document& d, const DocumentVariant& v) {
-  std::string text = std::string(v.name) == "duplicate_names" ? d.duplicateNames : d.text;
+  const std::string kind = v.name;
+  const bool repeated = kind.rfind("duplicate_names_", 0) == 0;
+  std::string text = repeated ? d.duplicateNames.at(kind.substr(std::strlen("duplicate_names_"))) : d.text;
   std::string cell = d.value;
   if (std::string(v.cell) == "\"") {
     cell = "\"" + d.value + "\"";
@@ -1432,7 +1597,7 @@ std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName,
     if (!LogSays(o.log, "Warning!", dataName)) return "a line whose first field is text read without a word naming the file" + seen;
     return {};
   }
-  if (name == "duplicate_names") {
+  if (name.rfind("duplicate_names_", 0) == 0) {
     if (HasLineWith(o.log, "Error!")) return "a refusal of two items or columns of one name" + seen;
     if (!LogSays(o.log, "Warning!", dataName, "_2")) return "a name given twice without a warning naming the file and the repeat's new name" + seen;
     return {};
@@ -1504,10 +1669,14 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     if (c.document) {
       for (const DocumentVariant& v : kDocumentVariants)
         if ((!c.document->binary || !v.text) && !c.document->notApplicable.count(v.name) &&
-            (std::string(v.name) != "duplicate_names" || !c.document->duplicateNames.empty()))
+            (std::string(v.name).rfind("duplicate_names_", 0) != 0 ||
+             c.document->duplicateNames.count(std::string(v.name).substr(std::strlen("duplicate_names_")))))
           jobs.push_back({&c, nullptr, {}, &v});
       continue;
     }
+    if (!c.table.notApplicable.count(Variant::duplicateNames))
+      EXPECT_TRUE(c.table.fileNames.size() == 3 && !c.table.middleName.empty())
+          << c.id << ": a table that names its channels names three (Table::fileNames, middleName)";
     for (const VariantInfo& v : kVariants)
       if (!c.table.notApplicable.count(v.variant)) jobs.push_back({&c, &v, {}});
   }
@@ -1557,8 +1726,8 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     } else {
       WriteFile(data, VariantText(t, *job.variant, t.trialFrames ? run.trial.string() : std::string()));
     }
-    const std::string second = job.variant->variant == Variant::duplicateNames ? t.firstName + "_2" : t.probeName;
-    const std::string names = t.namePrefix + t.firstName + "+" + t.namePrefix + second;
+    std::string names;
+    for (const std::string& name : ExportedNames(t, *job.variant)) names += (names.empty() ? "" : "+") + name;
     script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
               "\n/SIGNAL_TYPES=" + t.type + "\n/SIGNAL_NAMES=" + names +
               "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
@@ -1942,7 +2111,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
       placed.cell = PlacedCellText(*job.cell, t.row(placed.row)[placed.column]);
       placed.cut = job.cell->kind == PlacedCell::cut;
       text = VariantText(t, kVariants[0], trialPath, &placed);
-      const std::string head = t.head(placed.rows, false, trialPath);
+      const std::string head = t.head(placed.rows, FileNames(t, kVariants[0]), trialPath);
       line = static_cast<size_t>(std::count(head.begin(), head.end(), '\n')) + placed.row + 1;
       rowChanged =
           FieldCount(LineOf(plainText, line), t.separator) != FieldCount(LineOf(text, line), t.separator);
