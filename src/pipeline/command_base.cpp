@@ -75,15 +75,7 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   const std::string asWritten = std::move(WrittenScriptText);
   WrittenScriptText.clear();
   const std::string& text = asWritten.empty() ? CachedScriptText : asWritten;
-  if (!KeepsTextVerbatim() && !text.empty()) {
-    for (const std::string& name : kw::pipeline::UnknownParameterNames(*this, text))
-      log.AddString("\tWarning! " + ScriptName() + " has no parameter " + name + "; its value is not used.", LOG_WARNING);
-    // A parameter given twice takes its first value: the others are said not to be used.
-    for (const auto& [name, first] : kw::pipeline::RepeatedParameters(*this, text))
-      log.AddString("\tWarning! " + ScriptName() + " is given " + name + " more than once; its first value \"" + first +
-                        "\" is used and the others are not.",
-                    LOG_WARNING);
-  }
+  for (const std::string& line : UnusedParameterLines(text)) log.AddString("\t" + line, LOG_WARNING);
   // A failure's reason is what the command said, not the lines above of its parameters.
   const size_t reasons = log.entries.size();
   // Every number parameter is read by its rule before anything is done.
@@ -97,6 +89,18 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   if (!ok) EnsureErrorLogged(log, mark, WithReason(ScriptName() + " failed", ReasonSince(log, reasons, false)));
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);
   return ok;
+}
+
+std::vector<std::string> CCommandBase::UnusedParameterLines(const std::string& text) const {
+  std::vector<std::string> lines;
+  if (KeepsTextVerbatim() || text.empty()) return lines;
+  for (const std::string& name : kw::pipeline::UnknownParameterNames(*this, text))
+    lines.push_back("Warning! " + ScriptName() + " has no parameter " + name + "; its value is not used.");
+  // A parameter given twice takes its first value: the others are said not to be used.
+  for (const auto& [name, first] : kw::pipeline::RepeatedParameters(*this, text))
+    lines.push_back("Warning! " + ScriptName() + " is given " + name + " more than once; its first value \"" + first +
+                    "\" is used and the others are not.");
+  return lines;
 }
 
 bool CCommandBase::ExecuteWithinMemory(CProcessingLog& log, bool haltOnError) {

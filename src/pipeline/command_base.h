@@ -59,6 +59,9 @@ class CCommandBase : public CCommandProperties {
   virtual std::string GetListLabel() const { return {}; }
   // True for commands whose text is kept exactly as read (no regeneration from parameters).
   virtual bool KeepsTextVerbatim() const { return false; }
+  // A warning line for each parameter name of the text the command does not have and each it is
+  // given more than once: those values are not used. None for a text kept verbatim.
+  std::vector<std::string> UnusedParameterLines(const std::string& text) const;
 
   // The command's own origin, or else that of the pipeline running it.
   kw::pipeline::PipelineOrigin EffectiveOrigin() const;

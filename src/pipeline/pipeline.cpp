@@ -148,6 +148,15 @@ std::string CPipeline::GetScriptText() const {
   return text;
 }
 
+std::vector<std::string> CPipeline::UnusedParameterLines() const {
+  std::vector<std::string> lines;
+  for (const auto& command : Commands) {
+    std::vector<std::string> own = command->UnusedParameterLines(command->CachedScriptText);
+    lines.insert(lines.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  }
+  return lines;
+}
+
 void CPipeline::ResetForRun() {
   LogPosition = 0;
   Parameters.Parameters.clear();

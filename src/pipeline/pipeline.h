@@ -50,6 +50,8 @@ class CPipeline {
   void LoadScriptText(std::string text);
   // Every command's script text followed by "\n\n".
   std::string GetScriptText() const;
+  // The UnusedParameterLines of every command's text as written, in order.
+  std::vector<std::string> UnusedParameterLines() const;
 
   void ResetForRun();
   void RunCommand(CProcessingLog& log, unsigned index, bool halt);

@@ -722,6 +722,13 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
     for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(graphPipeline))
       PlayBiofeedbackWarningSounds(graph->Graph, graphSettings, table_);
   if (!processingPipeline.Commands.empty()) {
+    // The pass takes its commands' parameters by the rule a run of the pipeline takes them: what a
+    // command's text names that it does not take is said once for the commands loaded, and again
+    // for each new source, not at every frame.
+    if (parametersSaidFor_ != processingPipeline.CommandsGeneration()) {
+      parametersSaidFor_ = processingPipeline.CommandsGeneration();
+      for (const std::string& line : processingPipeline.UnusedParameterLines()) ReportLine(line);
+    }
     TakeEventSnapshot();
     CProcessingLog log;
     log.minimumSeverity = 0;
@@ -741,6 +748,7 @@ bool CRealTimeEngine::StepFrame() {
 void CRealTimeEngine::Reset() {
   const kw::workspace::LiveLockGuard live;
   ++liveGeneration;
+  parametersSaidFor_.reset();
   capture.Clear();
   currentTargets.records.clear();
   currentAnalogs.records.clear();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The processing pipeline runs: the expressions read the delayed records, as the pipeline's
   // other commands do.
   bool pipelineRunning_ = false;
+  // The processing pipeline's commands (CPipeline::CommandsGeneration) whose unused parameters
+  // were said since the source started.
+  std::optional<unsigned long long> parametersSaidFor_;
   // The segments the force sources bear on: the pipeline's frame (the kinetics' assignment) and
   // the two newer frames (by the same rule, on their poses).
   void AssignNewerContacts(const LinkModelBase& model);

@@ -1,0 +1,99 @@
+// The processing pipeline streamed through the program's sockets from the loopback server: a
+// parameter its commands do not have, or one given twice, is said as a batch run of the pipeline
+// says it, once for the pipeline loaded (not at every frame) and again for a new connection, and
+// the commands still run at every frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/signal_math/signal_math_commands.h"
+#include "event_pump.h"
+#include "pipeline/command_catalogue.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/stream_protocol.h"
+#include "realtime/streaming_client.h"
+#include "realtime/support/stream_server.h"
+#include "realtime/ui/qt_stream_transport.h"
+#include "workspace/live_lock.h"
+
+namespace kw::realtime::ui {
+namespace {
+
+using testing::LoopbackStreamServer;
+using testing::PumpUntil;
+
+std::string FrameDatagram(int32_t f) {
+  TargetDataV2 record;
+  record.SetName("M");
+  record.x = static_cast<float>(f);
+  record.y = 0.5f;
+  record.z = 1.0f;
+  record.residual = 0.0f;
+  return BuildFrameDatagram(BuildLabDocument({record}), f);
+}
+
+size_t LinesWith(const std::vector<std::string>& lines, const std::string& part) {
+  return static_cast<size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+TEST(StreamPipelineParameters, AParameterTheCommandDoesNotTakeIsSaidOnceAStreamNotAtEveryFrame) {
+  kw::commands::AddSignalMathCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  QtStreamTransport transport;
+  CStreamingClient client(&transport);
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  engine.cameraFrameRate = 100.0f;
+  int64_t applied = 0;
+  engine.SetFrameAppliedHandler([&applied] { ++applied; });
+  // The first command's typing slip, the second's value given twice.
+  engine.processingPipeline.LoadScriptText(
+      "Evaluate_Expression\n/EXPRESION=2\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
+      "Evaluate_Expression\n/EXPRESSION=1\n/RESULT_NAME=ONE\n/RESULT_NAME=TWO\n;\n");
+  ASSERT_EQ(engine.processingPipeline.Commands.size(), 2u);
+
+  // A connection to a server as the server window makes it, and 20 frames through it, each applied
+  // as it arrives.
+  const auto stream = [&](int32_t first) {
+    LoopbackStreamServer server;
+    ASSERT_TRUE(server.Listening());
+    engine.Reset();
+    client.tcpPort = server.Port();
+    EXPECT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript) &&
+                PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
+    const int64_t before = applied;
+    for (int32_t f = first; f < first + 20; ++f) {
+      ASSERT_TRUE(server.SendDatagram(FrameDatagram(f)));
+      ASSERT_TRUE(PumpUntil([&] {
+        const kw::workspace::LiveLockGuard live;
+        return applied > before + (f - first);
+      })) << "frame " << f;
+    }
+    client.Disconnect();
+  };
+  const char* const unknown = "Warning! Evaluate_Expression has no parameter EXPRESION; its value is not used.";
+  const char* const twice =
+      "Warning! Evaluate_Expression is given RESULT_NAME more than once; its first value \"ONE\" is used and the others "
+      "are not.";
+  stream(1);
+  EXPECT_EQ(LinesWith(engine.reportedLines, unknown), 1u);
+  EXPECT_EQ(LinesWith(engine.reportedLines, twice), 1u);
+  // The commands ran at every frame with the values they take.
+  const CRow* mx = engine.Table().FindSignal(kRealTimeFileName, "MX", SignalTypes::DERIVED, true, "");
+  ASSERT_NE(mx, nullptr);
+  EXPECT_FLOAT_EQ(mx->samples.back(), 18.0f);  // the delayed frame, two before the newest
+  EXPECT_NE(engine.Table().FindSignal(kRealTimeFileName, "ONE", SignalTypes::DERIVED, true, ""), nullptr);
+
+  // A new connection says them again, once.
+  stream(21);
+  EXPECT_EQ(LinesWith(engine.reportedLines, unknown), 2u);
+  EXPECT_EQ(LinesWith(engine.reportedLines, twice), 2u);
+  engine.SetFrameAppliedHandler(nullptr);
+}
+
+}  // namespace
+}  // namespace kw::realtime::ui
