@@ -722,18 +722,41 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
     for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(graphPipeline))
       PlayBiofeedbackWarningSounds(graph->Graph, graphSettings, table_);
   if (!processingPipeline.Commands.empty()) {
-    // The pass takes its commands' parameters by the rule a run of the pipeline takes them: what a
-    // command's text names that it does not take is said once for the commands loaded, and again
-    // for each new source, not at every frame.
-    if (parametersSaidFor_ != processingPipeline.CommandsGeneration()) {
+    // The pass takes its commands' parameters by the rules a run of the pipeline takes them by,
+    // said once for the commands loaded and again for each new source, not at every frame: what a
+    // command's text names that it does not take, and in the first pass what the pass refused (a
+    // number its rule does not take leaves the command undone at every frame). The other passes
+    // keep no log.
+    const bool first = parametersSaidFor_ != processingPipeline.CommandsGeneration();
+    if (first) {
       parametersSaidFor_ = processingPipeline.CommandsGeneration();
       for (const std::string& line : processingPipeline.UnusedParameterLines()) ReportLine(line);
     }
     TakeEventSnapshot();
     CProcessingLog log;
-    log.minimumSeverity = 0;
+    log.minimumSeverity = first ? LOG_COMMAND_NAME : 0;
     const ScopedFlag running(pipelineRunning_);
     processingPipeline.Run(nullptr, log, false, false);
+    if (first) ReportPassLines(log);
+  }
+}
+
+void CRealTimeEngine::ReportPassLines(const CProcessingLog& log) {
+  // Each line names the command it is of, as the run's log shows it above the line.
+  std::string command;
+  for (const CProcessingLogEntry& entry : log.entries) {
+    if (entry.severity == LOG_COMMAND_NAME || entry.severity == LOG_META_COMMAND_NAME) command = entry.text;
+    const size_t start = entry.text.find_first_not_of("\t\n ");
+    if (start == std::string::npos) continue;
+    const size_t word = entry.text.compare(start, 6, "Error!") == 0     ? 6
+                        : entry.text.compare(start, 8, "Warning!") == 0 ? 8
+                                                                         : 0;
+    if (word == 0) continue;
+    std::string line = entry.text.substr(start);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    const std::string rest = TrimmedBlanks(line.substr(word));
+    if (!command.empty() && rest.rfind(command, 0) != 0) line = line.substr(0, word) + " " + command + ": " + rest;
+    ReportLine(line);
   }
 }
 

@@ -236,6 +236,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The processing pipeline's commands (CPipeline::CommandsGeneration) whose unused parameters
   // were said since the source started.
   std::optional<unsigned long long> parametersSaidFor_;
+  // The Error! and Warning! lines of a pass of the pipeline, said.
+  void ReportPassLines(const CProcessingLog& log);
   // The segments the force sources bear on: the pipeline's frame (the kinetics' assignment) and
   // the two newer frames (by the same rule, on their poses).
   void AssignNewerContacts(const LinkModelBase& model);

@@ -1,13 +1,15 @@
 // The processing pipeline streamed through the program's sockets from the loopback server: a
 // parameter its commands do not have, or one given twice, is said as a batch run of the pipeline
 // says it, once for the pipeline loaded (not at every frame) and again for a new connection, and
-// the commands still run at every frame.
+// the commands still run at every frame; a number a command's rule refuses is said once, naming
+// the command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "commands/event_creation/event_creation_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
 #include "event_pump.h"
 #include "pipeline/command_catalogue.h"
@@ -93,6 +95,44 @@ TEST(StreamPipelineParameters, AParameterTheCommandDoesNotTakeIsSaidOnceAStreamN
   EXPECT_EQ(LinesWith(engine.reportedLines, unknown), 2u);
   EXPECT_EQ(LinesWith(engine.reportedLines, twice), 2u);
   engine.SetFrameAppliedHandler(nullptr);
+}
+
+// A number the command's rule refuses leaves its live form undone at every frame: the first pass
+// of the stream says so, naming the command, and the passes after it say nothing more.
+TEST(StreamPipelineParameters, ANumberTheRuleRefusesIsSaidOnceNamingTheCommand) {
+  kw::commands::AddSignalMathCommandFactories();
+  kw::events::AddEventCreationCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  QtStreamTransport transport;
+  CStreamingClient client(&transport);
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  engine.cameraFrameRate = 100.0f;
+  int64_t applied = 0;
+  engine.SetFrameAppliedHandler([&applied] { ++applied; });
+  engine.processingPipeline.LoadScriptText(
+      "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
+      "Event_Threshold\n/RESULT_EVENT_NAME=UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n"
+      "/SELECT_X=TRUE\n/THRESHOLD=5.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=-2\n;\n");
+  LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  engine.Reset();
+  client.tcpPort = server.Port();
+  ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript) &&
+              PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
+  for (int32_t f = 1; f <= 20; ++f) {
+    ASSERT_TRUE(server.SendDatagram(FrameDatagram(f)));
+    ASSERT_TRUE(PumpUntil([&] {
+      const kw::workspace::LiveLockGuard live;
+      return applied >= f;
+    })) << "frame " << f;
+  }
+  client.Disconnect();
+  engine.SetFrameAppliedHandler(nullptr);
+  EXPECT_EQ(LinesWith(engine.reportedLines, "Error! Event_Threshold: FRAME_WINDOW holds \"-2\", which is below 0"), 1u);
+  EXPECT_EQ(LinesWith(engine.reportedLines, "Error!"), 1u);
+  EXPECT_NE(engine.Table().FindSignal(kRealTimeFileName, "MX", SignalTypes::DERIVED, true, ""), nullptr);
 }
 
 }  // namespace
