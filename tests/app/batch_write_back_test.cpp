@@ -632,12 +632,23 @@ TEST_F(BatchWriteBackTest, AnOutputThroughALinkToNothingMakesTheFileTheLinkNames
   fs::create_directories(real);
   fs::create_directories(trials / "out");
   fs::create_directories(fs::path(settings.folder.path()) / "elsewhere" / "sub");
+  fs::create_directories(trials / "hops");
   std::vector<std::pair<fs::path, fs::path>> links;  // the link, the file it names
+  int kind = 0;
   for (const char* name : kWrittenBesideTheTrial) {
     std::string flat = name;
     std::replace(flat.begin(), flat.end(), '/', '_');
-    links.emplace_back(trials / name, real / ("made_" + flat));
-    fs::create_symlink(links.back().second, links.back().first);
+    const fs::path link = trials / name, made = real / ("made_" + flat);
+    links.emplace_back(link, made);
+    // Named by its full path, relative to the link's folder, or through a link to it.
+    switch (kind++ % 3) {
+      case 0: fs::create_symlink(made, link); break;
+      case 1: fs::create_symlink(fs::relative(made, link.parent_path()), link); break;
+      case 2:
+        fs::create_symlink(made, trials / "hops" / flat);
+        fs::create_symlink(trials / "hops" / flat, link);
+        break;
+    }
   }
   const std::string script = Write("writers.kss", SampleScript(trials) + WritingCommands());
   std::string out;
@@ -648,8 +659,8 @@ TEST_F(BatchWriteBackTest, AnOutputThroughALinkToNothingMakesTheFileTheLinkNames
   for (const auto& [link, made] : links) {
     SCOPED_TRACE(link.string());
     ASSERT_TRUE(fs::is_symlink(link)) << out;
-    EXPECT_EQ(fs::read_symlink(link), made);
     EXPECT_TRUE(fs::is_regular_file(made)) << out;
+    EXPECT_TRUE(fs::equivalent(link, made));
   }
   EXPECT_TRUE(fs::is_regular_file(real / "made_workspace.kwo.kwx")) << "the index lies beside the workspace";
   EXPECT_FALSE(fs::exists(trials / "workspace.kwo.kwx"));
