@@ -423,9 +423,11 @@ namespace {
 class ProgramDocumentDialogs : public ModelDocumentDialogs {
  public:
   std::optional<std::string> ChooseSavePath(const std::string& proposedPath) override {
+    // The document asks about a file it would replace (none when the name reaches the open workspace).
     const QString path =
         QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Workspace As", ToQt(proposedPath),
-                                     "Workspace Files (*.kwo);;All Files (*)");
+                                     "Workspace Files (*.kwo);;All Files (*)", nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
   }

@@ -176,15 +176,34 @@ bool ProcessRuns(long pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// The file a link at path names (path itself when it is no link).
+// The file a link at path names (path itself when it is no link). A link to nothing names the
+// file it would reach were it there: its text followed, link after link, to the first name with
+// nothing at it (in its folder's own name where that folder is there). A loop of links, or a
+// name the system refuses to look at, leaves path itself.
 std::string Resolved(const std::string& path) {
   struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      std::string resolved = real;
-      std::free(real);
-      return resolved;
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+  }
+  fs::path at(path);
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code error;
+    const fs::path text = fs::read_symlink(at, error);
+    if (error || text.empty()) return path;
+    const fs::path next = text.is_absolute() ? text : at.parent_path() / text;
+    struct stat found {};
+    if (::lstat(next.c_str(), &found) == 0) {
+      if (!S_ISLNK(found.st_mode)) return path;  // there, but not to be reached (a folder in its way refused)
+      at = next;
+      continue;
     }
+    if (errno != ENOENT) return path;
+    const fs::path folder = next.parent_path().empty() ? fs::path(".") : next.parent_path();
+    const fs::path real = fs::canonical(folder, error);
+    return (error ? next.lexically_normal() : real / next.filename()).string();
   }
   return path;
 }
@@ -192,6 +211,18 @@ std::string Resolved(const std::string& path) {
 fs::path FolderOf(const fs::path& target) {
   fs::path folder = target.parent_path();
   return folder.empty() ? fs::path(".") : folder;
+}
+
+// Why a write through the link at path cannot make the file it names (target, not there): the
+// folder it would lie in is missing. Empty when path is no link, or the file can be made.
+std::string LinkTargetRefusal(const std::string& path, const std::string& target) {
+  struct stat link {}, found {};
+  if (target == path || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+      ::lstat(target.c_str(), &found) == 0)
+    return {};
+  const fs::path folder = FolderOf(fs::path(target));
+  if (::stat(folder.c_str(), &found) == 0 && S_ISDIR(found.st_mode)) return {};
+  return "it is a symbolic link to " + target + ", whose folder " + folder.string() + " does not exist";
 }
 
 // Why the system would refuse the rename of a temporary over the file at target, known before
@@ -682,7 +713,7 @@ std::string WrittenBesidePath(const std::string& named, const std::string& path)
   if (named.empty() || path.empty() || named == path || ::lstat(named.c_str(), &found) != 0 || !S_ISLNK(found.st_mode))
     return path;
   const std::string reached = Resolved(named);
-  if (reached == named) return path;  // a link to nothing is replaced by the file itself
+  if (reached == named) return path;  // a loop of links is replaced by the file itself
   std::error_code error;
   const fs::path given = fs::absolute(fs::path(named), error).lexically_normal();
   const fs::path beside = fs::absolute(fs::path(path), error).lexically_normal();
@@ -819,6 +850,11 @@ PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::functi
   // another is replaced where it stands (a link put there meanwhile is replaced, not followed).
   prepared.target_ = beside.empty() ? Resolved(path) : path;
   const fs::path target(prepared.target_);
+  if (std::string refusal = LinkTargetRefusal(path, prepared.target_); !refusal.empty()) {
+    prepared.result_ = Failure(SafeWriteStage::refused, ENOENT);
+    prepared.result_.reason = std::move(refusal);
+    return prepared;
+  }
   if (std::string refusal = RenameRefusal(prepared.target_); !refusal.empty()) {
     prepared.result_ = Failure(SafeWriteStage::refused, EPERM);
     prepared.result_.reason = std::move(refusal);
@@ -866,13 +902,18 @@ PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::functi
   if (Faulted(SafeWriteStage::write, prepared.target_)) return fail(SafeWriteStage::write, FaultError(0));
 
   struct stat existing {};
-  const mode_t mode = ::stat(prepared.target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : DefaultMode();
+  const bool replacing = ::stat(prepared.target_.c_str(), &existing) == 0;
+  const mode_t mode = replacing ? (existing.st_mode & 07777) : DefaultMode();
   const int sync = ::open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC);  // not an input: synced
   if (sync < 0) return fail(SafeWriteStage::flush, errno);
   bool synced = false;
   int syncError = 0;
   const auto syncNow = [&] {
-    synced = Sync(sync) == 0 && ::fchmod(sync, mode) == 0;
+    // The replaced file's owner and group, where the process may give them (its group alone
+    // otherwise); the permissions after them, as a change of owner clears some.
+    if (replacing && ::fchown(sync, existing.st_uid, existing.st_gid) != 0)
+      (void)::fchown(sync, static_cast<uid_t>(-1), existing.st_gid);
+    synced = ::fchmod(sync, mode) == 0 && Sync(sync) == 0;
     syncError = errno;
   };
   if (stamp || whileSyncing) {
@@ -1202,6 +1243,43 @@ std::vector<SafeWriteTemporary> FindSafeWriteTemporariesInFolder(const std::stri
 
 size_t RemoveDeadTemporariesInFolder(const std::string& folder) {
   return RemoveDead(FindSafeWriteTemporariesInFolder(folder));
+}
+
+SafeWriteResult CommitDeadTemporary(const SafeWriteTemporary& temporary) {
+  const auto refused = [&temporary](const std::string& why) {
+    SafeWriteResult result = Failure(SafeWriteStage::refused);
+    result.reason = "the temporary " + temporary.path + " " + why;
+    return result;
+  };
+  const fs::path path(temporary.path), target(temporary.target);
+  // Named as a temporary of the target, in its folder, by a process of this machine that has ended.
+  const std::optional<SafeWriteTemporary> named =
+      FolderOf(path) == FolderOf(target) ? AsTemporary(path, TemporaryPrefix(target.filename().string()))
+                                         : std::nullopt;
+  if (!named) return refused("is not one of " + temporary.target);
+  if (named->live) return refused("is of a process that runs, or of another machine");
+  // A link in its place is not followed; a file of another user, or one with another name too,
+  // is no file this program's save left.
+  const int fd = ::open(temporary.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);  // not an input: synced
+  if (fd < 0) return errno == ELOOP ? refused("is a symbolic link") : Failure(SafeWriteStage::flush, errno);
+  struct stat info {};
+  std::string why;
+  if (::fstat(fd, &info) != 0) why = std::string("cannot be looked at: ") + std::strerror(errno);
+  else if (!S_ISREG(info.st_mode)) why = "is not a regular file";
+  else if (info.st_uid != ::geteuid()) why = "belongs to another user";
+  else if (info.st_nlink != 1) why = "has other names (hard links)";
+  if (!why.empty()) {
+    ::close(fd);
+    return refused(why);
+  }
+  const bool synced = Sync(fd) == 0;
+  const int syncError = errno;
+  ::close(fd);
+  if (!synced) return Failure(SafeWriteStage::flush, syncError);
+  if (std::rename(temporary.path.c_str(), temporary.target.c_str()) != 0) return Failure(SafeWriteStage::rename, errno);
+  ForgetPathIdentities();
+  SyncFolder(FolderOf(target));
+  return Success();
 }
 
 // ---- Stamps ----

@@ -100,8 +100,10 @@ class PreparedWrite {
 // Writes the temporary of `path` in its folder: `write` receives the temporary's path (an empty
 // file that exists) and returns whether it wrote it whole; the system's error of a failed write
 // (errno when `write` returns false) becomes the result's. The temporary is synced and given the
-// target's permissions (a new file gets those of the umask). A link is followed (the file it names
-// is replaced); a target that exists and is not a regular file (a device, a pipe) is written
+// target's permissions, owner and group (a new file gets the umask's permissions; an owner the
+// process may not give is left its own). A link is followed (the file it names is replaced; the
+// file a link to nothing names is made, refused when the folder it would lie in does not exist);
+// a target that exists and is not a regular file (a device, a pipe) is written
 // directly, never replaced. A folder, or a file the system would not let the user write (a
 // write-protected file), is refused with the reason "it is a folder" or "Permission denied (the
 // file is write-protected)"; so is a file the system would let the user write but not replace by
@@ -199,7 +201,8 @@ std::string FilesReachingOneFile(const std::vector<std::string>& paths);
 SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes,
                                const std::function<std::string()>& check = {});
 
-// The file a safe write of path replaces: the file a link there names, else path itself.
+// The file a safe write of path replaces or makes: the file a link there names (or would name, for
+// a link to nothing), else path itself.
 std::string SafeWriteTarget(const std::string& path);
 // An empty temporary of the file a safe write of path replaces, in that file's folder and named as
 // every safe write names its own, for a writer that streams into it over a long time and then
@@ -252,6 +255,12 @@ size_t RemoveDeadTemporaries(const std::string& target);
 // by processes of this machine that have ended.
 std::vector<SafeWriteTemporary> FindSafeWriteTemporariesInFolder(const std::string& folder);
 size_t RemoveDeadTemporariesInFolder(const std::string& folder);
+// Puts a temporary left by a process of this machine that has ended in place of its target, as
+// a safe write commits its own (the file synced, renamed, its folder synced): the completion of
+// a write killed after it wrote the temporary whole. Only a temporary such a write leaves is put
+// there: named as one of the target's, in its folder, a regular file (no link) of this user with
+// no other name; any other is refused at the stage refused, with the reason, the target untouched.
+SafeWriteResult CommitDeadTemporary(const SafeWriteTemporary& temporary);
 
 // The stamp of the file at `path` (the hash only when asked); nothing when it cannot be read.
 // ownTemporary: the file is a temporary of this process that nothing else writes, so that its

@@ -603,4 +603,64 @@ TEST_F(BatchSharedWorkspaceTest, TheWindowOpensATrialOnceWhateverNameReachesIt) 
   app.ExitInstance();
 }
 
+// File > Save Workspace As... answered with another name of the open workspace (from the working
+// folder, through "..", a symbolic or a hard link to it) saves the workspace itself: nothing asks
+// whether to replace it, and the workspace keeps its name. A file of its own of the chosen name
+// is asked about, and No leaves it as it was.
+TEST_F(BatchSharedWorkspaceTest, SaveAsUnderAnotherNameOfTheOpenWorkspaceSavesItWithoutAsking) {
+  const fs::path folder = fs::path(settings.folder.File("saved"));
+  fs::create_directories(folder / "sub");
+  const std::string workspace = (folder / "window.kwo").string();
+  const std::string foreign = (folder / "foreign.kwo").string();
+  std::ofstream(foreign, std::ios::binary) << "kept";
+  struct WorkingFolder {
+    explicit WorkingFolder(const fs::path& to) : before(fs::current_path()) { fs::current_path(to); }
+    ~WorkingFolder() { fs::current_path(before); }
+    fs::path before;
+  } working(folder);
+  kw::app::ProgramSession session;
+  kw::app::CKestrovaApp app;
+  FileDialogs dialogs;
+  CMainFrame* frame = StartShownProgram(app, session, dialogs, settings.folder.path(), {Walking()});
+  ASSERT_NE(frame, nullptr);
+  dialogs.savePath = workspace;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(fs::exists(workspace));
+  const struct {
+    std::string chosen;
+    bool open;  // names the open workspace
+  } cases[] = {
+      {"window.kwo", true},
+      {"./window.kwo", true},
+      {(folder / "sub" / ".." / "window.kwo").string(), true},
+      {(folder / "link.kwo").string(), true},
+      {(folder / "hard.kwo").string(), true},
+      {foreign, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    // The links made again: a save replaces the workspace's file, which a hard link then no longer reaches.
+    for (const char* name : {"link.kwo", "hard.kwo"}) fs::remove(folder / name);
+    fs::create_symlink(workspace, folder / "link.kwo");
+    fs::create_hard_link(workspace, folder / "hard.kwo");
+    ui.boxes.clear();
+    ui.boxAnswers = {kw::platform::IDNO};
+    session.Document().SetModifiedFlag(true);
+    dialogs.savePath = c.chosen;
+    ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+    EXPECT_EQ(session.Document().GetPathName(), workspace);
+    if (c.open) {
+      EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+      EXPECT_FALSE(session.Document().IsModified());
+    } else {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, foreign + " already exists.\nDo you want to replace it?");
+      EXPECT_EQ(ReadAll(foreign), "kept");
+      EXPECT_TRUE(session.Document().IsModified());
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(folder / "link.kwo"));
+  app.ExitInstance();
+}
+
 }  // namespace batch

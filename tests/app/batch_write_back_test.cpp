@@ -4,6 +4,8 @@
 // holds that trial's data beside it, and an output that replaces a file says so. The files are
 // read by the independent C3D decoder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/batch_run.h"
@@ -618,6 +621,145 @@ TEST_F(BatchWriteBackTest, ATrialWithoutFramesIsExportedWithoutFrames) {
   const std::vector<std::string> start = Parameter(exported, "POINT:DATA_START");
   ASSERT_EQ(start.size(), 3u);
   EXPECT_EQ(fs::file_size(exported), (std::stoul(start[2]) - 1) * 512) << "no data bytes";
+}
+
+// Every kind of output named as a symbolic link to a file not made yet: the link stays and the file
+// it names is made, with the workspace's index beside that file. A link into a folder that does not
+// exist writes nothing: one Error! names the output and says why, and the link stays as it was.
+TEST_F(BatchWriteBackTest, AnOutputThroughALinkToNothingMakesTheFileTheLinkNames) {
+  const fs::path trials = CopiedSamples("trials");
+  const fs::path real = trials / "real";
+  fs::create_directories(real);
+  fs::create_directories(trials / "out");
+  fs::create_directories(fs::path(settings.folder.path()) / "elsewhere" / "sub");
+  fs::create_directories(trials / "hops");
+  std::vector<std::pair<fs::path, fs::path>> links;  // the link, the file it names
+  int kind = 0;
+  for (const char* name : kWrittenBesideTheTrial) {
+    std::string flat = name;
+    std::replace(flat.begin(), flat.end(), '/', '_');
+    const fs::path link = trials / name, made = real / ("made_" + flat);
+    links.emplace_back(link, made);
+    // Named by its full path, relative to the link's folder, or through a link to it.
+    switch (kind++ % 3) {
+      case 0: fs::create_symlink(made, link); break;
+      case 1: fs::create_symlink(fs::relative(made, link.parent_path()), link); break;
+      case 2:
+        fs::create_symlink(made, trials / "hops" / flat);
+        fs::create_symlink(trials / "hops" / flat, link);
+        break;
+    }
+  }
+  const std::string script = Write("writers.kss", SampleScript(trials) + WritingCommands());
+  std::string out;
+  EXPECT_EQ(Batch("'" + (trials / "Walking_Hybrid_2.c3d").string() + "' -s '" + script + "' --batch", out,
+                  trials.string()),
+            0)
+      << out;
+  for (const auto& [link, made] : links) {
+    SCOPED_TRACE(link.string());
+    ASSERT_TRUE(fs::is_symlink(link)) << out;
+    EXPECT_TRUE(fs::is_regular_file(made)) << out;
+    EXPECT_TRUE(fs::equivalent(link, made));
+  }
+  EXPECT_TRUE(fs::is_regular_file(real / "made_workspace.kwo.kwx")) << "the index lies beside the workspace";
+  EXPECT_FALSE(fs::exists(trials / "workspace.kwo.kwx"));
+
+  const fs::path walk = Trial("nowhere", "walk.c3d");
+  const fs::path missing = walk.parent_path() / "missing";
+  const struct {
+    std::string name;
+    std::string command;
+  } cases[] = {
+      {"ascii.txt", "Export_Data_To_Ascii_File\n/FILE_NAME=ascii.txt\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n"},
+      {"export.c3d", "Export_C3DFile\n/OLD_FILE_NAME=*walk.c3d\n/NEW_FILE_NAME=export.c3d\n;\n"},
+      {"saved.kwo", "File_Save_As\n/FILE_NAME=saved.kwo\n;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path link = walk.parent_path() / c.name;
+    fs::create_symlink(missing / c.name, link);
+    Write("nowhere/out.kss", c.command);
+    EXPECT_EQ(Batch("walk.c3d -s out.kss --batch", out, walk.parent_path().string()), kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", link.string(), (missing / c.name).string(), "does not exist"})) << out;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(missing));
+    std::vector<std::string> kept = {c.name, "out.kss", "walk.c3d"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FilesIn(walk.parent_path().string()), kept);
+    fs::remove(link);
+  }
+}
+
+// Every kind of output written again over the files of a first run, after another user was made
+// their owner, in another group, with other permissions: each file replaced keeps its owner, group
+// and permissions, the workspace's index among them.
+TEST_F(BatchWriteBackTest, AReplacedOutputKeepsItsOwnerGroupAndPermissions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another user";
+  const fs::path trials = CopiedSamples("trials");
+  fs::create_directories(trials / "out");
+  fs::create_directories(fs::path(settings.folder.path()) / "elsewhere" / "sub");
+  const std::string script = Write("writers.kss", SampleScript(trials) + WritingCommands());
+  const std::string run = "'" + (trials / "Walking_Hybrid_2.c3d").string() + "' -s '" + script + "' --batch";
+  std::string out;
+  ASSERT_EQ(Batch(run, out, trials.string()), 0) << out;
+  std::vector<std::string> names(std::begin(kWrittenBesideTheTrial), std::end(kWrittenBesideTheTrial));
+  names.push_back("workspace.kwo.kwx");
+  for (const std::string& name : names) {
+    const fs::path file = trials / name;
+    ASSERT_TRUE(fs::is_regular_file(file)) << name;
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0) << name;
+    ASSERT_EQ(::chmod(file.c_str(), 0604), 0) << name;
+  }
+  ASSERT_EQ(Batch(run, out, trials.string()), 0) << out;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const fs::path file = trials / name;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_NE(out.find("The file " + file.string() + " existed and was replaced."), std::string::npos) << out;
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+  }
+}
+
+// A second trial of one file (the tree's "walk.c3d Copy", the walk opened again with a suffix) is
+// no owner of that file: exported over it, by any name of it, it is refused as any other trial's
+// export would be, and the walk keeps every byte. Exported elsewhere, it is written.
+TEST_F(BatchWriteBackTest, ASecondTrialOfAFileNeverReplacesThatFile) {
+  const fs::path walk = Trial("copy", "walk.c3d");
+  const std::string folder = walk.parent_path().string();
+  const std::string bytes = ReadAll(walk.string());
+  const std::string open = "File_Open\n/FILE_NAME=" + walk.string() + "\n/SUFFIX=Copy\n;\n";
+  const std::string exportCopy = "Export_C3DFile\n/OLD_FILE_NAME=" + walk.string() +
+                                 " Copy\n/EXPORT_START_FRAME=10\n/EXPORT_END_FRAME=20\n/NEW_FILE_NAME=";
+  fs::create_symlink(walk, walk.parent_path() / "link.c3d");
+  const struct {
+    std::string script;
+    std::string files;  // named on the command line
+  } cases[] = {
+      {open + exportCopy + walk.string() + "\n;\n", "walk.c3d"},
+      {open + exportCopy + "walk.c3d\n;\n", "walk.c3d"},
+      {open + exportCopy + (walk.parent_path() / "link.c3d").string() + "\n;\n", "walk.c3d"},
+      // The first trial closed: the copy still reads its frames from the walk.
+      {open + "File_Close\n/FILE_NAME=" + walk.string() + "\n;\n" + exportCopy + walk.string() + "\n;\n", "walk.c3d"},
+  };
+  std::string out;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::copy_file(Walking(), walk, fs::copy_options::overwrite_existing);
+    Write("copy/out.kss", c.script);
+    EXPECT_EQ(Batch(c.files + " -s out.kss --batch", out, folder), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", "would replace", "walk.c3d"})) << out;
+    EXPECT_TRUE(ReadAll(walk.string()) == bytes);
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"link.c3d", "out.kss", "walk.c3d"}));
+  }
+  Write("copy/out.kss", open + exportCopy + "cut.c3d\n;\n");
+  EXPECT_EQ(Batch("walk.c3d -s out.kss --batch", out, folder), 0) << out;
+  EXPECT_TRUE(fs::is_regular_file(walk.parent_path() / "cut.c3d")) << out;
+  EXPECT_TRUE(ReadAll(walk.string()) == bytes);
 }
 
 }  // namespace batch

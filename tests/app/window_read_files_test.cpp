@@ -39,6 +39,7 @@
 #include "view3d/dialogs/synchronized_files_dialog.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/workspace_library.h"
+#include "workspace/file_list.h"
 #include "workspace/name_clash.h"
 #include "kestrova_test_paths.h"
 
@@ -493,5 +494,26 @@ TEST_F(WindowReadFilesTest, TheWindowsOtherWritersKeepAFileTheProgramHasRead) {
   QApplication::processEvents();
   EXPECT_EQ(Read(script), theirs);
   EXPECT_NE(Shown().find(script + ": it was changed on disk since the program read it"), std::string::npos) << Shown();
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// A second trial of the walk (the tree's "Walking_Hybrid_2.c3d Copy", the walk opened again)
+// exported from the window over the walk's file is refused as another trial's export over it
+// would be: the message says why, and the walk keeps its bytes.
+TEST_F(WindowReadFilesTest, ASecondTrialOfAFileIsNotExportedOverThatFile) {
+  const std::string walk = (folder / "Walking_Hybrid_2.c3d").string();
+  const std::string before = Read(walk);
+  kw::workspace::ScriptedClashDialog clash;
+  clash.answers = {"Copy"};
+  dialogs.motionFiles = {walk};
+  ui.boxAnswers = {kw::platform::IDNO};  // "close all open files?" No: the file is added
+  Dispatched(kw::app::ID_FILE_OPEN);
+  ASSERT_NE(g_pWorkspaceFileList->FindFileNoLoad(walk + " Copy"), nullptr) << Shown();
+  dialogs.source = walk + " Copy";
+  dialogs.target = walk;
+  const std::string shown = Dispatched(kw::app::kCmdExportC3DFile);
+  EXPECT_NE(shown.find("would replace the trial " + walk + ", which the workspace has open"), std::string::npos)
+      << shown;
+  EXPECT_TRUE(Read(walk) == before);
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }

@@ -603,7 +603,8 @@ TEST(SafeWrite, AFileWrittenBesideALinkGoesBesideTheFileTheLinkNames) {
       {"hop.asf", Made::linkToLink, "end.asf", "hop.amc", (share / "end.amc").string()},
       {"plain.asf", Made::plain, "", "plain.amc", (session / "plain.amc").string()},
       {"hard.asf", Made::hardLink, "hard.asf", "hard.amc", (session / "hard.amc").string()},
-      {"gone.asf", Made::dangling, "missing.asf", "gone.amc", (session / "gone.amc").string()},
+      // A link to nothing: the file it names is made, and the companion beside it.
+      {"gone.asf", Made::dangling, "missing.asf", "gone.amc", (share / "missing.amc").string()},
       // Placed in another folder on purpose (a destination folder given): it stays there.
       {"dest.asf", Made::link, "d.asf", (other / "dest.amc").string(), (other / "dest.amc").string()},
   };

@@ -377,6 +377,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
 
   // The path the file was read from; empty for one read from bytes or made in memory.
   const std::string& InputPath() const { return m_InputPath; }
+  // True for a second trial of the file it was read from, named as a name of that file and a
+  // clash suffix (the tree's "walk.c3d Copy"): the file is not its own, so that it never writes
+  // back over it.
+  bool IsSecondTrialOfInput() const;
 
   // --- Writing ---
   // Saves write a unique temporary file beside the target and rename it over the target: false,

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "core/message_boxes.h"
 #include "core/number_text.h"
+#include "core/paths.h"
 #include "core/safe_write.h"
 #include "core/scoped_value.h"
 #include "core/strings.h"
@@ -17,6 +19,7 @@
 #include "data/c3d/c3d_samples.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "platform/files_read.h"
 #include "data/signal_types.h"
 
 namespace h = c3d::header;
@@ -71,6 +74,17 @@ bool PadToWholeBlocks(std::ostream& out) {
 
 }  // namespace
 
+bool C3DFile::IsSecondTrialOfInput() const {
+  if (m_InputPath.empty()) return false;
+  const std::string input = kw::platform::FileNameOf(NativePath(m_InputPath));
+  const std::string name = NativePath(GetFileName());
+  if (kw::platform::FileNameOf(name) == input) return false;
+  // The name less one clash suffix after another ("walk.c3d Copy Copy").
+  for (size_t blank = name.rfind(' '); blank != std::string::npos && blank > 0; blank = name.rfind(' ', blank - 1))
+    if (kw::platform::FileNameOf(name.substr(0, blank)) == input) return true;
+  return false;
+}
+
 bool C3DFile::WriteThroughTemporary(const std::string& path,
                                     const std::function<bool(std::ostream&)>& write) {
   m_WriteError.clear();
@@ -81,8 +95,10 @@ bool C3DFile::WriteThroughTemporary(const std::string& path,
     return true;
   }
   // A save over the C3D file it was read from, by that name, is a write-back; a trial made from
-  // another format's bytes has none (its file is never replaced by C3D data).
-  const kw::core::ScopedWriteBack readFrom(m_InputPath);
+  // another format's bytes has none (its file is never replaced by C3D data), nor has a second
+  // trial of the file.
+  std::optional<kw::core::ScopedWriteBack> readFrom;
+  if (!IsSecondTrialOfInput()) readFrom.emplace(m_InputPath);
   const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out || !write(out) || !PadToWholeBlocks(out)) return false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -350,6 +351,9 @@ bool CKestrovaDoc::OnFileSaveAs() {
     if (!chosen || chosen->empty()) return false;
     std::string path = *chosen;
     if (!HasWorkspaceExtension(path)) path += ".kwo";
+    // Another name of the open workspace's file (relative, through "..", a link) saves the
+    // workspace under its own name; only another file is asked about.
+    if (kw::core::SameFileOnDisk(path, GetPathName())) path = GetPathName();
     std::error_code error;
     if (path != GetPathName() && std::filesystem::exists(path, error) &&
         !AskYesNo(path + " already exists.\nDo you want to replace it?")) {

@@ -551,7 +551,8 @@ std::string RecoverInterruptedSave(const std::string& workspacePath) {
     if (temporary.live || !HasSuffixNoCase(temporary.target, ".kwx")) continue;
     const std::string workspace = temporary.target.substr(0, temporary.target.size() - 4);
     if (!matches(temporary.path, workspace) || matches(temporary.target, workspace)) continue;
-    std::rename(temporary.path.c_str(), temporary.target.c_str());
+    // One the helper refuses (not the save's own) is removed below, and the index made again.
+    (void)kw::core::CommitDeadTemporary(temporary);
   }
   kw::core::RemoveDeadTemporariesInFolder(folder);
   return {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +225,65 @@ TEST(WorkspaceSavePair, AKillBetweenWorkspaceAndIndexIsCompletedByTheNextOpen) {
   EXPECT_EQ(f.OpenedTrials(), kNewTrials);
   EXPECT_EQ(f.TemporariesOf(child), 0u);
   EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+}
+
+// A save killed between its two renames, the workspace replaced and its index still a temporary:
+// the next open puts that index in place as a save does, synced with its folder, but only the
+// temporary the save made. One given to another user, one with a second name (a hard link) or a
+// link in its place is never put there; the index is made again from the workspace instead.
+TEST(WorkspaceSavePair, AKillBetweenTheRenamesIsCompletedDurablyWithTheSavesOwnIndexOnly) {
+  StoredTrialClass storedTrials;
+  PairFixture f;
+  enum class Left { asMade, anotherUsers, hardLinked, link };
+  for (const Left left : {Left::asMade, Left::anotherUsers, Left::hardLinked, Left::link}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    if (left == Left::anotherUsers && ::geteuid() != 0) continue;  // only the superuser gives files away
+    f.Trials(kOldTrials, kOldFrames);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    f.Trials(kNewTrials, kNewFrames);
+    const pid_t child = fork();
+    if (child == 0) {
+      kw::core::SetCommitStepHook([](size_t renamesDone) {
+        if (renamesDone == 1) raise(SIGKILL);
+      });
+      _exit(f.document->SaveWorkspaceFile(f.workspace) ? 0 : 1);
+    }
+    const int status = Reap(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    const std::vector<kw::core::SafeWriteTemporary> found = kw::core::FindSafeWriteTemporaries(f.workspace + ".kwx");
+    ASSERT_EQ(found.size(), 1u);
+    const std::string temporary = found.front().path, elsewhere = f.temp.Path("elsewhere.kwx");
+    fs::remove(elsewhere);
+    switch (left) {
+      case Left::asMade: break;
+      case Left::anotherUsers: ASSERT_EQ(::chown(temporary.c_str(), 4321, 4321), 0); break;
+      case Left::hardLinked: fs::create_hard_link(temporary, elsewhere); break;
+      case Left::link:
+        fs::rename(temporary, elsewhere);
+        fs::create_symlink(elsewhere, temporary);
+        break;
+    }
+    struct stat made {};
+    ASSERT_EQ(::lstat(temporary.c_str(), &made), 0);
+    const uint64_t syncs = kw::core::SafeWriteSyncCount();
+    const int indexed = f.IndexedTrials();
+    const uint64_t synced = kw::core::SafeWriteSyncCount() - syncs;
+    struct stat index {};
+    ASSERT_EQ(::lstat((f.workspace + ".kwx").c_str(), &index), 0);
+    if (left == Left::asMade) {
+      EXPECT_EQ(indexed, kNewTrials);
+      EXPECT_EQ(index.st_ino, made.st_ino) << "the index the save wrote is in place";
+      EXPECT_GE(synced, 2u) << "the index and its folder are synced";
+    } else {
+      // Not the temporary: a file of this user with one name (the temporary removed, its inode
+      // may be the new index's).
+      EXPECT_TRUE(S_ISREG(index.st_mode));
+      EXPECT_EQ(index.st_uid, ::geteuid());
+      EXPECT_EQ(index.st_nlink, 1u);
+    }
+    EXPECT_EQ(f.OpenedTrials(), kNewTrials);
+    EXPECT_EQ(f.TemporariesOf(child), 0u);
+  }
 }
 
 TEST(WorkspaceSavePair, TwoProcessesSavingOneNameLeaveOnePair) {
