@@ -48,6 +48,7 @@ struct ListTrial {
   std::string models;        // SUBJECTS:MODELS of one subject, when given
   int lastGroupId = 0;       // empty groups G3 ... up to this id, in every id no other group holds
   std::size_t sectionTo = 0;  // FILL:F1 ... records fill the parameter section up to about this many bytes
+  std::vector<int> offsets;   // ANALOG:OFFSET, when given (words)
 
   struct Record {
     int id;
@@ -122,6 +123,11 @@ struct ListTrial {
     if (channels > 0 && channels <= 300) {
       Texts(2, "LABELS", "A", channels, 4);
       Floats(2, "SCALE", channels, 1.0f);
+    }
+    if (!offsets.empty()) {
+      std::string data;
+      for (int v : offsets) Put16(data, v);
+      Param(2, "OFFSET", 2, {static_cast<int>(offsets.size())}, data);
     }
     if (emg > 0) {
       Word(3, "DATA_START", 0);  // set below
@@ -245,18 +251,21 @@ class BatchC3DListsTest : public BatchTest {
 // labels the section holds but not their scales or baselines (8000, 16000): a trial whose lists the
 // parameter section holds is written with every list whole (the first, middle and last point read
 // back by its label, as many scales as channels); one whose lists a section of 255 blocks cannot
-// hold is refused with the file, the list and the count, and nothing is written.
+// hold is refused with the file, the list and the count, and nothing is written; a scale or
+// baseline list the trial was read without, all 1 or 0 as a reader takes it then, is said in a
+// warning and the trial written with its labels whole.
 TEST_F(BatchC3DListsTest, EveryListTheExportWritesComesBackWholeOrIsRefused) {
   const struct {
     int points, channels, emg;
     bool locked;
     const char* refused;  // what the section has no room for: "<count> labels of GROUP:LIST", or entries
+    bool readsSame = false;  // the list left out reads the same: said, and the trial written
   } cases[] = {
       {300, 255, 255, true, ""},
       {255, 256, 256, false, ""},
       {256, 300, 300, true, ""},
-      {1, 0, 8000, false, "8000 entries of EMG:BASELINES"},
-      {1, 0, 16000, true, "16000 entries of EMG:SCALE"},
+      {1, 0, 8000, false, "8000 entries of EMG:BASELINES", true},
+      {1, 0, 16000, true, "16000 entries of EMG:SCALE", true},
       {1, 0, 32767, false, "32767 labels of EMG:LABELS"},
       {1, 0, 32768, true, "32768 labels of EMG:LABELS"},
   };
@@ -270,9 +279,18 @@ TEST_F(BatchC3DListsTest, EveryListTheExportWritesComesBackWholeOrIsRefused) {
     trial.locked = c.locked;
     Write("lists.c3d", trial.Bytes());
     fs::remove(Folder() / "written.c3d");
-    const bool refused = *c.refused != '\0';
+    const bool refused = *c.refused != '\0' && !c.readsSame;
     const std::string log =
         RunScript("lists.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=written.c3d\n;\n", refused ? 1 : 0);
+    if (c.readsSame) {
+      EXPECT_TRUE(LineHolding(log, {"Warning! ", "written.c3d: ", std::string("has no room for the ") + c.refused,
+                                    "read the same without it."}))
+          << log;
+      EXPECT_FALSE(LineHolding(log, {"Error!"})) << log;
+      // Past 300 the trial has no labels: the program names its channels.
+      EXPECT_EQ(Sorted(Chain(DecodedParameters(Folder() / "written.c3d", "EMG"), "EMG:LABELS")), Numbered("EMG", c.emg));
+      continue;
+    }
     if (refused) {
       EXPECT_TRUE(LineHolding(log, {"Error! ", "written.c3d was not written: ", std::string("has no room for the ") + c.refused}))
           << log;
@@ -835,6 +853,71 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
     }
     EXPECT_GT(refused, 0) << "every add had room";
     EXPECT_GT(added, 0) << "no add had room";
+  }
+}
+
+}  // namespace
+
+}  // namespace batch
+
+namespace batch {
+
+namespace {
+
+// An export of a trial as it was read, in a section with little room left: the lists the trial
+// lacks (ANALOG:OFFSET and BASELINES, EMG:OFFSET and BASELINES) read, when left out, as the zeros
+// they would hold, so the export is written and reads back with the values it was read with; a
+// trial whose offsets differ from those zeros (an OFFSET list shorter than its channels) is still
+// refused where the section cannot hold the whole list, and nothing is written.
+TEST_F(BatchC3DListsTest, AnUnchangedTrialIsExportedWhereItsMissingListsReadTheSame) {
+  const fs::path folder = Folder();
+  const struct {
+    int channels, emg;
+    std::vector<int> offsets;
+    std::vector<std::size_t> free;
+    bool refused;  // at the last free size
+  } cases[] = {
+      {40, 0, {}, {900, 500, 200}, false},
+      {300, 0, {}, {900, 500, 200}, false},
+      {40, 20, {}, {900, 500, 200}, false},
+      {40, 0, std::vector<int>(10, 5), {900, 40}, true},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t free : c.free) {
+      SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.emg) + " EMG, " +
+                   std::to_string(c.offsets.size()) + " offsets, " + std::to_string(free) + " bytes free");
+      ListTrial trial;
+      trial.points = 3;
+      trial.channels = c.channels;
+      trial.emg = c.emg;
+      trial.offsets = c.offsets;
+      trial.sectionTo = 255 * 512 - free;
+      const std::string path = Write("full.c3d", trial.Bytes());
+      fs::remove(folder / "out.c3d");
+      Write("script.kss", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
+      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      if (c.refused && free == c.free.back()) {
+        EXPECT_FALSE(fs::exists(folder / "out.c3d")) << tail;
+        EXPECT_TRUE(LineHolding(log, {"Error! ", "out.c3d", "ANALOG:OFFSET", "would be read with other values"})) << tail;
+        continue;
+      }
+      if (!fs::exists(folder / "out.c3d")) {
+        ADD_FAILURE() << "the export is refused\n" << tail;
+        continue;
+      }
+      EXPECT_FALSE(LineHolding(log, {"Error! "})) << tail;
+      const auto decoded = [](const fs::path& file, const char* kind) {
+        return DecoderLines(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + file.string() +
+                                          "' '' values"),
+                            kind);
+      };
+      const auto values = decoded(path, "v");
+      ASSERT_EQ(values.size(), static_cast<std::size_t>(c.channels));
+      EXPECT_EQ(decoded(folder / "out.c3d", "v"), values);
+      EXPECT_EQ(decoded(folder / "out.c3d", "p"), decoded(path, "p"));
+    }
   }
 }
 

@@ -660,12 +660,16 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     bool single = false;
     bool noGroupId = false;
     OldList old;
+    // Every entry the section does not hold is the one a reader takes for an entry it does not
+    // find (and no old list stands in for them): left out, the list reads the same.
+    bool readsSameUnheld = false;
   };
   std::vector<RoomlessList> m_RoomlessLists;
   void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0) {
     NoteListRoom(list, entries, written, held, OldList());
   }
-  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held, const OldList& old);
+  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held, const OldList& old,
+                    bool readsSameUnheld = false);
   void NoteRoom(RoomlessList note, bool written);
   // A record written alone is noted as its own list; the parts of a chain (while m_ChainWrites is
   // above zero) are noted by the chain, as the list they make.
@@ -692,7 +696,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Why a record or list went unwritten: no room in the section, or no free group id.
   static std::string RoomlessReason(const RoomlessList& note);
   // Whether a save is refused for a list the section has no room for (labels, scales, offsets,
-  // baselines), not written in part with a warning.
+  // baselines, unless what it does not hold reads the same without it), not written in part with a
+  // warning.
   static bool RefusesSave(const RoomlessList& note);
   // The file's points and channels as the save's point and analog groups are built from them.
   struct ItemLists {
