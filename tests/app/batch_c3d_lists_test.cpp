@@ -49,6 +49,8 @@ struct ListTrial {
   int lastGroupId = 0;       // empty groups G3 ... up to this id, in every id no other group holds
   std::size_t sectionTo = 0;  // FILL:F1 ... records fill the parameter section up to about this many bytes
   std::vector<int> offsets;   // ANALOG:OFFSET, when given (words)
+  std::vector<std::string> names;  // the first points' labels, in place of M1 ...
+  bool spread = false;             // point i at (i, i * i, i % 3), no three on a line
 
   struct Record {
     int id;
@@ -75,6 +77,7 @@ struct ListTrial {
   static std::string Part(const std::string& name, int part) { return part == 1 ? name : name + std::to_string(part); }
   // The label of item i (from 0): "<prefix><i + 1>", filled with x to wideWidth at wideAt.
   std::string Label(const std::string& prefix, int i) const {
+    if (prefix == "M" && static_cast<std::size_t>(i) < names.size()) return names[static_cast<std::size_t>(i)];
     std::string t = prefix + std::to_string(i + 1);
     if (i == wideAt && prefix == widePrefix) t.resize(static_cast<std::size_t>(wideWidth), 'x');
     return t;
@@ -193,7 +196,8 @@ struct ListTrial {
     std::string data;
     for (int i = 0; i < points; ++i) {
       const bool valid = validPoints < 0 || i < validPoints;
-      for (float v : {static_cast<float>(i), 0.0f, 0.0f, valid ? 0.0f : -1.0f}) PutF(data, v);
+      const float y = spread ? static_cast<float>(i * i) : 0.0f, z = spread ? static_cast<float>(i % 3) : 0.0f;
+      for (float v : {static_cast<float>(i), y, z, valid ? 0.0f : -1.0f}) PutF(data, v);
     }
     for (int c = 0; c < channels; ++c) PutF(data, static_cast<float>(c));
     data.resize((data.size() + 511) / 512 * 512, '\0');
@@ -770,7 +774,8 @@ namespace batch {
 namespace {
 
 // Each command of the program's table that adds points or channels to a C3D trial, run on a trial of
-// 3 points and 40 channels in a section all but full (from 3000 bytes free to 600), the trial exported
+// 3 points (the gait model's markers for its joint centres) and 40 channels in a section all but full
+// (from 3000 bytes free to 200; for the joint centres' few short labels from 500 to 50), the trial exported
 // after it: the command adds them and the export writes them, or it says why it cannot and the trial is
 // exported as it was. Never an add that leaves every later save of the trial refused.
 TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
@@ -801,15 +806,41 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
   Write("second.c3d", second.Bytes());
   // The rotation commands read the pose an import before them gives.
   const std::string poseImport = "Import_Data_From_Ascii_File\n/FILE_NAME=" + (folder / "pose.txt").string() + "\n;\n";
+  // A model on a standing trial of the same markers with a landmark on its first three, built and
+  // assigned to the trial: the trial's ORIGINAL landmark follows them.
+  ListTrial still;
+  still.points = 3;
+  still.spread = true;
+  Write("still.c3d", still.Bytes());
+  const std::string landmarkModel =
+      "Create_Hybrid_Model\n/CALIBRATION_FILE=" + (folder / "still.c3d").string() +
+      "\n;\nAdd_Landmark\n/LANDMARK_NAME=LM\n/USE_TARGETS=TRUE\n/TARGET_TYPES=TARGET+TARGET+TARGET\n"
+      "/TARGET_NAMES=M1+M2+M3\n;\nBuild_Model\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" +
+      (folder / "full.c3d").string() + "\n;\nSelect_Active_File\n/FILE_NAME=" + (folder / "full.c3d").string() +
+      "\n;\n";
+  const std::vector<std::string> helenHayes = {"RASI", "LASI", "SACR", "RTHI", "RKNE", "RTIB", "RANK", "RHEE",
+                                               "RTOE", "LTHI", "LKNE", "LTIB", "LANK", "LHEE", "LTOE"};
+  ListTrial hh;
+  hh.points = static_cast<int>(helenHayes.size());
+  hh.names = helenHayes;
+  hh.spread = true;
+  Write("hh.c3d", hh.Bytes());
   struct Case {
     std::string command, script;
+    std::string before;              // the commands run first
+    std::vector<std::string> names;  // the trial's point labels (M1 to M3 when empty)
+    int most = 3000, step = 200;     // the bytes free in the trial's section, from most down to step
   };
   const Case cases[] = {
       {"Import_Signals_From_C3D_File", "/IMPORT_FILE_NAME=" + (folder / "second.c3d").string() + "\n"},
       {"Import_Data_From_Ascii_File", "/FILE_NAME=" + (folder / "targets.txt").string() + "\n"},
       {"Import_Data_From_Ascii_File", "/FILE_NAME=" + (folder / "channels.txt").string() + "\n"},
-      {"Create_Targets_For_LinkModelBased_Rotations", "/SIGNAL_FOLDERS=POSE\n"},
-      {"Create_Targets_For_LinkModelBased_Rotations_From_Velocity", "/SIGNAL_FOLDERS=POSE\n"},
+      {"Create_Targets_For_LinkModelBased_Rotations", "/SIGNAL_FOLDERS=POSE\n", poseImport},
+      {"Create_Targets_For_LinkModelBased_Rotations_From_Velocity", "/SIGNAL_FOLDERS=POSE\n", poseImport},
+      {"Create_Marker_From_Landmark", "/LANDMARK_NAME=LM\n/NEW_MARKER_NAME=" + wide + "\n", landmarkModel},
+      // The conventional gait model's joint centres, made in each trial it is assigned to.
+      {"Assign_Model_File", "/MOTION_FILE_NAMES=" + (folder / "full.c3d").string() + "\n",
+       "Create_HH_Derived_Model\n/CALIBRATION_FILE=" + (folder / "hh.c3d").string() + "\n;\n", helenHayes, 500, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " + c.script);
@@ -819,18 +850,23 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
       listed = names.substr(0, names.find('|')) == c.command;
     }
     ASSERT_TRUE(listed) << c.command << " is not in the program's table";
-    const std::string script =
-        (c.command.starts_with("Create_Targets") ? poseImport : std::string()) + c.command + "\n" + c.script + ";\n";
+    const std::string script = c.before + c.command + "\n" + c.script + ";\n";
+    const std::vector<std::string> labels = c.names.empty() ? std::vector<std::string>{"M1", "M2", "M3"} : c.names;
     int refused = 0, added = 0;
-    for (std::size_t free = 3000; free >= 600; free -= 200) {
+    for (int free = c.most; free >= c.step; free -= c.step) {
       SCOPED_TRACE(std::to_string(free) + " bytes free");
       ListTrial trial;
-      trial.points = 3;
+      trial.points = static_cast<int>(labels.size());
+      trial.names = labels;
+      trial.spread = true;
       trial.channels = 40;
-      trial.sectionTo = 255 * 512 - free;
+      trial.sectionTo = 255 * 512 - static_cast<std::size_t>(free);
       Write("full.c3d", trial.Bytes());
       fs::remove(folder / "out.c3d");
-      Write("script.kss", script + "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+      // The trial by its name: a calibration trial is none of ALL_FILES.
+      const std::string trialPath = (folder / "full.c3d").string();
+      Write("script.kss", script + "Select_Active_File\n/FILE_NAME=" + trialPath + "\n;\nExport_C3DFile\n/OLD_FILE_NAME=" +
+                              trialPath + "\n/NEW_FILE_NAME=out.c3d\n;\n");
       std::string log;
       Batch("full.c3d -s script.kss --batch", log);
       const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
@@ -843,12 +879,12 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
       const std::size_t analog = Chain(params, "ANALOG:LABELS").size();
       if (!LineHolding(log, {"Error! ", "full.c3d is left "})) {
         ++added;
-        EXPECT_GT(points + analog, 43u) << tail;
+        EXPECT_GT(points + analog, labels.size() + 40u) << tail;
         continue;
       }
       ++refused;
       EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d is left ", "has no room for "})) << tail;
-      EXPECT_EQ(Chain(params, "POINT:LABELS"), (std::vector<std::string>{"M1", "M2", "M3"}));
+      EXPECT_EQ(Chain(params, "POINT:LABELS"), labels) << tail;
       EXPECT_EQ(analog, 40u);
     }
     EXPECT_GT(refused, 0) << "every add had room";

@@ -486,6 +486,9 @@ bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& u
     std::vector<RoomlessList> written;
     const kw::core::ScopedValue collecting(m_FailedWrites, &written);
     adds();
+    // The groups as the adds leave them, written now: a caller's rewrite of them after the adds
+    // takes room the probe must see.
+    UpdateParameterGroups();
   }
   // A list a save of the file would have no room for now, and had before the adds, is not theirs.
   std::vector<RoomlessList> theirs;
