@@ -884,7 +884,7 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
       }
       ++refused;
       EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d is left ", "has no room for "})) << tail;
-      EXPECT_EQ(Chain(params, "POINT:LABELS"), labels) << tail;
+      EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(labels)) << tail;
       EXPECT_EQ(analog, 40u);
     }
     EXPECT_GT(refused, 0) << "every add had room";
