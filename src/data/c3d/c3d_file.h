@@ -267,10 +267,12 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool RenameTogether(const std::function<void()>& renames, const std::function<void()>& undo,
                       std::string& unwritten);
   // Runs adds of points or channels to the file (their rows made, and filled, in the workspace)
-  // all or none, the parameter groups written after them: when a list a save is refused without
-  // (RefusesSave) has no room in the section after them, as the adds wrote it or as a save writes it, the rows the adds made are deleted and
+  // all or none: when a list a save is refused without (RefusesSave) has no room in the section
+  // after them, as the adds wrote it or as a save writes it, the rows the adds made are deleted and
   // the section, header and the file's point and channel lists are put back as they were;
-  // unwritten says what had no room; false then. A list without room before is not theirs.
+  // unwritten says what had no room; false then. A list without room before is not theirs. A rewrite
+  // of the groups (UpdateParameterGroups) that goes with the adds runs within them: made after, it
+  // takes room the check never saw.
   bool AddItemsTogether(const std::function<void()>& adds, std::string& unwritten);
   int CreateEmptyTarget(bool processed, const std::string& name, const std::string& description);
   struct AnalogChannelRecord {

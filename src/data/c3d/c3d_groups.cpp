@@ -455,6 +455,7 @@ std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
   // The export reads its items back from the section it gives back: the lists held in memory
   // only (until the next write of their groups) are kept apart.
   const ItemLists lists = ItemListsNow();
+  const int32_t frames = m_FrameCount;  // read back from the section too
   const bool moved = m_PointsMoved;
   const std::vector<std::string> warnings = m_SaveWarnings;
   const std::string error = m_WriteError;
@@ -465,6 +466,7 @@ std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
     ExportC3D(C3DExportOptions(), m_FileName);
   }
   RestoreItemLists(lists);
+  m_FrameCount = frames;
   m_PointsMoved = moved;
   m_SaveWarnings = warnings;
   m_WriteError = error;
@@ -486,9 +488,6 @@ bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& u
     std::vector<RoomlessList> written;
     const kw::core::ScopedValue collecting(m_FailedWrites, &written);
     adds();
-    // The groups as the adds leave them, written now: a caller's rewrite of them after the adds
-    // takes room the probe must see.
-    UpdateParameterGroups();
   }
   // A list a save of the file would have no room for now, and had before the adds, is not theirs.
   std::vector<RoomlessList> theirs;
