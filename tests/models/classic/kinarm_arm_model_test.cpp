@@ -176,8 +176,8 @@ TEST_F(KinArmTrial, DerivedSignalsFilteredCopiesAndCutoffs) {
 }
 
 // The stimulation channels the model adds to a trial whose section is all but full: both are added
-// and the trial saves with them, or neither is, an error names the trial and what had no room, and
-// the trial saves as it was.
+// and the trial is exported with them, or neither is, an error names the trial and what had no
+// room, and the trial is exported as it was.
 TEST_F(KinArmTrial, StimulationChannelsAreAddedTogetherOrNotAtAll) {
   int added = 0, refused = 0;
   for (const std::size_t free : {1500u, 600u, 300u, 200u, 120u, 60u}) {
@@ -198,8 +198,12 @@ TEST_F(KinArmTrial, StimulationChannelsAreAddedTogetherOrNotAtAll) {
     const bool shoulder = table.FindSignal(path, "SHOSTIM", SignalTypes::ANALOG, false, "") != nullptr;
     const bool elbow = table.FindSignal(path, "ELBSTIM", SignalTypes::ANALOG, false, "") != nullptr;
     EXPECT_EQ(shoulder, elbow);
-    std::string bytes;
-    EXPECT_TRUE(file->SaveC3DToBytes(bytes)) << file->GetWriteError();
+    // Exported as Export_C3DFile writes it, and read back.
+    const std::string out = scratch.File("out" + std::to_string(free) + ".c3d");
+    EXPECT_TRUE(file->ExportC3D(C3DExportOptions(), out)) << file->GetWriteError();
+    CDataTable backTable;
+    const C3DFile back(out, &backTable, "back");
+    EXPECT_EQ(back.m_AnalogUsed, shoulder ? 4 : 2);
     std::string errors;
     for (const CProcessingLogEntry& entry : notices.entries) errors += entry.text + "\n";
     if (shoulder) {
