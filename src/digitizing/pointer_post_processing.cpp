@@ -13,6 +13,7 @@
 #include "digitizing/digitize_landmarks.h"
 #include "digitizing/pointer_landmarks.h"
 #include "digitizing/pointer_signals.h"
+#include "models/core/model_results.h"
 #include "models/core/name_compare.h"
 #include "models/hybrid/hybrid_model.h"
 #include "numerics/missing_value.h"
@@ -231,14 +232,20 @@ PointerProblem PointerPostProcessing::CreateLandmarksFromEvents(bool updatePose,
 bool PointerPostProcessing::WriteLandmarksAsMarkers(ZIdCapDataFile& file, const std::string& path) const {
   auto* c3d = dynamic_cast<C3DFile*>(&file);
   if (c3d == nullptr || g_pDataTable == nullptr) return false;
+  // The markers the trial lacks are added together: refused, the trial is not written.
+  std::vector<std::string> missing;
+  for (const std::string& name : created)
+    if (FileSignal(file, name, SignalTypes::LANDMARK) != nullptr &&
+        g_pDataTable->FindSignal(file.GetFileName(), name, SignalTypes::TARGET, false, "") == nullptr)
+      missing.push_back(name);
+  if (!missing.empty() && !kw::models::AddToTrialTogether(*c3d, "the markers of its landmarks", [&] {
+        for (const std::string& name : missing) c3d->CreateEmptyTarget(false, name, GetMessageText(23025));
+      }))
+    return false;
   for (const std::string& name : created) {
     const CRow* landmark = FileSignal(file, name, SignalTypes::LANDMARK);
     if (landmark == nullptr) continue;
     CRow* target = g_pDataTable->FindSignal(file.GetFileName(), name, SignalTypes::TARGET, false, "");
-    if (target == nullptr) {
-      c3d->CreateEmptyTarget(false, name, GetMessageText(23025));
-      target = g_pDataTable->FindSignal(file.GetFileName(), name, SignalTypes::TARGET, false, "");
-    }
     if (target == nullptr) continue;
     for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
       for (int c = 0; c < 3; ++c) target->SetValue(f, c, landmark->GetValue(f, c));

@@ -48,6 +48,9 @@ struct ListTrial {
   std::string models;        // SUBJECTS:MODELS of one subject, when given
   int lastGroupId = 0;       // empty groups G3 ... up to this id, in every id no other group holds
   std::size_t sectionTo = 0;  // FILL:F1 ... records fill the parameter section up to about this many bytes
+  std::vector<int> offsets;   // ANALOG:OFFSET, when given (words)
+  std::vector<std::string> names;  // the first points' labels, in place of M1 ...
+  bool spread = false;             // point i at (i, i * i, i % 3), no three on a line
 
   struct Record {
     int id;
@@ -74,6 +77,7 @@ struct ListTrial {
   static std::string Part(const std::string& name, int part) { return part == 1 ? name : name + std::to_string(part); }
   // The label of item i (from 0): "<prefix><i + 1>", filled with x to wideWidth at wideAt.
   std::string Label(const std::string& prefix, int i) const {
+    if (prefix == "M" && static_cast<std::size_t>(i) < names.size()) return names[static_cast<std::size_t>(i)];
     std::string t = prefix + std::to_string(i + 1);
     if (i == wideAt && prefix == widePrefix) t.resize(static_cast<std::size_t>(wideWidth), 'x');
     return t;
@@ -122,6 +126,11 @@ struct ListTrial {
     if (channels > 0 && channels <= 300) {
       Texts(2, "LABELS", "A", channels, 4);
       Floats(2, "SCALE", channels, 1.0f);
+    }
+    if (!offsets.empty()) {
+      std::string data;
+      for (int v : offsets) Put16(data, v);
+      Param(2, "OFFSET", 2, {static_cast<int>(offsets.size())}, data);
     }
     if (emg > 0) {
       Word(3, "DATA_START", 0);  // set below
@@ -187,7 +196,8 @@ struct ListTrial {
     std::string data;
     for (int i = 0; i < points; ++i) {
       const bool valid = validPoints < 0 || i < validPoints;
-      for (float v : {static_cast<float>(i), 0.0f, 0.0f, valid ? 0.0f : -1.0f}) PutF(data, v);
+      const float y = spread ? static_cast<float>(i * i) : 0.0f, z = spread ? static_cast<float>(i % 3) : 0.0f;
+      for (float v : {static_cast<float>(i), y, z, valid ? 0.0f : -1.0f}) PutF(data, v);
     }
     for (int c = 0; c < channels; ++c) PutF(data, static_cast<float>(c));
     data.resize((data.size() + 511) / 512 * 512, '\0');
@@ -245,18 +255,21 @@ class BatchC3DListsTest : public BatchTest {
 // labels the section holds but not their scales or baselines (8000, 16000): a trial whose lists the
 // parameter section holds is written with every list whole (the first, middle and last point read
 // back by its label, as many scales as channels); one whose lists a section of 255 blocks cannot
-// hold is refused with the file, the list and the count, and nothing is written.
+// hold is refused with the file, the list and the count, and nothing is written; a scale or
+// baseline list the trial was read without, all 1 or 0 as a reader takes it then, is said in a
+// warning and the trial written with its labels whole.
 TEST_F(BatchC3DListsTest, EveryListTheExportWritesComesBackWholeOrIsRefused) {
   const struct {
     int points, channels, emg;
     bool locked;
     const char* refused;  // what the section has no room for: "<count> labels of GROUP:LIST", or entries
+    bool readsSame = false;  // the list left out reads the same: said, and the trial written
   } cases[] = {
       {300, 255, 255, true, ""},
       {255, 256, 256, false, ""},
       {256, 300, 300, true, ""},
-      {1, 0, 8000, false, "8000 entries of EMG:BASELINES"},
-      {1, 0, 16000, true, "16000 entries of EMG:SCALE"},
+      {1, 0, 8000, false, "8000 entries of EMG:BASELINES", true},
+      {1, 0, 16000, true, "16000 entries of EMG:SCALE", true},
       {1, 0, 32767, false, "32767 labels of EMG:LABELS"},
       {1, 0, 32768, true, "32768 labels of EMG:LABELS"},
   };
@@ -270,9 +283,18 @@ TEST_F(BatchC3DListsTest, EveryListTheExportWritesComesBackWholeOrIsRefused) {
     trial.locked = c.locked;
     Write("lists.c3d", trial.Bytes());
     fs::remove(Folder() / "written.c3d");
-    const bool refused = *c.refused != '\0';
+    const bool refused = *c.refused != '\0' && !c.readsSame;
     const std::string log =
         RunScript("lists.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=written.c3d\n;\n", refused ? 1 : 0);
+    if (c.readsSame) {
+      EXPECT_TRUE(LineHolding(log, {"Warning! ", "written.c3d: ", std::string("has no room for the ") + c.refused,
+                                    "read the same without it."}))
+          << log;
+      EXPECT_FALSE(LineHolding(log, {"Error!"})) << log;
+      // Past 300 the trial has no labels: the program names its channels.
+      EXPECT_EQ(Sorted(Chain(DecodedParameters(Folder() / "written.c3d", "EMG"), "EMG:LABELS")), Numbered("EMG", c.emg));
+      continue;
+    }
     if (refused) {
       EXPECT_TRUE(LineHolding(log, {"Error! ", "written.c3d was not written: ", std::string("has no room for the ") + c.refused}))
           << log;
@@ -752,7 +774,8 @@ namespace batch {
 namespace {
 
 // Each command of the program's table that adds points or channels to a C3D trial, run on a trial of
-// 3 points and 40 channels in a section all but full (from 3000 bytes free to 600), the trial exported
+// 3 points (the gait model's markers for its joint centres) and 40 channels in a section all but full
+// (from 3000 bytes free to 200; for the joint centres' few short labels from 500 to 50), the trial exported
 // after it: the command adds them and the export writes them, or it says why it cannot and the trial is
 // exported as it was. Never an add that leaves every later save of the trial refused.
 TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
@@ -783,15 +806,41 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
   Write("second.c3d", second.Bytes());
   // The rotation commands read the pose an import before them gives.
   const std::string poseImport = "Import_Data_From_Ascii_File\n/FILE_NAME=" + (folder / "pose.txt").string() + "\n;\n";
+  // A model on a standing trial of the same markers with a landmark on its first three, built and
+  // assigned to the trial: the trial's ORIGINAL landmark follows them.
+  ListTrial still;
+  still.points = 3;
+  still.spread = true;
+  Write("still.c3d", still.Bytes());
+  const std::string landmarkModel =
+      "Create_Hybrid_Model\n/CALIBRATION_FILE=" + (folder / "still.c3d").string() +
+      "\n;\nAdd_Landmark\n/LANDMARK_NAME=LM\n/USE_TARGETS=TRUE\n/TARGET_TYPES=TARGET+TARGET+TARGET\n"
+      "/TARGET_NAMES=M1+M2+M3\n;\nBuild_Model\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" +
+      (folder / "full.c3d").string() + "\n;\nSelect_Active_File\n/FILE_NAME=" + (folder / "full.c3d").string() +
+      "\n;\n";
+  const std::vector<std::string> helenHayes = {"RASI", "LASI", "SACR", "RTHI", "RKNE", "RTIB", "RANK", "RHEE",
+                                               "RTOE", "LTHI", "LKNE", "LTIB", "LANK", "LHEE", "LTOE"};
+  ListTrial hh;
+  hh.points = static_cast<int>(helenHayes.size());
+  hh.names = helenHayes;
+  hh.spread = true;
+  Write("hh.c3d", hh.Bytes());
   struct Case {
     std::string command, script;
+    std::string before;              // the commands run first
+    std::vector<std::string> names;  // the trial's point labels (M1 to M3 when empty)
+    int most = 3000, step = 200;     // the bytes free in the trial's section, from most down to step
   };
   const Case cases[] = {
       {"Import_Signals_From_C3D_File", "/IMPORT_FILE_NAME=" + (folder / "second.c3d").string() + "\n"},
       {"Import_Data_From_Ascii_File", "/FILE_NAME=" + (folder / "targets.txt").string() + "\n"},
       {"Import_Data_From_Ascii_File", "/FILE_NAME=" + (folder / "channels.txt").string() + "\n"},
-      {"Create_Targets_For_LinkModelBased_Rotations", "/SIGNAL_FOLDERS=POSE\n"},
-      {"Create_Targets_For_LinkModelBased_Rotations_From_Velocity", "/SIGNAL_FOLDERS=POSE\n"},
+      {"Create_Targets_For_LinkModelBased_Rotations", "/SIGNAL_FOLDERS=POSE\n", poseImport},
+      {"Create_Targets_For_LinkModelBased_Rotations_From_Velocity", "/SIGNAL_FOLDERS=POSE\n", poseImport},
+      {"Create_Marker_From_Landmark", "/LANDMARK_NAME=LM\n/NEW_MARKER_NAME=" + wide + "\n", landmarkModel},
+      // The conventional gait model's joint centres, made in each trial it is assigned to.
+      {"Assign_Model_File", "/MOTION_FILE_NAMES=" + (folder / "full.c3d").string() + "\n",
+       "Create_HH_Derived_Model\n/CALIBRATION_FILE=" + (folder / "hh.c3d").string() + "\n;\n", helenHayes, 500, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " + c.script);
@@ -801,18 +850,23 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
       listed = names.substr(0, names.find('|')) == c.command;
     }
     ASSERT_TRUE(listed) << c.command << " is not in the program's table";
-    const std::string script =
-        (c.command.starts_with("Create_Targets") ? poseImport : std::string()) + c.command + "\n" + c.script + ";\n";
+    const std::string script = c.before + c.command + "\n" + c.script + ";\n";
+    const std::vector<std::string> labels = c.names.empty() ? std::vector<std::string>{"M1", "M2", "M3"} : c.names;
     int refused = 0, added = 0;
-    for (std::size_t free = 3000; free >= 600; free -= 200) {
+    for (int free = c.most; free >= c.step; free -= c.step) {
       SCOPED_TRACE(std::to_string(free) + " bytes free");
       ListTrial trial;
-      trial.points = 3;
+      trial.points = static_cast<int>(labels.size());
+      trial.names = labels;
+      trial.spread = true;
       trial.channels = 40;
-      trial.sectionTo = 255 * 512 - free;
+      trial.sectionTo = 255 * 512 - static_cast<std::size_t>(free);
       Write("full.c3d", trial.Bytes());
       fs::remove(folder / "out.c3d");
-      Write("script.kss", script + "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+      // The trial by its name: a calibration trial is none of ALL_FILES.
+      const std::string trialPath = (folder / "full.c3d").string();
+      Write("script.kss", script + "Select_Active_File\n/FILE_NAME=" + trialPath + "\n;\nExport_C3DFile\n/OLD_FILE_NAME=" +
+                              trialPath + "\n/NEW_FILE_NAME=out.c3d\n;\n");
       std::string log;
       Batch("full.c3d -s script.kss --batch", log);
       const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
@@ -825,16 +879,81 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
       const std::size_t analog = Chain(params, "ANALOG:LABELS").size();
       if (!LineHolding(log, {"Error! ", "full.c3d is left "})) {
         ++added;
-        EXPECT_GT(points + analog, 43u) << tail;
+        EXPECT_GT(points + analog, labels.size() + 40u) << tail;
         continue;
       }
       ++refused;
       EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d is left ", "has no room for "})) << tail;
-      EXPECT_EQ(Chain(params, "POINT:LABELS"), (std::vector<std::string>{"M1", "M2", "M3"}));
+      EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(labels)) << tail;
       EXPECT_EQ(analog, 40u);
     }
     EXPECT_GT(refused, 0) << "every add had room";
     EXPECT_GT(added, 0) << "no add had room";
+  }
+}
+
+}  // namespace
+
+}  // namespace batch
+
+namespace batch {
+
+namespace {
+
+// An export of a trial as it was read, in a section with little room left: the lists the trial
+// lacks (ANALOG:OFFSET and BASELINES, EMG:OFFSET and BASELINES) read, when left out, as the zeros
+// they would hold, so the export is written and reads back with the values it was read with; a
+// trial whose offsets differ from those zeros (an OFFSET list shorter than its channels) is still
+// refused where the section cannot hold the whole list, and nothing is written.
+TEST_F(BatchC3DListsTest, AnUnchangedTrialIsExportedWhereItsMissingListsReadTheSame) {
+  const fs::path folder = Folder();
+  const struct {
+    int channels, emg;
+    std::vector<int> offsets;
+    std::vector<std::size_t> free;
+    bool refused;  // at the last free size
+  } cases[] = {
+      {40, 0, {}, {900, 500, 200}, false},
+      {300, 0, {}, {900, 500, 200}, false},
+      {40, 20, {}, {900, 500, 200}, false},
+      {40, 0, std::vector<int>(10, 5), {900, 40}, true},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t free : c.free) {
+      SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.emg) + " EMG, " +
+                   std::to_string(c.offsets.size()) + " offsets, " + std::to_string(free) + " bytes free");
+      ListTrial trial;
+      trial.points = 3;
+      trial.channels = c.channels;
+      trial.emg = c.emg;
+      trial.offsets = c.offsets;
+      trial.sectionTo = 255 * 512 - free;
+      const std::string path = Write("full.c3d", trial.Bytes());
+      fs::remove(folder / "out.c3d");
+      Write("script.kss", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
+      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      if (c.refused && free == c.free.back()) {
+        EXPECT_FALSE(fs::exists(folder / "out.c3d")) << tail;
+        EXPECT_TRUE(LineHolding(log, {"Error! ", "out.c3d", "ANALOG:OFFSET", "would be read with other values"})) << tail;
+        continue;
+      }
+      if (!fs::exists(folder / "out.c3d")) {
+        ADD_FAILURE() << "the export is refused\n" << tail;
+        continue;
+      }
+      EXPECT_FALSE(LineHolding(log, {"Error! "})) << tail;
+      const auto decoded = [](const fs::path& file, const char* kind) {
+        return DecoderLines(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + file.string() +
+                                          "' '' values"),
+                            kind);
+      };
+      const auto values = decoded(path, "v");
+      ASSERT_EQ(values.size(), static_cast<std::size_t>(c.channels));
+      EXPECT_EQ(decoded(folder / "out.c3d", "v"), values);
+      EXPECT_EQ(decoded(folder / "out.c3d", "p"), decoded(path, "p"));
+    }
   }
 }
 

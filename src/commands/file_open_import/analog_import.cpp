@@ -266,8 +266,8 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& chann
   CDataTable* table = trial.m_pDataTable;
   NameRepeatedChannels(channels, inputName, log);
   // The new channels are added all or none: channels the section has no room for would refuse
-  // every later save of the trial.
-  bool made = true;
+  // every later save of the trial. The groups the callers write after them are written within.
+  bool made = true, added = false;
   std::string unwritten;
   const bool whole = trial.AddItemsTogether(
       [&] {
@@ -288,14 +288,16 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& chann
             record.description = channel.description;
             record.units = channel.units;
             trial.AddAnalogChannel(record);
+            added = true;
             row = find();
             if (row == nullptr) {
               made = false;
-              return;
+              break;
             }
           }
           rows.push_back(row);
         }
+        if (added) trial.UpdateParameterGroups();
       },
       unwritten);
   if (!whole) {

@@ -196,6 +196,7 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
         }
       }
     };
+    bool grouped = false;  // the trial's groups written with the marker's add
     if (marker == nullptr && c3d != nullptr) {
       // A marker the trial's section has no room for would refuse every later save of it.
       std::string unwritten;
@@ -204,6 +205,8 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
             c3d->CreateEmptyTarget(false, markerName, "Kestrova Virtual Marker");
             marker = g_pDataTable->FindSignal(file->GetFileName(), markerName, SignalTypes::TARGET, false, "");
             if (marker != nullptr) fill(*marker);
+            c3d->UpdateParameterGroups();
+            grouped = true;
           },
           unwritten);
       if (!added) {
@@ -221,7 +224,7 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
       log.AddString("\tError! The marker " + markerName + " could not be created in " + name + ".", LOG_ERROR);
       break;
     }
-    if (c3d != nullptr) c3d->UpdateParameterGroups();
+    if (c3d != nullptr && !grouped) c3d->UpdateParameterGroups();
   }
   return true;
 }

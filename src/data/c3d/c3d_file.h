@@ -270,7 +270,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // all or none: when a list a save is refused without (RefusesSave) has no room in the section
   // after them, as the adds wrote it or as a save writes it, the rows the adds made are deleted and
   // the section, header and the file's point and channel lists are put back as they were;
-  // unwritten says what had no room; false then. A list without room before is not theirs.
+  // unwritten says what had no room; false then. A list without room before is not theirs. A rewrite
+  // of the groups (UpdateParameterGroups) that goes with the adds runs within them: made after, it
+  // takes room the check never saw.
   bool AddItemsTogether(const std::function<void()>& adds, std::string& unwritten);
   int CreateEmptyTarget(bool processed, const std::string& name, const std::string& description);
   struct AnalogChannelRecord {
@@ -664,12 +666,16 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     bool single = false;
     bool noGroupId = false;
     OldList old;
+    // Every entry the section does not hold is the one a reader takes for an entry it does not
+    // find (and no old list stands in for them): left out, the list reads the same.
+    bool readsSameUnheld = false;
   };
   std::vector<RoomlessList> m_RoomlessLists;
   void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0) {
     NoteListRoom(list, entries, written, held, OldList());
   }
-  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held, const OldList& old);
+  void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held, const OldList& old,
+                    bool readsSameUnheld = false);
   void NoteRoom(RoomlessList note, bool written);
   // A record written alone is noted as its own list; the parts of a chain (while m_ChainWrites is
   // above zero) are noted by the chain, as the list they make.
@@ -696,7 +702,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Why a record or list went unwritten: no room in the section, or no free group id.
   static std::string RoomlessReason(const RoomlessList& note);
   // Whether a save is refused for a list the section has no room for (labels, scales, offsets,
-  // baselines), not written in part with a warning.
+  // baselines, unless what it does not hold reads the same without it), not written in part with a
+  // warning.
   static bool RefusesSave(const RoomlessList& note);
   // The file's points and channels as the save's point and analog groups are built from them.
   struct ItemLists {

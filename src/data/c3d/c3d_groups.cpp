@@ -257,8 +257,8 @@ void C3DFile::UpdateEmgGroup() {
 }
 
 void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held,
-                           const OldList& old) {
-  NoteRoom({list, entries, std::min(held, entries), old.kept, false, false, old}, written);
+                           const OldList& old, bool readsSameUnheld) {
+  NoteRoom({list, entries, std::min(held, entries), old.kept, false, false, old, readsSameUnheld && !old.kept}, written);
 }
 
 void C3DFile::NoteRoom(RoomlessList note, bool written) {
@@ -455,6 +455,7 @@ std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
   // The export reads its items back from the section it gives back: the lists held in memory
   // only (until the next write of their groups) are kept apart.
   const ItemLists lists = ItemListsNow();
+  const int32_t frames = m_FrameCount;  // read back from the section too
   const bool moved = m_PointsMoved;
   const std::vector<std::string> warnings = m_SaveWarnings;
   const std::string error = m_WriteError;
@@ -465,6 +466,7 @@ std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
     ExportC3D(C3DExportOptions(), m_FileName);
   }
   RestoreItemLists(lists);
+  m_FrameCount = frames;
   m_PointsMoved = moved;
   m_SaveWarnings = warnings;
   m_WriteError = error;
@@ -510,7 +512,9 @@ bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& u
 }
 
 bool C3DFile::RefusesSave(const RoomlessList& note) {
-  // A channel without its scale or offset is read with another's (or none): its values change.
+  // A channel without its scale or offset is read with another's (or none): its values change,
+  // unless each it lacks is the one a reader takes without it.
+  if (note.readsSameUnheld) return false;
   return note.list.ends_with(":LABELS") || note.list.ends_with(":SCALE") || note.list.ends_with(":OFFSET") ||
          note.list.ends_with(":BASELINES");
 }
@@ -518,7 +522,7 @@ bool C3DFile::RefusesSave(const RoomlessList& note) {
 std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
   for (const RoomlessList& note : m_RoomlessLists) {
-    const auto& [list, entries, held, kept, single, noGroupId, old] = note;
+    const auto& [list, entries, held, kept, single, noGroupId, old, readsSame] = note;
     const bool labels = list.ends_with(":LABELS");
     const std::string group = list.substr(0, list.find(':'));
     std::string said = RoomlessReason(note);
@@ -534,6 +538,11 @@ std::string C3DFile::RoomlessLabels(const std::string& path) {
     if (!RefusesSave(note))
       m_SaveWarnings.push_back("Warning! " + path + ": " + said +
                                (kept         ? std::string(", and the new one is not written.")
+                                : readsSame && held > 0
+                                    ? FormatStdString("; it is written in part (its first %zu entries), and the "
+                                                      "others read the same without it.",
+                                                      held)
+                                : readsSame  ? std::string("; it is not written, and its entries read the same without it.")
                                 : held > 0   ? FormatStdString("; it is written in part (its first %zu entries).", held)
                                              : std::string("; it is not written.")));
     else if (refusal.empty())

@@ -41,6 +41,17 @@ int ForEachPart(const char* name, std::size_t count, std::size_t entryBytes, boo
   return part;
 }
 
+// Whether each of values past the first held is the one a reader takes for a channel's entry it
+// does not find: a scale of 1, an offset or baseline of 0. Lists without such a value never.
+template <typename T>
+bool UnheldReadTheSame(std::string_view group, std::string_view name, const std::vector<T>& values, std::size_t held) {
+  if ((group != "ANALOG" && group != "EMG") || (name != "SCALE" && name != "OFFSET" && name != "BASELINES"))
+    return false;
+  const T missing = name == "SCALE" ? T(1) : T(0);
+  return std::all_of(values.begin() + static_cast<std::ptrdiff_t>(std::min(held, values.size())), values.end(),
+                     [&](T v) { return v == missing; });
+}
+
 }  // namespace
 
 std::size_t C3DFile::ChainPartEntries(std::size_t entryBytes) {
@@ -125,7 +136,8 @@ bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::ve
                                  }));
     return written;
   }, old);
-  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written, held, old);
+  NoteListRoom(std::string(group) + ":" + name, values.size() / step, written, held, old,
+               step == 1 && UnheldReadTheSame(group, name, values, held));
   return written;
 }
 
@@ -142,7 +154,8 @@ bool C3DFile::WriteIntChain(const char* name, const char* group, const std::vect
                                  }));
     return written;
   }, old);
-  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held, old);
+  NoteListRoom(std::string(group) + ":" + name, values.size(), written, held, old,
+               UnheldReadTheSame(group, name, values, held));
   return written;
 }
 

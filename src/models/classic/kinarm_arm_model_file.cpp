@@ -76,7 +76,10 @@ bool LinkModel_KinArm::ReadParsedModelFile(const classic::ParsedModelFile& parse
   targetRules.resolveMissing = [this, staticTrial, &targetsCreated](const std::string& label) -> int32_t {
     auto* c3d = dynamic_cast<C3DFile*>(staticTrial);
     if (!useKad || c3d == nullptr || !IsKadOrKneeLabel(label)) return CSegment::kEndUndefined;
-    const int number = c3d->CreateEmptyTarget(false, label, "");
+    int number = 0;
+    if (!kw::models::AddToTrialTogether(*c3d, "the target " + label,
+                                        [&] { number = c3d->CreateEmptyTarget(false, label, ""); }))
+      return CSegment::kEndUndefined;
     if (number <= 0) return CSegment::kEndUndefined;
     targetsCreated = true;
     return number;

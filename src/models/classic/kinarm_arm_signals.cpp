@@ -12,6 +12,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "models/classic/kinarm_arm_model.h"
+#include "models/core/model_results.h"
 #include "numerics/filter_design.h"
 
 namespace kw::models::kinarm_arm {
@@ -200,16 +201,21 @@ void LinkModel_KinArm::ComputeRobotArmSignals(CProcessingLog& log, ZIdCapDataFil
   // Motor torques.
   s.FilteredSource("SHOTORV", SignalTypes::ANALOG, "MOTOR1_CUTOFF", "Motor1 Cutoff Frequency", log);
   s.FilteredSource("ELBTORV", SignalTypes::ANALOG, "MOTOR2_CUTOFF", "Motor2 Cutoff Frequency", log);
-  // Stimulation channels of zeros, one value per analog sample.
+  // Stimulation channels of zeros, one value per analog sample, added together or not at all.
   auto* c3d = dynamic_cast<C3DFile*>(&file);
-  for (const char* name : {"SHOSTIM", "ELBSTIM"}) {
-    if (c3d == nullptr || s.Find(name, SignalTypes::ANALOG, false) != nullptr) continue;
-    c3d->AddAnalogChannel(name, "", "", 1.0f);
-    CRow* channel = s.FindOrAdd(name, SignalTypes::ANALOG, false);
-    if (channel == nullptr) continue;
-    const int64_t perFrame = std::max<int64_t>(1, file.AnalogSamplesPerFrame());
-    channel->samples.assign(static_cast<size_t>(std::max<int64_t>(0, file.m_FrameCount) * perFrame), 0.0f);
-  }
+  std::vector<const char*> missing;
+  for (const char* name : {"SHOSTIM", "ELBSTIM"})
+    if (c3d != nullptr && s.Find(name, SignalTypes::ANALOG, false) == nullptr) missing.push_back(name);
+  if (!missing.empty())
+    kw::models::AddToTrialTogether(*c3d, "the stimulation channels", [&] {
+        for (const char* name : missing) {
+          c3d->AddAnalogChannel(name, "", "", 1.0f);
+          CRow* channel = s.FindOrAdd(name, SignalTypes::ANALOG, false);
+          if (channel == nullptr) continue;
+          const int64_t perFrame = std::max<int64_t>(1, file.AnalogSamplesPerFrame());
+          channel->samples.assign(static_cast<size_t>(std::max<int64_t>(0, file.m_FrameCount) * perFrame), 0.0f);
+        }
+      });
 }
 
 void LinkModel_KinArm::ComputeRobotDynamicParameters() {

@@ -466,14 +466,21 @@ void LinkModel_VCM::UpdateJointCentreTargets(bool registerCreated) {
   bool createdAny = false;
   // A missing target is created (all frames missing) with a use-table entry 0; true when created.
   // A target whose row came back with a workspace but whose label did not (the trial's point
-  // group holds the labels it was read with) gets its label back, its row kept.
+  // group holds the labels it was read with) gets its label back, its row kept. The steps below
+  // run twice: first to plan the targets missing, which are then created together or not at all,
+  // then to register those created.
+  bool planning = true;
+  std::vector<std::string> missing, created;
   const auto create = [&](const std::string& name) {
-    if (name.empty() || c3d == nullptr) return false;
-    if (find(name) != nullptr && calibration->FindTargetIndex(name) > 0) return false;
-    const int number = c3d->CreateEmptyTarget(false, name, "");
-    if (targetInUse.size() < static_cast<size_t>(number) + 1) targetInUse.resize(static_cast<size_t>(number) + 1, 1);
-    targetInUse[static_cast<size_t>(number)] = 0;
-    createdAny = true;
+    if (planning) {
+      if (!name.empty() && c3d != nullptr && !(find(name) != nullptr && calibration->FindTargetIndex(name) > 0) &&
+          std::find(missing.begin(), missing.end(), name) == missing.end())
+        missing.push_back(name);
+      return false;
+    }
+    const auto it = std::find(created.begin(), created.end(), name);
+    if (it == created.end()) return false;
+    created.erase(it);
     return true;
   };
   const auto registerWith = [&](const char* code, const std::string& name) -> bool {
@@ -484,27 +491,43 @@ void LinkModel_VCM::UpdateJointCentreTargets(bool registerCreated) {
     return true;
   };
   const GaitMeasurements& m = gaitMeasurements;
-  if (create(vcm::kRightHip) && registerWith("RTH", vcm::kRightHip)) rightLeg.thighTracking.push_back(vcm::kRightHip);
-  if (create(vcm::kLeftHip) && registerWith("LTH", vcm::kLeftHip)) leftLeg.thighTracking.push_back(vcm::kLeftHip);
-  if (useKad) {
-    create(rightLeg.thigh.second);
-    create(leftLeg.thigh.second);
-  }
-  if (create(vcm::kRightKnee) && registerWith("RSK", vcm::kRightKnee)) rightLeg.shankTracking.push_back(vcm::kRightKnee);
-  if (create(vcm::kLeftKnee) && registerWith("LSK", vcm::kLeftKnee)) leftLeg.shankTracking.push_back(vcm::kLeftKnee);
-  for (bool right : {true, false}) {
-    VcmLeg& leg = Leg(right);
-    const char* moved = right ? vcm::kRightMovedAnkle : vcm::kLeftMovedAnkle;
-    const float adjust = right ? m.rightShankLengthAdjust : m.leftShankLengthAdjust;
-    if (std::fabs(adjust) > vcm::kShankAdjustThreshold && create(moved) && registerWith(right ? "RFT" : "LFT", moved)) {
-      leg.footTracking.insert(leg.footTracking.begin() + std::min<size_t>(1, leg.footTracking.size()), moved);
-      leg.foot.first = moved;
+  const auto steps = [&] {
+    if (create(vcm::kRightHip) && registerWith("RTH", vcm::kRightHip)) rightLeg.thighTracking.push_back(vcm::kRightHip);
+    if (create(vcm::kLeftHip) && registerWith("LTH", vcm::kLeftHip)) leftLeg.thighTracking.push_back(vcm::kLeftHip);
+    if (useKad) {
+      create(rightLeg.thigh.second);
+      create(leftLeg.thigh.second);
     }
+    if (create(vcm::kRightKnee) && registerWith("RSK", vcm::kRightKnee)) rightLeg.shankTracking.push_back(vcm::kRightKnee);
+    if (create(vcm::kLeftKnee) && registerWith("LSK", vcm::kLeftKnee)) leftLeg.shankTracking.push_back(vcm::kLeftKnee);
+    for (bool right : {true, false}) {
+      VcmLeg& leg = Leg(right);
+      const char* moved = right ? vcm::kRightMovedAnkle : vcm::kLeftMovedAnkle;
+      const float adjust = right ? m.rightShankLengthAdjust : m.leftShankLengthAdjust;
+      if (std::fabs(adjust) > vcm::kShankAdjustThreshold && create(moved) && registerWith(right ? "RFT" : "LFT", moved)) {
+        leg.footTracking.insert(leg.footTracking.begin() + std::min<size_t>(1, leg.footTracking.size()), moved);
+        leg.foot.first = moved;
+      }
+    }
+    if (create(vcm::kRightAnkle) && registerWith("RFT", vcm::kRightAnkle)) rightLeg.footTracking.push_back(vcm::kRightAnkle);
+    if (create(vcm::kLeftAnkle) && registerWith("LFT", vcm::kLeftAnkle)) leftLeg.footTracking.push_back(vcm::kLeftAnkle);
+    create(vcm::kRightToe);
+    create(vcm::kLeftToe);
+  };
+  steps();
+  std::vector<int> numbers;
+  if (!missing.empty() && kw::models::AddToTrialTogether(*c3d, "the joint-centre targets of " + modelName, [&] {
+        for (const std::string& name : missing) numbers.push_back(c3d->CreateEmptyTarget(false, name, ""));
+      })) {
+    for (const int number : numbers) {
+      if (targetInUse.size() < static_cast<size_t>(number) + 1) targetInUse.resize(static_cast<size_t>(number) + 1, 1);
+      targetInUse[static_cast<size_t>(number)] = 0;
+    }
+    created = missing;
+    createdAny = true;
   }
-  if (create(vcm::kRightAnkle) && registerWith("RFT", vcm::kRightAnkle)) rightLeg.footTracking.push_back(vcm::kRightAnkle);
-  if (create(vcm::kLeftAnkle) && registerWith("LFT", vcm::kLeftAnkle)) leftLeg.footTracking.push_back(vcm::kLeftAnkle);
-  create(vcm::kRightToe);
-  create(vcm::kLeftToe);
+  planning = false;
+  steps();
   // The targets are appended to the trial's labels (their numbers stay those of the model's
   // lists; the point group follows when the trial is saved).
   if (createdAny && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);

@@ -86,7 +86,10 @@ bool LinkModel_VCM::ReadParsedModelFile(const classic::ParsedModelFile& parsed, 
   targetRules.resolveMissing = [this, staticTrial, &targetsCreated](const std::string& label) -> int32_t {
     auto* c3d = dynamic_cast<C3DFile*>(staticTrial);
     if (!useKad || c3d == nullptr || !vcm::IsKadOrKneeName(*this, label)) return CSegment::kEndUndefined;
-    const int number = c3d->CreateEmptyTarget(false, label, "");
+    int number = 0;
+    if (!kw::models::AddToTrialTogether(*c3d, "the target " + label,
+                                        [&] { number = c3d->CreateEmptyTarget(false, label, ""); }))
+      return CSegment::kEndUndefined;
     if (number <= 0) return CSegment::kEndUndefined;
     if (targetInUse.size() < static_cast<size_t>(number) + 1) targetInUse.resize(static_cast<size_t>(number) + 1, 1);
     targetInUse[static_cast<size_t>(number)] = 0;

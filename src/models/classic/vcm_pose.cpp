@@ -14,6 +14,7 @@
 #include "models/classic/vcm_internal.h"
 #include "models/classic/vcm_model.h"
 #include "models/core/frame_targets.h"
+#include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
 #include "numerics/rigid_body_fit.h"
 
@@ -176,15 +177,23 @@ void LinkModel_VCM::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log
   // The joint-centre targets of the trial, made when missing.
   std::array<CRow*, vcm::kCentreCount> rows{};
   auto* c3d = dynamic_cast<C3DFile*>(&file);
+  const auto find = [&](int i) {
+    return table->FindSignal(file.GetFileName(), vcm::kCentreNames[i], SignalTypes::TARGET, false, "");
+  };
+  std::vector<int> missing;
   for (int i = 0; i < vcm::kCentreCount; ++i) {
     if (i == 6 && !(std::fabs(m.rightShankLengthAdjust) > vcm::kShankAdjustThreshold)) continue;
     if (i == 7 && !(std::fabs(m.leftShankLengthAdjust) > vcm::kShankAdjustThreshold)) continue;
     if (table == nullptr) break;
-    rows[static_cast<size_t>(i)] = table->FindSignal(file.GetFileName(), vcm::kCentreNames[i], SignalTypes::TARGET, false, "");
-    if (rows[static_cast<size_t>(i)] == nullptr && c3d != nullptr) {
-      c3d->CreateEmptyTarget(false, vcm::kCentreNames[i], "");
-      rows[static_cast<size_t>(i)] = table->FindSignal(file.GetFileName(), vcm::kCentreNames[i], SignalTypes::TARGET, false, "");
-    }
+    rows[static_cast<size_t>(i)] = find(i);
+    if (rows[static_cast<size_t>(i)] == nullptr) missing.push_back(i);
+  }
+  // The missing ones are added together or not at all; refused, the trial has none of them.
+  if (!missing.empty() && c3d != nullptr) {
+    kw::models::AddToTrialTogether(*c3d, "the joint-centre targets of " + modelName, [&] {
+      for (const int i : missing) c3d->CreateEmptyTarget(false, vcm::kCentreNames[i], "");
+    });
+    for (const int i : missing) rows[static_cast<size_t>(i)] = find(i);
   }
   int32_t entry = -1;
   if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;

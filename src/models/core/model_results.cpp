@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "core/message_boxes.h"
+#include "data/c3d/c3d_file.h"
+#include "platform/user_interface.h"
 
 namespace kw::models {
 namespace {
@@ -77,6 +79,14 @@ int ShowModelNotice(const std::string& text, unsigned style, int32_t severity) {
   g_noticeLog->AddString("\t" + line, severity);
   return (style & 0xF) == kw::platform::MB_YESNO || (style & 0xF) == kw::platform::MB_YESNOCANCEL ? kw::platform::IDYES
                                                                                                   : kw::platform::IDOK;
+}
+
+bool AddToTrialTogether(C3DFile& trial, const std::string& what, const std::function<void()>& adds) {
+  std::string unwritten;
+  if (trial.AddItemsTogether(adds, unwritten)) return true;
+  ShowModelNotice("Error! " + trial.GetFileName() + " is left as it was, without " + what + ": " + unwritten + ".",
+                  kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
+  return false;
 }
 
 }  // namespace kw::models

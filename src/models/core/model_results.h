@@ -3,11 +3,14 @@
 // The program installs its windows; until then the reports are kept in memory (LastResults).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <cstdint>
 
 #include "core/processing_log.h"
+
+class C3DFile;
 
 class IModelResultsWindow {
  public:
@@ -60,4 +63,8 @@ inline CProcessingLog& ProgressLog(CProcessingLog& log) {
 // report is that log; false when no scope lives.
 bool CopyWarningsAndErrorsToNoticeLog(const CProcessingLog& report);
 int ShowModelNotice(const std::string& text, unsigned style, int32_t severity);
+// Runs a model's adds of points or channels to a C3D trial all or none (C3DFile::AddItemsTogether):
+// a trial whose section has no room for them is left as it was, and a notice at LOG_ERROR names the
+// trial, what was not added and why; false then.
+bool AddToTrialTogether(C3DFile& trial, const std::string& what, const std::function<void()>& adds);
 }  // namespace kw::models

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "kinarm_arm_test_support.h"
+#include "models/core/model_results.h"
 
 namespace {
 
@@ -172,6 +173,52 @@ TEST_F(KinArmTrial, DerivedSignalsFilteredCopiesAndCutoffs) {
   const CRow* velocity = table.FindSignal(path, "ELBVEL", SignalTypes::DERIVED, false, "");
   const double expected = -0.3 * 0.1 * std::sin(30 * 0.1) * 100.0;
   EXPECT_NEAR(kw::models::kinarm_arm::FirstSampleOfFrame(*velocity, *file, 31), expected, 0.01 * std::abs(expected));
+}
+
+// The stimulation channels the model adds to a trial whose section is all but full: both are added
+// and the trial is exported with them, or neither is, an error names the trial and what had no
+// room, and the trial is exported as it was.
+TEST_F(KinArmTrial, StimulationChannelsAreAddedTogetherOrNotAtAll) {
+  int added = 0, refused = 0;
+  for (const std::size_t free : {1500u, 600u, 300u, 200u, 120u, 60u}) {
+    SCOPED_TRACE(std::to_string(free) + " bytes free");
+    armtest::ArmTrial trial;
+    trial.frames = 10;
+    trial.channels["SHOANG"] = [](int f, int) { return 0.01f * static_cast<float>(f); };
+    trial.channels["ELBANG"] = [](int f, int) { return 1.0f + 0.01f * static_cast<float>(f); };
+    trial.leaveFree = free;
+    auto file = Open(trial);
+    ASSERT_TRUE(file);
+    CProcessingLog log, notices;
+    {
+      const kw::models::NoticeLogScope scope(notices);
+      model.ComputeModelPose(*file, log);
+    }
+    const std::string path = file->GetFileName();
+    const bool shoulder = table.FindSignal(path, "SHOSTIM", SignalTypes::ANALOG, false, "") != nullptr;
+    const bool elbow = table.FindSignal(path, "ELBSTIM", SignalTypes::ANALOG, false, "") != nullptr;
+    EXPECT_EQ(shoulder, elbow);
+    // Exported as Export_C3DFile writes it, and read back.
+    const std::string out = scratch.File("out" + std::to_string(free) + ".c3d");
+    EXPECT_TRUE(file->ExportC3D(C3DExportOptions(), out)) << file->GetWriteError();
+    CDataTable backTable;
+    const C3DFile back(out, &backTable, "back");
+    EXPECT_EQ(back.m_AnalogUsed, shoulder ? 4 : 2);
+    std::string errors;
+    for (const CProcessingLogEntry& entry : notices.entries) errors += entry.text + "\n";
+    if (shoulder) {
+      ++added;
+      EXPECT_EQ(file->m_AnalogUsed, 4);
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(file->m_AnalogUsed, 2);
+    EXPECT_NE(errors.find("Error! " + path + " is left as it was, without the stimulation channels: "), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("has no room for"), std::string::npos) << errors;
+  }
+  EXPECT_GT(added, 0) << "no add had room";
+  EXPECT_GT(refused, 0) << "every add had room";
 }
 
 TEST(KinArmDynamics, DefaultTermsAndTheTorqueEdgeCases) {
