@@ -92,5 +92,36 @@ TEST_F(BatchRequiredParametersTest, EveryCommandItsCheckRefusesIsCountedFailed) 
   EXPECT_EQ(failed, 0) << failed << " of " << commands << " commands:" << failures;
 }
 
+// What a model definition makes needs a name: a metric, a landmark or a segment without one (no
+// name, or blanks) is refused with an Error! line, the exit status is 1, and the model is as it was.
+TEST_F(BatchRequiredParametersTest, AModelDefinitionWithoutANameIsRefused) {
+  const fs::path folder = CopiedSamples("walk");
+  std::string out;
+  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
+  ASSERT_TRUE(run.OpenFiles({(folder / "Walking_Hybrid_2.c3d").string()})) << out;
+  ASSERT_EQ(run.RunScript((folder / "lower_body_gait.kss").string()), kw::app::kBatchSucceeded) << out;
+  CKestrovaDoc& document = run.Session().Document();
+  const fs::path script = fs::path(settings.folder.path()) / "scripts" / "case.kss";
+  fs::create_directories(script.parent_path());
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"Set_Model_Metric\n/METRIC_VALUE=2\n;\n", "Error! The metric has no name"},
+      {"Set_Model_Metric\n/METRIC_NAME=  \n/METRIC_VALUE=2\n;\n", "Error! The metric has no name"},
+      {"Add_Landmark\n;\n", "Error! The landmark has no name"},
+      {"Add_Landmark\n/LANDMARK_NAME= \n/REFERENCE_SEGMENT=RTH\n;\n", "Error! The landmark has no name"},
+  };
+  std::string before = StateBeforeAndAfter(document, folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << c.text;
+    out.clear();
+    EXPECT_EQ(run.RunScript(script.string()), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    EXPECT_EQ(StateBeforeAndAfter(document, folder), before);
+  }
+}
+
 }  // namespace
 }  // namespace batch
