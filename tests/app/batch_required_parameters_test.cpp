@@ -92,8 +92,9 @@ TEST_F(BatchRequiredParametersTest, EveryCommandItsCheckRefusesIsCountedFailed) 
   EXPECT_EQ(failed, 0) << failed << " of " << commands << " commands:" << failures;
 }
 
-// What a model definition makes needs a name: a metric, a landmark or a segment without one (no
-// name, or blanks) is refused with an Error! line, the exit status is 1, and the model is as it was.
+// What a model definition makes needs a name: a metric or a landmark without one (no name, or
+// blanks) is refused with an Error! line, the command counts failed, the exit status is 1, and the
+// model is as it was.
 TEST_F(BatchRequiredParametersTest, AModelDefinitionWithoutANameIsRefused) {
   const fs::path folder = CopiedSamples("walk");
   std::string out;
@@ -119,6 +120,7 @@ TEST_F(BatchRequiredParametersTest, AModelDefinitionWithoutANameIsRefused) {
     out.clear();
     EXPECT_EQ(run.RunScript(script.string()), kw::app::kBatchLoggedErrors) << out;
     EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    EXPECT_NE(out.find("Running Command or Plugin failed"), std::string::npos) << out;
     EXPECT_EQ(StateBeforeAndAfter(document, folder), before);
   }
 }
