@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -429,6 +430,22 @@ void SetSettingsPersisted(bool persisted) {
 
 bool SettingsPersisted() {
   return Persisted();
+}
+
+void RefuseStoredSetting(const std::string& section, const std::string& key, const std::string& text,
+                         const std::string& reason, const std::string& used) {
+  const std::string path = SettingsFilePath();
+  std::string place = section + '\n' + key;
+  MakeUpper(place);  // section and key names compare without regard to case
+  static std::mutex mutex;
+  static std::set<std::string>& said = *new std::set<std::string>;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!said.insert(path + '\n' + place + '\n' + text).second) return;
+  }
+  ShowMessageBox("Warning! The settings file " + path + " holds " + key + "=" + text + " in [" + section + "], which " +
+                     reason + "; " + used + " is used in its place.",
+                 nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
 }
 
 }  // namespace kw::core

@@ -47,6 +47,12 @@ namespace kw::core {
 // The result of GetProfileIntStd without an application object.
 inline constexpr int kNoApplicationProfileInt = -9999999;
 
+// Says that a value the settings file holds is refused and what stands in for it, once a process for
+// each settings file, section, key and text: "Warning! The settings file <path> holds <key>=<text>
+// in [<section>], which <reason>; <used> is used in its place."
+void RefuseStoredSetting(const std::string& section, const std::string& key, const std::string& text,
+                         const std::string& reason, const std::string& used);
+
 // The settings file; an empty path restores the default.
 void SetSettingsFilePath(const std::string& path);
 std::string SettingsFilePath();

@@ -105,8 +105,9 @@ std::vector<std::string> CCommandBase::UnusedParameterLines(const std::string& t
 
 bool CCommandBase::ExecuteWithinMemory(CProcessingLog& log, bool haltOnError) {
   bool ok = false;
+  ParametersRefused = false;
   const std::exception_ptr error = kw::core::RunCatchingAll([&] { ok = Execute(log, haltOnError); });
-  if (!error) return ok;
+  if (!error) return ok && !ParametersRefused;
   (void)kw::core::RunCatchingAll([&] { log.AddString("\t" + kw::core::ActionStoppedText(ScriptName(), error), LOG_ERROR); });
   return false;
 }
@@ -131,6 +132,7 @@ void EnsureErrorLogged(CProcessingLog& log, size_t mark, const std::string& reas
 bool ParametersAccepted(CCommandBase& command, CCommandProperties& properties, CProcessingLog& log) {
   const size_t mark = log.entries.size();
   if (command.CheckParameters(properties, log)) return true;
+  if (&properties == &command) command.ParametersRefused = true;
   EnsureErrorLogged(log, mark, WithReason(command.ScriptName() + ": the parameters were refused", ReasonSince(log, mark, true)));
   return false;
 }

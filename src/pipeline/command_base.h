@@ -35,6 +35,9 @@ class CCommandBase : public CCommandProperties {
   // The command reads the number parameters that declare no rule of their own itself (Run reads
   // only those with a rule, kw::pipeline::NumberParametersAccepted, before Execute).
   bool ChecksOwnNumbers = false;
+  // Set when the command's check refused its own parameters (ParametersAccepted) during Execute:
+  // ExecuteWithinMemory (and so Run) then answers false, whatever Execute returned.
+  bool ParametersRefused = false;
 
   // The command's editor: true when the user accepted (the parameters and text then hold the
   // edits), false on Cancel or when there is nothing to edit with. Commands with a dialog of
@@ -99,9 +102,10 @@ void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProper
 bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& properties, const CCommandBase& command);
 
 // A command whose check refuses, or whose Execute fails, always leaves at least one "Error!" line
-// in the log (the line the log counts and halt-on-error stops on); what the command returns is
-// unchanged. The usual first line of Execute is
+// in the log (the line the log counts and halt-on-error stops on). The usual first line of Execute is
 //   if (!ParametersAccepted(*this, log)) return true;
+// and ExecuteWithinMemory (through which Run goes) answers false for a command whose own check
+// refused it, whatever Execute returned: a refused command did nothing, and its caller is told so.
 // CCommandBase::Run adds a line naming the command when Execute returns false without one; the
 // line takes its reason from the last warning the command logged ("\tError! <Script_Name> failed:
 // <warning>"), as the check's refusal takes it from its last warning or information line. A step

@@ -226,7 +226,7 @@ bool CCommandModifyRTGraphSettings::EditParameters() {
 }
 
 bool CCommandModifyRTGraphSettings::Execute(CProcessingLog& log, bool) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   CRealTimeEngine* engine = RealTimeEngine();
   if (engine == nullptr) {
     log.AddString("\tError! Real-time mode is not available: the graph settings were not changed", LOG_ERROR);

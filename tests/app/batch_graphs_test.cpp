@@ -6,10 +6,13 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "batch_fixture.h"
 #include "exporters/odt_fixture.h"
@@ -201,6 +204,61 @@ TEST_F(BatchGraphsTest, P2DBarsAreInEveryExportOfTheGraph) {
     const QImage picture = drawn(c.tool, c.file);
     ASSERT_FALSE(picture.isNull());
     EXPECT_NEAR(red(picture), c.expected, c.expected * 0.2);
+  }
+}
+
+// The graph defaults of the settings file are counts the page draws: one past what an axis draws
+// (the int limit among them) is refused with a Warning! naming the settings file, the key and the
+// text, and the default stands in for it; the largest an axis draws, and the leading-digits form
+// of the settings, are taken. The key stands first, in the middle or last of its section.
+TEST_F(BatchGraphsTest, AGraphCountOfTheSettingsPastWhatAnAxisDrawsIsRefusedAndSaid) {
+  struct Case {
+    const char* key;
+    const char* text;
+    int where;  // 0 first, 1 middle, 2 last of the section
+    int xTicks, yTicks, gridLines;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"XTics", "2000000000", 0, 5, 5, 4, true},
+      {"YTics", "99999999999", 2, 5, 5, 4, true},
+      {"XGridLines", "1001", 1, 5, 5, 2, true},
+      {"YGridLines", "2147483647", 2, 5, 5, 2, true},
+      {"XTics", "1000", 1, 1000, 5, 4, false},
+      {"YTics", "7abc", 0, 5, 7, 4, false},
+  };
+  const fs::path folder = CopiedSamples("graph");
+  const std::string script = Write("graph.kss", "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+                     "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=L_HEEL\n/Y_DATA_COMPONENT=Z\n;\n" +
+                         ExportPage("page.svg"));
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return static_cast<int>(n);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+    std::vector<std::string> lines = {"ShowGrid=TRUE", "XGridLines=2", "YGridLines=2", "ShowLegend=FALSE"};
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&c](const std::string& line) { return line.rfind(std::string(c.key) + "=", 0) == 0; }),
+                lines.end());
+    const size_t at = c.where == 0 ? 0 : c.where == 1 ? lines.size() / 2 : lines.size();
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(c.key) + "=" + c.text);
+    std::string ini = "[Settings]\r\nmouseSensitivity=0.5\r\n[GraphFormat]\r\n";
+    for (const std::string& line : lines) ini += line + "\r\n";
+    ini += "[GUI_Properties]\r\nLongFilename=0\r\n";
+    std::ofstream(ConfigFile(), std::ios::binary | std::ios::trunc) << ini;
+    fs::remove(folder / "page.svg");
+    std::string out;
+    EXPECT_EQ(Batch("Walking_Hybrid_2.c3d -s '" + script + "' --batch", out, folder.string(), "timeout 300"), 0) << out;
+    const std::string said = "Warning! The settings file " + ConfigFile() + " holds " + c.key + "=" + c.text;
+    EXPECT_EQ(count(out, said), c.refused ? 1 : 0) << out;
+    const std::string svg = ReadAll((folder / "page.svg").string());
+    ASSERT_FALSE(svg.empty()) << out;
+    EXPECT_EQ(count(svg, "-x-axis-tic"), c.xTicks);
+    EXPECT_EQ(count(svg, "-y-axis-tic"), c.yTicks);
+    EXPECT_EQ(count(svg, "stroke-dasharray=\"60 60\""), c.gridLines);
+    EXPECT_EQ(Shell("xmllint --noout page.svg", folder.string()), 0);
   }
 }
 

@@ -748,6 +748,7 @@ TEST_F(BatchRunTest, AStoredCountABlockCannotHoldIsRefusedWithItsReason) {
   } cases[] = {
       {"history", 20070116, false, -1, {"count of entries of the workspace history, -1, is negative"}},
       {"model metrics", 20040130, false, 70000, {"count of the model's metrics, 70000, is more than the", "bytes left"}},
+      {"a trial's tags", 20010216, false, -1, {"count of tags of ", "Walking_Hybrid_2.c3d, -1, is negative"}},
       {"report pages", 20000712, false, 1 << 30, {"count of pages, 1073741824, is more than the"}},
       {"recalculation", 20050525, false, 70000, {"count of commands of the recalculation pipeline, 70000, is more"}},
       {"tree graphs", 20130530, true, 1, {"count of signals graphed from the data tree, 1, is more than the 0 bytes"}},

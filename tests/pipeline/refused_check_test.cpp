@@ -66,8 +66,8 @@ TEST_F(RefusedCheckTest, ARefusalOrAFailureLeavesExactlyOneErrorLine) {
     pipeline.Run(nullptr, log, false, false);
     EXPECT_EQ(ErrorCount(), c.errors) << c.what;
     if (*c.added) EXPECT_TRUE(Logged(c.added)) << c.what;
-    // The runner's own line for a failed command follows the error.
-    EXPECT_EQ(Logged("\t###\tRunning Command or Plugin failed###"), !c.executePasses && c.checkPasses) << c.what;
+    // The runner's own line for a failed command follows the error: a refused command failed too.
+    EXPECT_EQ(Logged("\t###\tRunning Command or Plugin failed###"), !c.executePasses || !c.checkPasses) << c.what;
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(RefusedCheckTest, ACommandThatAbortsWithAWarningLeavesAnError) {
 TEST_F(RefusedCheckTest, ASwitchedOffLogStaysEmpty) {
   log.minimumSeverity = 0;
   ScriptedCommand command("", false, "", true);
-  EXPECT_TRUE(command.Run(log, false, nullptr));
+  EXPECT_FALSE(command.Run(log, false, nullptr));
   ScriptedCommand failing("", true, "", false);
   EXPECT_FALSE(failing.Run(log, false, nullptr));
   EXPECT_TRUE(log.entries.empty());

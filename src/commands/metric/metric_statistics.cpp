@@ -382,7 +382,7 @@ void CCommandMetricBase::PrepareRealTime() {
 }
 
 void CCommandMetricBase::BuildGlobalExtreme(CProcessingLog& log, bool maximum) {
-  if (!CheckParameters(*this, log)) return;
+  if (!ParametersAccepted(*this, log)) return;
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::vector<std::string> metricNames;
   GetTrimmedListValue("METRIC_NAME", metricNames);

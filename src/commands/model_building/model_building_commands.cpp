@@ -324,8 +324,8 @@ bool CCommandAddLandmark::Execute(CProcessingLog& log, bool /*haltOnError*/) {
     return false;
   }
   if (!LandmarkOffsetsTaken(*this, *model, GetValue("LANDMARK_NAME"), log)) return true;
-  DefineLandmark(*model, ReadDefinition(), log);
-  return true;
+  // A definition refused (no name, a name a model file cannot hold) made nothing: the command failed.
+  return DefineLandmark(*model, ReadDefinition(), log);
 }
 
 // ===================== Set_Model_Metric =====================
@@ -351,8 +351,8 @@ bool CCommandModelSetMetric::CheckParameters(CCommandProperties& /*properties*/,
 bool CCommandModelSetMetric::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   LinkModel_Hybrid* model = NamedCalibrationModel(GetValue("LINK_MODEL_NAME"), log, 0, 25003);
   if (model == nullptr) return false;
-  SetModelMetric(*model, GetValue("METRIC_NAME"), GetValue("METRIC_VALUE"), log);
-  return true;
+  // A metric refused (no name, a value that is no number) was not set: the command failed.
+  return SetModelMetric(*model, GetValue("METRIC_NAME"), GetValue("METRIC_VALUE"), log);
 }
 
 // ===================== Set_Model_Pose_Algorithm =====================

@@ -110,7 +110,7 @@ bool CCommandReportDeletePage::CheckParameters(CCommandProperties& p, CProcessin
 }
 
 bool CCommandReportDeletePage::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  if (!CheckParameters(*this, log)) return true;
+  if (!ParametersAccepted(*this, log)) return true;
   std::vector<int> pages;
   GetIntListValue("PAGE_NUMBER", pages);
   std::sort(pages.begin(), pages.end(), std::greater<>());

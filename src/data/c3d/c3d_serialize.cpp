@@ -110,12 +110,11 @@ class RawRecords {
   int32_t version_;
 };
 
-// A count read from the file: a negative one is none; one the rest of the stream cannot hold ends
-// the read, naming what it counts.
+// A count read from the file: one that is negative (never written) or that the rest of the stream
+// cannot hold ends the read, naming what it counts.
 template <typename R>
 int32_t BoundedCount(R& r, int32_t count, int32_t recordsPerItem, const std::string& what) {
-  if (r.Storing()) return count;
-  if (count <= 0) return 0;
+  if (r.Storing() || count == 0) return count;
   const std::string refusal =
       kw::StoredCountRefusal(what, count, static_cast<uint64_t>(std::max(r.BytesLeft(), 0)),
                              static_cast<uint64_t>(kMinimumRecordBytes) * static_cast<uint64_t>(std::max(recordsPerItem, 1)));

@@ -3,6 +3,7 @@
 // (extended records), the link-model base's records and the muscles. A read rebuilds the segment
 // list from the records (the laboratory and n - 1 stored segments) and keeps each segment's stored
 // centre-of-mass fractions and moments, which the robot's dynamics use.
+#include "core/record_format.h"
 #include "core/record_io.h"
 #include "models/classic/classic_records.h"
 #include "models/classic/kinarm_arm_model.h"
@@ -46,8 +47,14 @@ void LinkModel_KinArm::SerializeModel(RecordIo& io) {
     if (!io.ReadBoundedCount(v, kArmTag, 1, count)) return;
     // The count holds the laboratory, which is not stored; a stored segment's records hold at
     // least its three code characters.
-    if (count > kArmSegmentLimit || (count > 1 && static_cast<uint64_t>(count - 1) * 21 > io.BytesLeft()))
-      return FailUnexpectedFormat(io);
+    const std::string what = "segments of the arm model " + modelName;
+    if (!HoldsAtMost(io, what, count, kArmSegmentLimit)) return;
+    if (count > 1) {
+      if (const std::string refusal = kw::StoredCountRefusal(what + " stored after its laboratory", count - 1,
+                                                             io.BytesLeft(), 21);
+          !refusal.empty())
+        return FailUnexpectedFormat(io, refusal);
+    }
     if (count >= 1) {
       // The stored segments replace the fixed ones: the laboratory, then n - 1 segments.
       segments.resize(std::min<size_t>(segments.size(), 1));

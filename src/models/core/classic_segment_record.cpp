@@ -95,8 +95,17 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v, bool keepStoredInertia)
   Text(io, v, kCgTag, GetProxCGMLText(), ml);
   Text(io, v, kCgTag, GetProxCGAPText(), ap);
   // The texts this program writes are numbers: one that is none is a damaged record.
-  if (!storing && !(SetProxCGAxialText(axial) && SetProxCGMLText(ml) && SetProxCGAPText(ap)))
-    return FailUnexpectedFormat(io);
+  if (!storing) {
+    const std::pair<const char*, bool> fractions[] = {{"axial", SetProxCGAxialText(axial)},
+                                                      {"medio-lateral", SetProxCGMLText(ml)},
+                                                      {"anterior-posterior", SetProxCGAPText(ap)}};
+    const std::string* texts[] = {&axial, &ml, &ap};
+    for (size_t i = 0; i < 3; ++i) {
+      if (fractions[i].second) continue;
+      return FailUnexpectedFormat(io, "the " + std::string(fractions[i].first) + " centre-of-mass fraction of the segment " +
+                                          GetName() + ", \"" + *texts[i] + "\", is not a number");
+    }
+  }
   // Records 15-16: radii (the model-file copies follow).
   if (storing) {
     io.WriteFloat(kTag, proximalRadius);

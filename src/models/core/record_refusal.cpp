@@ -9,13 +9,7 @@ std::string NotSupportedText(const std::string& what) {
   return "This workspace holds " + what + ", which cannot be read yet. The workspace was not opened.";
 }
 
-void FailUnexpectedFormat(RecordIo& io) {
-  if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {
-    raw->Stream().Fail(kTextUnexpectedFormat);
-    return;
-  }
-  throw CArchiveException(CArchiveException::badSchema, io.Path());
-}
+void FailUnexpectedFormat(RecordIo& io, const std::string& reason) { io.Refuse(reason); }
 
 void FailNotSupported(RecordIo& io, const std::string& what) {
   if (auto* raw = dynamic_cast<RawRecordIo*>(&io)) {

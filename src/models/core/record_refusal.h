@@ -8,10 +8,9 @@
 
 class RecordIo;
 
-inline constexpr const char* kTextUnexpectedFormat = "Unexpected file format.";
-
-// Damaged or foreign records: "Unexpected file format.".
-void FailUnexpectedFormat(RecordIo& io);
+// Damaged or foreign records: the read is refused with the reason (which field, what value, what it
+// should be), which the workspace's message gives with the file's name.
+void FailUnexpectedFormat(RecordIo& io, const std::string& reason);
 // Records of a kind this program does not read yet: a message naming what, then the read ends.
 void FailNotSupported(RecordIo& io, const std::string& what);
 // The message FailNotSupported shows.

@@ -140,7 +140,8 @@ void SerializeDeviceRecord(CSegment_Hybrid_Base& s, RecordIo& io, CSegment_KINAR
     io.ReadBool(v, kDeviceCalibrationTargetsTag, s.useCalibrationTargetsForTracking);
     int32_t m = 0;
     if (!io.ReadBoundedCount(v, kDeviceTag, 14, m)) return;
-    if (static_cast<size_t>(m) > kMaxTrackingTargets) return FailUnexpectedFormat(io);
+    if (!HoldsAtMost(io, "tracking markers of the segment " + s.GetName(), m, static_cast<int64_t>(kMaxTrackingTargets)))
+      return;
     std::vector<std::string> names(static_cast<size_t>(m)), kinds(static_cast<size_t>(m));
     for (int32_t i = 0; i < m; ++i) {
       io.ReadString(v, kDeviceTag, names[static_cast<size_t>(i)]);

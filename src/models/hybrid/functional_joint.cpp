@@ -22,7 +22,7 @@ void SerializeJointNames(RecordIo& io, int version, std::vector<std::string>& na
   int32_t count = 0;
   names.clear();
   if (!io.ReadBoundedCount(version, kJointTag, 7, count)) return;
-  if (count > kJointNameLimit) return FailUnexpectedFormat(io);
+  if (!HoldsAtMost(io, "marker names of a functional joint", count, kJointNameLimit)) return;
   for (int32_t i = 0; i < count && !io.Failed(); ++i) {
     std::string name;
     io.ReadString(version, kJointTag, name);

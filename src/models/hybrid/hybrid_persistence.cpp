@@ -227,7 +227,9 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   io.ReadChar(v, kHybridTag, virtualTargetPrefix);
   io.ReadInt(v, kHybridTag, calibrationFirstFrame);
   io.ReadInt(v, kHybridTag, calibrationLastFrame);
-  if (staticTargetCount < 0) return FailUnexpectedFormat(io);
+  if (staticTargetCount < 0)
+    return FailUnexpectedFormat(io, "the count of static targets of the model " + GetName() + ", " +
+                                        std::to_string(staticTargetCount) + ", is negative");
   int32_t storedPose = 0;
   io.ReadInt(v, kPoseTag, storedPose);
   if (storedPose == 4 || storedPose == 5) {
@@ -330,7 +332,8 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     if (segment == nullptr) {
       if (code >= kKindHelenHayes && code <= kKindJig)
         return FailNotSupported(io, std::string(KindName(code)) + " segments of the link model " + modelName);
-      return FailUnexpectedFormat(io);
+      return FailUnexpectedFormat(io, "segment " + std::to_string(i) + " of the model " + GetName() +
+                                          " has the kind code " + std::to_string(code) + ", which names no segment kind");
     }
     CSegment_Hybrid_Base* added = segment.get();
     segments.push_back(std::move(segment));
@@ -374,7 +377,9 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   int32_t reserved = 0;
   if (raw) {
     io.ReadInt(v, kIK2009Tag, reserved);
-    if (reserved != 0) return FailUnexpectedFormat(io);
+    if (reserved != 0)
+      return FailUnexpectedFormat(io, "the value that follows the inverse-kinematics state of the model " +
+                                          GetName() + " is " + std::to_string(reserved) + ", where it is always 0");
   }
   int32_t linkCount = 0;
   io.ReadInt(v, kLinkTag, linkCount);

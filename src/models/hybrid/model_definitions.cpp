@@ -53,6 +53,17 @@ bool RefuseName(const std::string& what, const std::string& name, CProcessingLog
   return true;
 }
 
+// The name of what a definition makes (a segment, a landmark, a metric, a virtual target): refused,
+// said, when it is blank, as no statement could name what it made, or when RefuseName refuses it.
+bool RefuseDefinedName(const std::string& what, const std::string& name, const LinkModel_Hybrid& model,
+                       CProcessingLog& log) {
+  if (!TrimmedBlanks(name).empty()) return RefuseName(what, name, log);
+  log.AddString("\tError! The " + what + " has no name: nothing is defined, and the model " + model.GetName() +
+                    " is unchanged.",
+                LOG_ERROR);
+  return true;
+}
+
 }  // namespace
 
 bool IsStorableName(const std::string& name) { return name.find_first_of(std::string(";!\"\n\r\0", 6)) == std::string::npos; }
@@ -109,7 +120,7 @@ CLandmarkItem* ExistingLandmark(LinkModel_Hybrid& model, const std::string& name
 
 bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition& definition, CProcessingLog& log) {
   const std::string name = SegmentKey(definition.name);
-  if (RefuseName("segment", name, log)) return false;
+  if (RefuseDefinedName("segment", name, model, log)) return false;
   for (const SegmentProperty& property : definition.referenceObjects) {
     if (RefuseName("reference object", property.name, log) || RefuseName("reference object", property.value, log))
       return false;
@@ -332,7 +343,7 @@ HybridSegmentDefinition DescribeHybridSegment(const LinkModel_Hybrid& model, con
 }
 
 bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CProcessingLog& log) {
-  if (RefuseName("landmark", definition.name, log)) return false;
+  if (RefuseDefinedName("landmark", definition.name, model, log)) return false;
   for (const std::string& target : definition.targetNames) {
     if (RefuseName("landmark target", target, log)) return false;
   }
@@ -451,7 +462,7 @@ std::string SegmentNumberProblem(const LinkModel_Hybrid& model, const std::strin
 
 bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value, CProcessingLog& log) {
   ConvertLegacyParameterNames(name);
-  if (RefuseName("metric", name, log)) return false;
+  if (RefuseDefinedName("metric", name, model, log)) return false;
   if (const std::string refused = MetricValueRefusal(model, name, value); !refused.empty()) {
     log.AddString("\tError! METRIC_VALUE holds \"" + value + "\", " + refused + "; the metric " + name + " of the model " +
                       model.GetName() + " keeps its value.",
@@ -513,7 +524,8 @@ PoseAlgorithmDefinition DescribePoseAlgorithm(const LinkModel_Hybrid& model) {
 
 bool DefineVirtualTarget(LinkModel_Hybrid& model, const std::string& name, const std::string& referenceTarget,
                          const std::array<float, 3>& offset, CProcessingLog& log) {
-  if (RefuseName("virtual target", name, log) || RefuseName("reference target", referenceTarget, log)) return false;
+  if (RefuseDefinedName("virtual target", name, model, log) || RefuseName("reference target", referenceTarget, log))
+    return false;
   CLandmarkItem* landmark = ExistingLandmark(model, name);
   if (landmark == nullptr) {
     model.landmarks.push_back(std::make_unique<CLandmarkItem>());

@@ -91,20 +91,33 @@ std::string Graph2D::StoredValueRefusal() const {
   return place.empty() ? AxisMarksRefusal() : place;
 }
 
+namespace {
+// A count of tick marks or grid lines the settings hold: fallback when there is none, and, said,
+// when it is past what an axis draws.
+int32_t StoredAxisMarks(const std::string& section, const char* key, int32_t fallback) {
+  const std::string text = GetProfileStdString(section, key);
+  if (text.empty()) return fallback;
+  const int32_t count = LeadingDecimal(text);
+  if (count <= Graph2D::kLargestAxisMarks) return count;
+  kw::core::RefuseStoredSetting(section, key, text,
+                                "is past the most an axis of a graph draws, " + std::to_string(Graph2D::kLargestAxisMarks),
+                                std::to_string(fallback));
+  return fallback;
+}
+}  // namespace
+
 void Graph2D::ReadGraphFormatSettings(const std::string& section) {
   if (GetProfileStdString(section, "ShowGrid") == "TRUE") {
     showGrid = true;
-    xGridLines = LeadingDecimal(GetProfileStdString(section, "XGridLines"));
-    yGridLines = LeadingDecimal(GetProfileStdString(section, "YGridLines"));
+    xGridLines = StoredAxisMarks(section, "XGridLines", 0);
+    yGridLines = StoredAxisMarks(section, "YGridLines", 0);
   } else {
     showGrid = false;
     xGridLines = 0;
     yGridLines = 0;
   }
-  const std::string xTicks = GetProfileStdString(section, "XTics");
-  xTics = xTicks.empty() ? 5 : LeadingDecimal(xTicks);
-  const std::string yTicks = GetProfileStdString(section, "YTics");
-  yTics = yTicks.empty() ? 5 : LeadingDecimal(yTicks);
+  xTics = StoredAxisMarks(section, "XTics", 5);
+  yTics = StoredAxisMarks(section, "YTics", 5);
   showLegend = GetProfileStdString(section, "ShowLegend") == "TRUE";
   legendUpperLeft = legendLowerLeft = legendLowerRight = false;
   legendUpperRight = true;

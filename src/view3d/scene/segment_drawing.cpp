@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/motionfile/target_drawing.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "geometry/draw_primitives.h"
@@ -291,9 +292,10 @@ void Scene::DrawOneSegment(IDrawSink& sink, IDrawableLinkModel& model, int32_t i
   }
 
   if (trail && posed) {
-    const int32_t last = file->m_FrameCount;
-    const int32_t first = allFrames ? 1 : std::max(1, currentFrame - behind);
-    const int32_t end = allFrames ? last : std::min(last, currentFrame + ahead);
+    // The frames of the trail by the rule the other trails share (a length near the int limit
+    // stops at the trial's end).
+    int32_t first = 1, end = 0;
+    kw::motionfile::TrailRange(TrailOptions{true, allFrames, ahead, behind}, currentFrame, file->m_FrameCount, first, end);
     const char* quantity = options.Get(VIEW_OPTION_SCS_AXES_AT_COM) ? "CGPOS" : "PROXENDPOS";
     const bool coloured = options.Get(VIEW_OPTION_SEGMENT_COLORIZATION) && segment.geometry != nullptr &&
                           segment.geometry->colorBySignal && sceneMode_ == kSceneAnimation;

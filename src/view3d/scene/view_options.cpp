@@ -70,9 +70,14 @@ float ReadStoredComponent(const char* key) {
 }
 
 int32_t ReadTrailLength(const char* key) {
-  // A stored text that is no whole number keeps the default, as an empty one does.
+  // A stored text that is no whole number keeps the default, as an empty one does; a negative one,
+  // which the option page does not take, is said.
   const int stored = GetProfileIntStd(kGuiProperties, key, 10);
-  return stored == kw::core::kNoApplicationProfileInt ? 10 : stored;
+  if (stored == kw::core::kNoApplicationProfileInt) return 10;
+  if (stored >= 0) return stored;
+  kw::core::RefuseStoredSetting(kGuiProperties, key, GetProfileStdString(kGuiProperties, key),
+                                "is negative, and a trail counts 0 frames or more", "10");
+  return 10;
 }
 
 struct SizeSpec {

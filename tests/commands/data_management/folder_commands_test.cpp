@@ -59,7 +59,8 @@ TEST_F(FolderCommandTest, RefusedFolderPairsChangeNothing) {
             "\n/NEW_FOLDER_NAME=" + c.destination + "\n;\n");
     EXPECT_TRUE(Logged(c.error)) << c.command << " " << c.source << " " << c.destination;
     EXPECT_EQ(ErrorCount(), 1) << c.command << " " << c.source << " " << c.destination;
-    EXPECT_EQ(Lines(LOG_INFORMATION), Strings{}) << "no per-file line";
+    // No per-file line: only the runner's for the refused command.
+    EXPECT_EQ(Lines(LOG_INFORMATION), Strings{"\t###\tRunning Command or Plugin failed###"});
   }
   EXPECT_EQ(Names(kA, SignalTypes::TARGET, "PROCESSED"), Strings{});
   EXPECT_EQ(Names(kA, SignalTypes::TARGET, "Mine"), Strings{"M"});

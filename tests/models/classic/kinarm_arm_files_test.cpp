@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "core/scratch_folder.h"
 #include "models/classic/kinarm_arm_model.h"
 #include "models/core/muscle.h"
+#include "platform/scripted_user_interface.h"
 #include "support/model_record_bytes.h"
 
 namespace {
@@ -206,6 +208,59 @@ INSTANTIATE_TEST_SUITE_P(
         ArmFlavour{"archive", [](LinkModel_KinArm& model) { return recordtest::ArchiveBytes(model); },
                    recordtest::ReadWholeArchive<LinkModel_KinArm>}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stored segment count the arm cannot take is refused with its reason in both flavours: the arm
+// model's name, the count and the limit (past the largest the program reads) or the bytes left
+// (more segments than the rest of the record can hold).
+TEST(KinArmRecordRefusals, ASegmentCountPastWhatTheRecordHoldsIsRefusedNamingIt) {
+  CDataTable table;
+  LinkModel_KinArm model(&table);
+  model.modelName = "arm";
+  const std::string raw = recordtest::RawBytes(model);
+  const std::vector<std::uint8_t> archive = recordtest::ArchiveBytes(model);
+  // The count record: tag 20000522, type 9, the eight segments.
+  std::string count(10, '\0');
+  const int32_t tag = 20000522, segments = 8;
+  const int16_t type = 9;
+  std::memcpy(count.data(), &tag, 4);
+  std::memcpy(count.data() + 4, &type, 2);
+  std::memcpy(count.data() + 6, &segments, 4);
+  const struct {
+    int32_t count;
+    const char* said;
+  } cases[] = {
+      {5000, "the count of segments of the arm model arm, 5000, is past the largest this program reads, 4096"},
+      {4000, "the count of segments of the arm model arm stored after its laboratory, 3999, is more than the"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string damaged = raw;
+    const size_t at = damaged.find(count);
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(damaged.data() + at + 6, &c.count, 4);
+    {
+      kw::platform::ScriptedUserInterface ui;
+      LinkModel_KinArm read(&table);
+      EXPECT_FALSE(recordtest::ReadWholeRaw(read, std::vector<std::uint8_t>(damaged.begin(), damaged.end())));
+      ASSERT_FALSE(ui.boxes.empty());
+      EXPECT_NE(ui.boxes.back().text.find(c.said), std::string::npos) << ui.boxes.back().text;
+    }
+    std::string bytes(archive.begin(), archive.end());
+    const size_t in = bytes.find(count);
+    ASSERT_NE(in, std::string::npos);
+    std::memcpy(bytes.data() + in + 6, &c.count, 4);
+    CMemFile file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    CArchive ar(&file, CArchive::load);
+    LinkModel_KinArm read(&table);
+    std::string reason;
+    try {
+      read.Serialize(ar);
+    } catch (const CArchiveException& e) {
+      reason = e.m_reason;
+    }
+    EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
+  }
+}
 
 }  // namespace
 

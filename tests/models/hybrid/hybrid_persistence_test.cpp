@@ -185,7 +185,9 @@ TEST(HybridPersistence, RecordsThisReaderCannotTakeAreRefused) {
        [](LinkModel_Hybrid& m) { m.segments.push_back(std::make_unique<ForeignSegment>(&m, kKindKinarm)); },
        "cannot be read yet"},
       {"an unknown segment kind", [](LinkModel_Hybrid& m) { m.segments.push_back(std::make_unique<ForeignSegment>(&m, 77)); },
-       kTextUnexpectedFormat},
+       "segment 2 of the model /trials/static.c3d has the kind code 77, which names no segment kind"},
+      {"a negative count of static targets", [](LinkModel_Hybrid& m) { m.staticTargetCount = -2; },
+       "the count of static targets of the model /trials/static.c3d, -2, is negative"},
       {"more tracking markers than a segment holds",
        [](LinkModel_Hybrid& m) {
          auto* thigh = dynamic_cast<CSegment_Hybrid_Base*>(m.FindBodySegment("RTH"));
@@ -251,7 +253,7 @@ TEST(HybridPersistence, ARegisteredKindIsMadeNamedAndReadBack) {
   EXPECT_EQ(kw::models::HybridSegmentPrototypes().size(), offered);
 }
 
-TEST(HybridPersistence, TheArchiveFlavourRaisesOnAnUnknownKind) {
+TEST(HybridPersistence, TheArchiveFlavourRaisesOnAnUnknownKindNamingIt) {
   CDataTable table;
   auto model = RichModel(table);
   model->segments.push_back(std::make_unique<ForeignSegment>(model.get(), 77));
@@ -259,7 +261,13 @@ TEST(HybridPersistence, TheArchiveFlavourRaisesOnAnUnknownKind) {
   LinkModel_Hybrid copy;
   CMemFile file(bytes);
   CArchive ar(&file, CArchive::load);
-  EXPECT_THROW(copy.Serialize(ar), CArchiveException);
+  std::string reason;
+  try {
+    copy.Serialize(ar);
+  } catch (const CArchiveException& e) {
+    reason = e.m_reason;
+  }
+  EXPECT_NE(reason.find("has the kind code 77, which names no segment kind"), std::string::npos) << reason;
 }
 
 // A thigh with a Wavefront mesh from the model folder, a placement and a colour map.

@@ -2,6 +2,8 @@
 #include <filesystem>
 
 #include "core/ini_file.h"
+#include "core/settings.h"
+#include "platform/scripted_user_interface.h"
 #include "view3d/scene/camera_store.h"
 #include "view3d/scene/colour_maps.h"
 #include "view3d/scene/scene_fixture.h"
@@ -33,6 +35,21 @@ TEST_F(SceneTest, OptionsStartFromTheirKeysAndOnlyStoredOptionsAreWritten) {
   EXPECT_TRUE(restarted.Get(VIEW_OPTION_LAB_AXES));
   EXPECT_EQ(restarted.TrailFramesBehind(), 250);
   EXPECT_FALSE(restarted.IsDarkBackground());
+}
+
+// A trail length the settings file holds that the option page does not take (negative) is said,
+// naming the file, the key and the text, and the trail keeps its default; a long one is kept.
+TEST_F(SceneTest, ANegativeTrailLengthOfTheSettingsIsRefusedAndSaid) {
+  kw::platform::ScriptedUserInterface ui;
+  WriteProfileStdString("GUI_Properties", "TrailFramesAhead", "-5");
+  WriteProfileStdString("GUI_Properties", "TrailFramesBehind", "2000000000");
+  const CViewOptions read;
+  EXPECT_EQ(read.TrailFramesAhead(), 10);
+  EXPECT_EQ(read.TrailFramesBehind(), 2000000000);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Warning! The settings file " + kw::core::SettingsFilePath() +
+                                  " holds TrailFramesAhead=-5 in [GUI_Properties], which is negative, and a trail "
+                                  "counts 0 frames or more; 10 is used in its place.");
 }
 
 TEST_F(SceneTest, DrawingSizesShareOneKeyTableWithTheSizesDialog) {

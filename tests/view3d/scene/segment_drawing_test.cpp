@@ -1,4 +1,6 @@
 // Segment geometry: the colour that applies, picking names, trails broken at gaps, missing poses.
+#include <cstdint>
+
 #include "view3d/scene/scene_fixture.h"
 
 namespace scene_test {
@@ -79,6 +81,10 @@ TEST_F(SegmentDrawingTest, AMissingPoseDrawsNoGeometryButTheTrailSkipsOnlyTheGap
   scene->DrawSegmentGeometry(sink, &model, RenderMode::Normal, true, true, 10, 10, true, 0xFFFFFF);
   EXPECT_EQ(sink.Count("mesh"), 0);
   EXPECT_EQ(sink.Count("begin 1"), 2);  // two line strips around the gap
+  // A trail as long as an int holds, either way, stops at the trial's ends.
+  sink.Reset();
+  scene->DrawSegmentGeometry(sink, &model, RenderMode::Normal, true, false, INT32_MAX, INT32_MAX, true, 0xFFFFFF);
+  EXPECT_EQ(sink.Count("begin 1"), 2);
   options->Set(VIEW_OPTION_SCS_AXES, true);
   scene->currentFrame = 1;
   Draw();
