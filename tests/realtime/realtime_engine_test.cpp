@@ -190,7 +190,7 @@ TEST_F(EngineTest, RealTimeRowsKeepAWindowOfFramesAndMissSkippedOnes) {
 }
 
 // The stream's rate changing mid-stream (faster, slower) is taken within two seconds, and the
-// frames after it are spaced at the new rate; a sender that held its frames back and sends them
+// frames after it are spaced at the new rate, the times never going back; a sender that held its frames back and sends them
 // faster than the stream runs until it has caught up, and a sender whose frames come in bursts,
 // leave the rate. Each case: the server's frames numbered on, arriving (in seconds after the
 // connection) when arrival(k) says.
@@ -224,6 +224,7 @@ TEST_F(EngineTest, AChangeOfTheStreamsRateIsTakenWithinSecondsAndTimesTheFramesA
       origin.arrivalSeconds = connected + c.arrival(k);
       transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({Target("M", 1, 0, 0)}), ++number), origin);
       ASSERT_TRUE(engine.StepFrame()) << k;
+      EXPECT_GE(engine.FrameTime(), before) << k;
       if (k == c.changedAt) changedTime = c.arrival(k);
       // The frames after the rate was taken are spaced at it.
       if (c.changedAt >= 0 && k > c.changedAt && engine.cameraFrameRate == static_cast<float>(c.rateAfter)) {
@@ -234,13 +235,19 @@ TEST_F(EngineTest, AChangeOfTheStreamsRateIsTakenWithinSecondsAndTimesTheFramesA
     }
     if (c.changedAt >= 0) {
       ASSERT_GE(taken, 0) << "the new rate was never taken";
-      for (int k = taken + 1; k < taken + 50; ++k) {
+      // Spaced at it once the times meet the count again (the frames timed at the slower rate
+      // before a faster one was taken ran ahead: the times go on at half the pace, never back).
+      int spaced = 0, k = taken + 1;
+      for (; k < taken + 2000 && spaced < 50; ++k) {
         origin.arrivalSeconds = connected + c.arrival(k);
         transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({Target("M", 1, 0, 0)}), ++number), origin);
         ASSERT_TRUE(engine.StepFrame()) << k;
-        EXPECT_NEAR(engine.FrameTime() - before, 1.0 / c.rateAfter, 1e-9) << k;
+        EXPECT_GE(engine.FrameTime(), before) << k;
+        spaced = std::fabs(engine.FrameTime() - before - 1.0 / c.rateAfter) < 1e-9 ? spaced + 1 : 0;
         before = engine.FrameTime();
       }
+      EXPECT_EQ(spaced, 50) << "the times never met the count again";
+      EXPECT_LE(c.arrival(k) - changedTime, 6.0) << "the times met the count again late";
     }
     EXPECT_EQ(engine.cameraFrameRate, static_cast<float>(c.rateAfter));
     EXPECT_NEAR(client.StreamFrameRate(), c.rateAfter, 1e-9);
