@@ -844,7 +844,7 @@ void CStreamingClient::SayLosses(double seconds, bool force) {
   const std::string room = queue > 0 ? FormatStdString(kFrameQueueRoomText, static_cast<double>(queue) / (1 << 20))
                                      : std::string(kFrameSocketRoomText);
   Warn(FormatStdString(kFramesLostText, count, count == 1 ? "" : "s", count == 1 ? "was" : "were", when.c_str(),
-                       after.c_str(), static_cast<long long>(lost_.load()), room.c_str()));
+                       after.c_str(), static_cast<long long>(lost_.load()), count == 1 ? "it" : "them", room.c_str()));
   lossesUnsaid_ = 0;
   lossesFrom_ = -1.0;
   lossesAfter_ = -1;

@@ -546,11 +546,11 @@ inline constexpr const char* kNotFiniteText =
     "Warning! The streaming server sent a marker position that is no finite number (nan or inf): the marker is "
     "missing in that frame, as in every such frame, and counted.";
 // Frames lost: how many, between which times of the stream (or at which), after which frame (""
-// or ", after frame N", ", the first after frame N"), how many in all, and the room that was full
-// (kFrameSocketRoomText, or kFrameQueueRoomText with its size in MiB).
+// or ", after frame N", ", the first after frame N"), how many in all, "it" or "them", and the
+// room that was full (kFrameSocketRoomText, or kFrameQueueRoomText with its size in MiB).
 inline constexpr const char* kFramesLostText =
     "Warning! %lld frame%s of the stream %s lost %s%s (%lld in all since the connection): the program did not read "
-    "them before %s was full.";
+    "%s before %s was full.";
 inline constexpr const char* kFrameSocketRoomText = "the frame socket's buffer";
 inline constexpr const char* kFrameQueueRoomText = "its room for frames waiting to be read (a queue of %g MiB beside the frame socket's buffer)";
 // Frames the server numbered that never came: how many, the numbers they lie between, how many

@@ -304,6 +304,44 @@ TEST(StreamRateEstimate, FitsTheServersNumbersOverTheArrivalTimes) {
   EXPECT_EQ(estimate.Rate(), 50.0);
 }
 
+// Frames the frame socket had no room for, as the system counts them, are said with how many,
+// when and after which frame, in the number's singular or plural.
+TEST_F(StreamingClientTest, FramesLostAreSaidForOneAndForMany) {
+  double now = 1.0;
+  client.clock = [&now] { return now; };
+  Connect();
+  transport.DeliverMessage(ConnectElement("12100"));
+  const struct {
+    int64_t number;
+    int64_t drops;  // the socket's count when the frame came
+    double seconds;
+    const char* said;  // "" for nothing said
+  } frames[] = {
+      {1, 0, 1.0, ""},
+      {3, 1, 1.01,
+       "Warning! 1 frame of the stream was lost at 1.01 s of the stream, after frame 1 (1 in all since the connection): "
+       "the program did not read it before the frame socket's buffer was full."},
+      {7, 4, 2.5,
+       "Warning! 3 frames of the stream were lost at 2.50 s of the stream, the first after frame 3 (4 in all since the "
+       "connection): the program did not read them before the frame socket's buffer was full."},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.number);
+    client.notifications.clear();
+    now = f.seconds;
+    DatagramOrigin origin;
+    origin.socketDrops = f.drops;
+    transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({testing::Target("M", 1, 0, 0)}), f.number), origin);
+    std::vector<std::string> said;
+    if (*f.said != '\0') said.push_back(f.said);
+    EXPECT_EQ(client.notifications, said);
+    std::vector<TargetDataV2> records;
+    EXPECT_TRUE(client.ParseLabFrame(records));
+  }
+  EXPECT_EQ(client.FramesLost(), 4);
+  client.clock = nullptr;
+}
+
 // A server that falls behind its pace for a while (it stalls, or sends slower) and catches up
 // again, at once or gradually, or stays behind, is no slower stream: the rate stays the stream's.
 // A stream whose rate does change is taken at its new rate within a few seconds, from about where
