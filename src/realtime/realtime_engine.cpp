@@ -338,8 +338,12 @@ double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arr
     }
     // Never back: where the new rate times this frame before the one before (the frames between
     // a change to a faster rate and its detection were timed at the slower one), the times go on
-    // at half the rate's pace until they meet the count.
-    const double least = streamTime_ + 0.5 * static_cast<double>(place - streamPlace_) / rate;
+    // at half the rate's pace until they meet the count, and no nearer the frame before's time as
+    // it was numbered (on the frames of its rate) than NumberFrame's nearest frame of this rate
+    // allows.
+    double least = streamTime_ + 0.5 * static_cast<double>(place - streamPlace_) / rate;
+    if (frameTime >= 0.0 && frameTime * rate < 1e15)
+      least = std::max(least, (std::ceil(frameTime * rate - 1e-6) - 0.5 + 1e-6) / rate);
     streamFrames_ += place - streamPlace_;
     streamPlace_ = place;
     streamTime_ = std::max(static_cast<double>(streamFrames_) / rate, least);

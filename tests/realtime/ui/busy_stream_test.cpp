@@ -7,12 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -298,23 +296,19 @@ TEST(BusyStream, FramesBehindASlowPipelineWaitOrAreCountedAndSaid) {
     ASSERT_TRUE(stream.Connect());
     stream.Replay([&](size_t k) { return datagrams[k]; }, kFrames, kRate, static_cast<int64_t>(kFrames));
     stream.End();
-    // A server that fell behind its pace for a while is taken for a slower stream (its frames come
-    // later and later), which moves the times: then they say nothing of the queue.
+    // (a server that fell behind its pace for a while and caught up is no slower stream)
     const double behind = stream.server.MostBehindSeconds();
     const kw::workspace::LiveLockGuard live;
     const int64_t lost = stream.client.FramesLost();
     EXPECT_EQ(static_cast<int64_t>(times.size()) + lost, static_cast<int64_t>(stream.server.DatagramsSent()));
     ASSERT_FALSE(times.empty());
     // In their order, each once, at the times their numbers give.
-    const bool timed = behind < 0.05;
-    if (!timed) std::printf("the server fell behind by %.0f ms: the frames' times are not checked\n", behind * 1e3);
     int64_t firstGapAfter = -1;
     for (size_t k = 1; k < times.size(); ++k) {
       ASSERT_GT(times[k].first, times[k - 1].first) << "frame " << k;
       if (firstGapAfter < 0 && times[k].first != times[k - 1].first + 1) firstGapAfter = times[k - 1].first;
-      if (timed)
-        EXPECT_NEAR(times[k].second - times[0].second, static_cast<double>(times[k].first - times[0].first) / kRate, 1e-9)
-            << "frame " << times[k].first;
+      EXPECT_NEAR(times[k].second - times[0].second, static_cast<double>(times[k].first - times[0].first) / kRate, 1e-9)
+          << "frame " << times[k].first << " (the server fell behind by " << behind * 1e3 << " ms at most)";
     }
     if (!c.loses) {
       EXPECT_EQ(lost, 0) << stream.client.CountsText();
