@@ -336,9 +336,18 @@ double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arr
       streamRate_ = rate;
       streamSince_ = since;
     }
+    // Never back: where the new rate times this frame before the one before (the frames between
+    // a change to a faster rate and its detection were timed at the slower one), the times go on
+    // at half the rate's pace until they meet the count, and no nearer the frame before's time as
+    // it was numbered (on the frames of its rate) than NumberFrame's nearest frame of this rate
+    // allows.
+    double least = streamTime_ + 0.5 * static_cast<double>(place - streamPlace_) / rate;
+    if (frameTime >= 0.0 && frameTime * rate < 1e15)
+      least = std::max(least, (std::ceil(frameTime * rate - 1e-6) - 0.5 + 1e-6) / rate);
     streamFrames_ += place - streamPlace_;
     streamPlace_ = place;
-    return static_cast<double>(streamFrames_) / rate;
+    streamTime_ = std::max(static_cast<double>(streamFrames_) / rate, least);
+    return streamTime_;
   }
   streamPlace_ = -1;
   if (place < 0 || !(arrival >= 0.0) || !(arrival * rate < 1e15)) return arrival;
@@ -347,7 +356,8 @@ double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arr
   streamPlace_ = place;
   streamRate_ = rate;
   streamSince_ = static_cast<double>(place);
-  return static_cast<double>(streamFrames_) / rate;
+  streamTime_ = static_cast<double>(streamFrames_) / rate;
+  return streamTime_;
 }
 
 double CRealTimeEngine::PluginFrameTime(double recordTime) {

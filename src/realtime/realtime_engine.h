@@ -294,14 +294,16 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // arrival, on the frames of the rate (as it is without a place). A new rate counts on from the
   // frame before, or, when it is the stream's own (rateSince: the place the stream runs at it from;
   // -1: none), from that place, so that the frames between a change of the stream's rate and its
-  // detection leave no offset in the frames after.
+  // detection leave no offset in the frames after. The times of a numbering never go back.
   double StreamFrameTime(int64_t place, bool countsOn, double arrival, double rateSince = -1.0);
   // The place the stream's times count on from (-1: none), its frames at the rate the count is at,
-  // and the place that rate holds from.
+  // the place that rate holds from, and the time given to the frame at the place (no earlier than
+  // the count's: later while it meets the count again).
   int64_t streamPlace_ = -1;
   int64_t streamFrames_ = 0;
   double streamRate_ = 0.0;
   double streamSince_ = 0.0;
+  double streamTime_ = 0.0;
   // Where the stream runs at the rate the frame being acquired brought (-1: it brought none).
   double streamRateSince_ = -1.0;
   // A plug-in frame's time (seconds; -1: none) with its number (-1: none): where the single

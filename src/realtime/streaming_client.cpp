@@ -36,11 +36,11 @@ void StreamRateEstimate::Reset() { *this = StreamRateEstimate(); }
 void StreamRateEstimate::MeasureAnew() {
   measure_ = Measure();
   recent_ = Measure();
+  slower_ = Measure();
 }
 
 void StreamRateEstimate::Restart() {
-  measure_ = Measure();
-  recent_ = Measure();
+  MeasureAnew();
   rate_ = 0.0;
   rateSince_ = -1.0;
 }
@@ -59,19 +59,23 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
   const Measure& m = measure_;
   // Frames that come together come in their order.
   if (m.frames > 0) arrivalSeconds = std::max(arrivalSeconds, m.lastTime);
-  // A server that numbers again from the start, a change of numbering or a second without frames
-  // start the measure anew.
-  if (m.frames > 0 && (numbered != m.numbered || (numbered && serverFrame <= m.lastNumber) ||
-                       arrivalSeconds - m.lastTime > 1.0)) {
+  if (m.frames > 0 && (numbered != m.numbered || (numbered && serverFrame <= m.lastNumber))) {
+    // A server that numbers again from the start, or a change of numbering, starts it anew.
     Restart();
+  } else if (m.frames > 0 && arrivalSeconds - m.lastTime > 1.0) {
+    // After a second without frames the frames come late (a server that stalled sends what it
+    // held back and catches up): the measure starts anew, the rate in use and its edge standing.
+    MeasureAnew();
   } else if (m.frames > 0 && arrivalSeconds - m.firstTime > kMeasureSeconds) {
     // A measure as long as this starts anew, the rate it gave standing meanwhile.
     measure_ = Measure();
   }
   if (recent_.frames > 0 && (recent_.frames > measure_.frames || arrivalSeconds - recent_.firstTime > kRecentSeconds))
     recent_ = Measure();
+  if (slower_.frames > 0 && arrivalSeconds - slower_.firstTime > kMeasureSeconds) slower_ = Measure();
   measure_.Add(arrivalSeconds, serverFrame, numbered);
   recent_.Add(arrivalSeconds, serverFrame, numbered);
+  if (slower_.frames > 0) slower_.Add(arrivalSeconds, serverFrame, numbered);
   const double n = numbered ? static_cast<double>(serverFrame) : static_cast<double>(counted_++);
   const double recent = recent_.Rate(), measured = measure_.Rate();
   const auto agree = [](double a, double b) { return std::fabs(a - b) <= kRateChanges * std::max(a, b); };
@@ -83,24 +87,43 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
     const auto& [cornerN, cornerT] = m.hull[m.hull.size() * quarters / 4];
     return std::pair<double, double>(cornerN + firstOf(m), cornerT + m.firstTime);
   };
-  if (measured > 0.0 && recent > 0.0 && agree(recent, measured)) {
+  // The stream runs at a new rate from where the lower edges of the rate in use and of the new
+  // one meet (no earlier than the measure of the rate before began, no later than this frame):
+  // the new one's corner in its last quarter, past frames of the rate before that its first part
+  // may still hold. Its measure goes on.
+  const auto change = [&](const Measure& to, double rate) {
+    const auto [toN, toT] = cornerOf(to, 3);
+    const double meet = (toT - edgeTime_ + edgeNumber_ / rate_ - toN / rate) / (1.0 / rate_ - 1.0 / rate);
+    rateSince_ = std::isfinite(meet) ? std::clamp(meet, firstOf(measure_), n) : n;
+    measure_ = to;
+    slower_ = Measure();
+    rate_ = rate;
+  };
+  if (measured > 0.0 && recent > 0.0 && agree(recent, measured) && (rate_ <= 0.0 || agree(measured, rate_))) {
     // The rate the recent frames keep too, and a corner of the lower edge it lies on.
     if (rate_ <= 0.0) rateSince_ = firstOf(measure_);
     rate_ = measured;
     std::tie(edgeNumber_, edgeTime_) = cornerOf(measure_, 1);
-  } else if (recent > 0.0 && rate_ > 0.0 && !agree(recent, rate_) &&
-             (recent < rate_ || arrivalSeconds < edgeTime_ + (n - edgeNumber_ - kEarlyPeriods) / rate_)) {
-    // A rate the recent frames keep that is not the one in use: the stream's rate changed when it is
-    // slower (the frames come later and later) or when the frames come earlier than the rate in use
-    // allows (frames held back and sent faster than the stream's rate come late, never early).
-    // It runs at the new rate from where the two lower edges meet (no earlier than the measure of
-    // the rate before began, no later than this frame): the new one's corner in its last quarter,
-    // past frames of the rate before that its first part may still hold.
-    const auto [recentN, recentT] = cornerOf(recent_, 3);
-    const double meet = (recentT - edgeTime_ + edgeNumber_ / rate_ - recentN / recent) / (1.0 / rate_ - 1.0 / recent);
-    rateSince_ = std::isfinite(meet) ? std::clamp(meet, firstOf(measure_), n) : n;
-    measure_ = recent_;
-    rate_ = recent;
+    slower_ = Measure();
+    return;
+  }
+  if (!(recent > 0.0 && rate_ > 0.0)) return;
+  if (agree(recent, rate_)) {
+    slower_ = Measure();
+  } else if (recent > rate_) {
+    // Frames held back and sent faster than the stream's rate come late, never early: a faster
+    // pace is the stream's when its frames come earlier than the rate in use allows.
+    slower_ = Measure();
+    if (arrivalSeconds < edgeTime_ + (n - edgeNumber_ - kEarlyPeriods) / rate_) change(recent_, recent);
+  } else {
+    // Frames that come later and later are a server that falls behind as well as a slower stream:
+    // the slower pace is the stream's once it has held, on one straight lower edge, for
+    // kSlowerSeconds (a server that falls behind catches up, which bends that edge).
+    if (slower_.frames == 0) slower_ = recent_;
+    const double slower = slower_.Rate();
+    if (slower > 0.0 && slower < rate_ && !agree(slower, rate_) && agree(recent, slower) &&
+        slower_.lastTime - slower_.firstTime >= kSlowerSeconds)
+      change(slower_, slower);
   }
 }
 
@@ -821,7 +844,7 @@ void CStreamingClient::SayLosses(double seconds, bool force) {
   const std::string room = queue > 0 ? FormatStdString(kFrameQueueRoomText, static_cast<double>(queue) / (1 << 20))
                                      : std::string(kFrameSocketRoomText);
   Warn(FormatStdString(kFramesLostText, count, count == 1 ? "" : "s", count == 1 ? "was" : "were", when.c_str(),
-                       after.c_str(), static_cast<long long>(lost_.load()), room.c_str()));
+                       after.c_str(), static_cast<long long>(lost_.load()), count == 1 ? "it" : "them", room.c_str()));
   lossesUnsaid_ = 0;
   lossesFrom_ = -1.0;
   lossesAfter_ = -1;

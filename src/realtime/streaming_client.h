@@ -38,23 +38,29 @@ namespace kw::realtime {
 // 0.2 % of one. The lower edge's two quarters of that middle half, and the eighth after them,
 // must keep one pace within kQuartersAgree, else the rate is not known yet: a burst of frames held
 // back when the measure began (at the connection, or after a second without frames) lies on the
-// lower edge too, and makes it flatter there, for as long as the sender takes to catch up. Frame numbers that go back, or a second without frames, start it anew; a number
-// that comes three times in a row numbers no frame, and the frames are counted from then on. A
-// measure that spans kMeasureSeconds starts anew too (a long stream keeps a bounded measure, which
-// follows a rate that drifts), the rate measured so far standing until the new one is known. A
-// genuine change of the stream's rate is taken within a second or two (kRecentSeconds).
+// lower edge too, and makes it flatter there, for as long as the sender takes to catch up. Frame
+// numbers that go back start it anew; a number that comes three times in a row numbers no frame,
+// and the frames are counted from then on. A second without frames starts the measure anew, the
+// rate in use standing (the frames after it come late). A measure that spans kMeasureSeconds
+// starts anew too (a long stream keeps a bounded measure, which follows a rate that drifts), the
+// rate measured so far standing until the new one is known. A genuine change of the stream's rate
+// is taken within a second or two (kRecentSeconds, kSlowerSeconds); a server that falls behind
+// for a while and catches up leaves the rate as it was.
 class StreamRateEstimate {
  public:
   static constexpr double kMeasureSeconds = 30.0;
   static constexpr double kQuartersAgree = 0.01;
   // A recent measure starts anew each kRecentSeconds. Once known, a rate it gives that differs
-  // from the one in use by more than kRateChanges is the stream's new rate when it is slower, or
-  // when its frames come kEarlyPeriods earlier than the rate in use allows (frames held back and
-  // sent faster come late, never early): the measure goes on from the recent one.
+  // from the one in use by more than kRateChanges is the stream's new rate when its frames come
+  // kEarlyPeriods earlier than the rate in use allows (frames held back and sent faster come late,
+  // never early), or, when it is slower, once the slower pace has held for kSlowerSeconds (a
+  // server behind its pace comes later and later too, until it catches up): the measure goes on
+  // from the recent one, or from the one of the slower pace.
   static constexpr double kRecentSeconds = 1.0;
   static constexpr double kRateChanges = 0.02;
   // Frame periods earlier than the rate in use allows that tell a faster stream.
   static constexpr double kEarlyPeriods = 3.0;
+  static constexpr double kSlowerSeconds = 1.5;
   void Reset();
   void Frame(double arrivalSeconds, int64_t serverFrame);
   // The frames before no longer tell the stream's pace (the server skipped a stretch to catch up:
@@ -68,7 +74,7 @@ class StreamRateEstimate {
   // rate.
   double RateSince() const { return rateSince_; }
   // The points the measures keep (their lower hulls).
-  size_t PointsKept() const { return measure_.hull.size() + recent_.hull.size(); }
+  size_t PointsKept() const { return measure_.hull.size() + recent_.hull.size() + slower_.hull.size(); }
 
  private:
   // The points (n, t) of a stretch of frames, counted from its first frame.
@@ -88,7 +94,8 @@ class StreamRateEstimate {
   bool ignoreNumbers_ = false;
   int64_t lastSeenNumber_ = -1;
   int32_t repeats_ = 0;
-  Measure measure_, recent_;
+  // The frames since the recent ones first kept a pace slower than the rate in use (none: empty).
+  Measure measure_, recent_, slower_;
   // The rate in use (0: none): the measure's where the recent frames keep it too, standing while
   // they do not (a measure started anew, frames held back), else the recent frames' where the
   // stream's rate changed. The frames counted (the numbers of frames without one), and a point
@@ -539,11 +546,11 @@ inline constexpr const char* kNotFiniteText =
     "Warning! The streaming server sent a marker position that is no finite number (nan or inf): the marker is "
     "missing in that frame, as in every such frame, and counted.";
 // Frames lost: how many, between which times of the stream (or at which), after which frame (""
-// or ", after frame N", ", the first after frame N"), how many in all, and the room that was full
-// (kFrameSocketRoomText, or kFrameQueueRoomText with its size in MiB).
+// or ", after frame N", ", the first after frame N"), how many in all, "it" or "them", and the
+// room that was full (kFrameSocketRoomText, or kFrameQueueRoomText with its size in MiB).
 inline constexpr const char* kFramesLostText =
     "Warning! %lld frame%s of the stream %s lost %s%s (%lld in all since the connection): the program did not read "
-    "them before %s was full.";
+    "%s before %s was full.";
 inline constexpr const char* kFrameSocketRoomText = "the frame socket's buffer";
 inline constexpr const char* kFrameQueueRoomText = "its room for frames waiting to be read (a queue of %g MiB beside the frame socket's buffer)";
 // Frames the server numbered that never came: how many, the numbers they lie between, how many

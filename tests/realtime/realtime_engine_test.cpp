@@ -190,7 +190,7 @@ TEST_F(EngineTest, RealTimeRowsKeepAWindowOfFramesAndMissSkippedOnes) {
 }
 
 // The stream's rate changing mid-stream (faster, slower) is taken within two seconds, and the
-// frames after it are spaced at the new rate; a sender that held its frames back and sends them
+// frames after it are spaced at the new rate, the times never going back; a sender that held its frames back and sends them
 // faster than the stream runs until it has caught up, and a sender whose frames come in bursts,
 // leave the rate. Each case: the server's frames numbered on, arriving (in seconds after the
 // connection) when arrival(k) says.
@@ -224,6 +224,7 @@ TEST_F(EngineTest, AChangeOfTheStreamsRateIsTakenWithinSecondsAndTimesTheFramesA
       origin.arrivalSeconds = connected + c.arrival(k);
       transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({Target("M", 1, 0, 0)}), ++number), origin);
       ASSERT_TRUE(engine.StepFrame()) << k;
+      EXPECT_GE(engine.FrameTime(), before) << k;
       if (k == c.changedAt) changedTime = c.arrival(k);
       // The frames after the rate was taken are spaced at it.
       if (c.changedAt >= 0 && k > c.changedAt && engine.cameraFrameRate == static_cast<float>(c.rateAfter)) {
@@ -234,13 +235,19 @@ TEST_F(EngineTest, AChangeOfTheStreamsRateIsTakenWithinSecondsAndTimesTheFramesA
     }
     if (c.changedAt >= 0) {
       ASSERT_GE(taken, 0) << "the new rate was never taken";
-      for (int k = taken + 1; k < taken + 50; ++k) {
+      // Spaced at it once the times meet the count again (the frames timed at the slower rate
+      // before a faster one was taken ran ahead: the times go on at half the pace, never back).
+      int spaced = 0, k = taken + 1;
+      for (; k < taken + 2000 && spaced < 50; ++k) {
         origin.arrivalSeconds = connected + c.arrival(k);
         transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({Target("M", 1, 0, 0)}), ++number), origin);
         ASSERT_TRUE(engine.StepFrame()) << k;
-        EXPECT_NEAR(engine.FrameTime() - before, 1.0 / c.rateAfter, 1e-9) << k;
+        EXPECT_GE(engine.FrameTime(), before) << k;
+        spaced = std::fabs(engine.FrameTime() - before - 1.0 / c.rateAfter) < 1e-9 ? spaced + 1 : 0;
         before = engine.FrameTime();
       }
+      EXPECT_EQ(spaced, 50) << "the times never met the count again";
+      EXPECT_LE(c.arrival(k) - changedTime, 6.0) << "the times met the count again late";
     }
     EXPECT_EQ(engine.cameraFrameRate, static_cast<float>(c.rateAfter));
     EXPECT_NEAR(client.StreamFrameRate(), c.rateAfter, 1e-9);
@@ -249,6 +256,63 @@ TEST_F(EngineTest, AChangeOfTheStreamsRateIsTakenWithinSecondsAndTimesTheFramesA
       return line.find("camera frame rate") != std::string::npos;
     });
     EXPECT_EQ(warned, c.changedAt >= 0 ? 1 : 0);
+    client.Disconnect();
+  }
+}
+
+// A day and more into a stream at 9,000 frames a second (the stream's rates go up to 10,000): the
+// server's numbers past a day's frames, or its 32-bit counter (signed or not) wrapping, arriving
+// a day or days after the connection. The rate is the stream's, every frame's time is the one its
+// number gives, and the engine's frame numbers and its live ones go on by one each frame.
+TEST_F(EngineTest, ADayIntoAStreamAtItsHighestRatesKeepsItsTimesNumbersAndRate) {
+  constexpr double kRate = 9000.0;
+  constexpr int kFrames = 13500;
+  const struct {
+    const char* name;
+    int64_t first;  // the server's number of the first frame here
+    bool signed32;  // the counter written as a signed 32-bit number
+  } cases[] = {
+      {"a day of frames", 86400 * 9000 + 1, false},
+      {"a signed 32-bit counter past 2^31 - 1", (int64_t{1} << 31) - 4000, true},
+      {"a 32-bit counter past 2^32 - 1", (int64_t{1} << 32) - 4000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.Reset();
+    engine.reportedLines.clear();
+    engine.cameraFrameRate = static_cast<float>(kRate);
+    Connect();
+    const double connected = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // (the frames arrive as the server's numbers say, a day's numbers a day after the connection,
+    // late by up to 0.1 ms)
+    const double since = static_cast<double>(c.first) / kRate;
+    DatagramOrigin origin;
+    double firstTime = -1.0, before = -1.0;
+    int64_t frameBefore = -1, offTime = 0, offNumber = 0, offLive = 0;
+    for (int k = 0; k < kFrames; ++k) {
+      origin.arrivalSeconds = connected + since + k / kRate + 0.00005 * ((k * 7) % 3);
+      int64_t number = (c.first + k) % (int64_t{1} << 32);
+      if (c.signed32 && number >= (int64_t{1} << 31)) number -= int64_t{1} << 32;
+      transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({Target("M", 1, 0, 0)}), number), origin);
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      if (k == 0) firstTime = engine.FrameTime();
+      if (std::fabs(engine.FrameTime() - firstTime - k / kRate) > 1e-9) ++offTime;
+      if (k > 0 && engine.frameNumber != frameBefore + 1) ++offNumber;
+      if (k > 0 && engine.RecentFrameNumbers()[4] != engine.RecentFrameNumbers()[3] + 1) ++offLive;
+      EXPECT_GE(engine.FrameTime(), before);
+      before = engine.FrameTime();
+      frameBefore = engine.frameNumber;
+    }
+    EXPECT_NEAR(firstTime, since, 0.01);  // (the test reads the time just after the connection)
+    EXPECT_EQ(offTime, 0);
+    EXPECT_EQ(offNumber, 0);
+    EXPECT_EQ(offLive, 0);
+    EXPECT_EQ(client.StreamFrameRate(), kRate);
+    EXPECT_EQ(engine.cameraFrameRate, static_cast<float>(kRate));
+    EXPECT_EQ(client.FramesOutOfSequence() + client.FramesMissing() + client.DatagramsRefused(), 0) << client.CountsText();
+    EXPECT_EQ(std::count_if(engine.reportedLines.begin(), engine.reportedLines.end(),
+                            [](const std::string& line) { return line.find("Warning!") != std::string::npos; }),
+              0);
     client.Disconnect();
   }
 }

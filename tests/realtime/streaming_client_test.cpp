@@ -3,6 +3,7 @@
 // notification, the next Connect working).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -290,7 +291,8 @@ TEST(StreamRateEstimate, FitsTheServersNumbersOverTheArrivalTimes) {
     }
     EXPECT_NEAR(estimate.Rate(), c.expected, 1e-9) << c.name;
   }
-  // Numbers that go back (a server started again) and a second without frames start it anew.
+  // Numbers that go back (a server started again) start it anew; after a second without frames
+  // the rate stands (the frames after it come late).
   StreamRateEstimate estimate;
   for (int k = 0; k < 200; ++k) estimate.Frame(k / 100.0, k);
   EXPECT_EQ(estimate.Rate(), 100.0);
@@ -299,7 +301,108 @@ TEST(StreamRateEstimate, FitsTheServersNumbersOverTheArrivalTimes) {
   for (int k = 1; k < 100; ++k) estimate.Frame(2.0 + k / 50.0, 3 + k);
   EXPECT_EQ(estimate.Rate(), 50.0);
   estimate.Frame(10.0, 500);
-  EXPECT_EQ(estimate.Rate(), 0.0);
+  EXPECT_EQ(estimate.Rate(), 50.0);
+}
+
+// Frames the frame socket had no room for, as the system counts them, are said with how many,
+// when and after which frame, in the number's singular or plural.
+TEST_F(StreamingClientTest, FramesLostAreSaidForOneAndForMany) {
+  double now = 1.0;
+  client.clock = [&now] { return now; };
+  Connect();
+  transport.DeliverMessage(ConnectElement("12100"));
+  const struct {
+    int64_t number;
+    int64_t drops;  // the socket's count when the frame came
+    double seconds;
+    const char* said;  // "" for nothing said
+  } frames[] = {
+      {1, 0, 1.0, ""},
+      {3, 1, 1.01,
+       "Warning! 1 frame of the stream was lost at 1.01 s of the stream, after frame 1 (1 in all since the connection): "
+       "the program did not read it before the frame socket's buffer was full."},
+      {7, 4, 2.5,
+       "Warning! 3 frames of the stream were lost at 2.50 s of the stream, the first after frame 3 (4 in all since the "
+       "connection): the program did not read them before the frame socket's buffer was full."},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.number);
+    client.notifications.clear();
+    now = f.seconds;
+    DatagramOrigin origin;
+    origin.socketDrops = f.drops;
+    transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({testing::Target("M", 1, 0, 0)}), f.number), origin);
+    std::vector<std::string> said;
+    if (*f.said != '\0') said.push_back(f.said);
+    EXPECT_EQ(client.notifications, said);
+    std::vector<TargetDataV2> records;
+    EXPECT_TRUE(client.ParseLabFrame(records));
+  }
+  EXPECT_EQ(client.FramesLost(), 4);
+  client.clock = nullptr;
+}
+
+// A server that falls behind its pace for a while (it stalls, or sends slower) and catches up
+// again, at once or gradually, or stays behind, is no slower stream: the rate stays the stream's.
+// A stream whose rate does change is taken at its new rate within a few seconds, from about where
+// it changed.
+TEST(StreamRateEstimate, AServerThatFallsBehindAndCatchesUpLeavesTheRate) {
+  constexpr double kRate = 400.0;
+  // How late the frame due at t (seconds) is sent: a stall of d seconds at a, caught up at speed
+  // times the pace; a lag that grows to most over up seconds from a and goes back over down.
+  const auto stall = [](double a, double d, double speed) {
+    return [=](double t) { return t < a ? 0.0 : std::max(0.0, a + d + (t - a) / speed - t); };
+  };
+  const auto lag = [](double a, double up, double most, double down) {
+    return [=](double t) {
+      if (t < a) return 0.0;
+      if (t < a + up) return most * (t - a) / up;
+      return down > 0.0 ? std::max(0.0, most - most * (t - a - up) / down) : most;
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<double(double)> late;
+  } cases[] = {
+      {"a stall of a second, caught up at 1.5 times the pace", stall(2.0, 1.0, 1.5)},
+      {"a stall of 1.2 s, all it held sent at once", stall(2.0, 1.2, 1e6)},
+      {"a stall of 0.6 s, caught up at 1.2 times the pace", stall(2.0, 0.6, 1.2)},
+      {"640 ms behind over 0.8 s, caught up over a second", lag(0.8, 0.8, 0.64, 1.0)},
+      {"640 ms behind over 1.2 s, caught up over 0.5 s", lag(1.5, 1.2, 0.64, 0.5)},
+      {"300 ms behind over a second, and staying behind", lag(1.0, 1.0, 0.3, 0.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamRateEstimate estimate;
+    int64_t offRate = 0;
+    for (int64_t k = 0; k < static_cast<int64_t>(12 * kRate); ++k) {
+      const double t = static_cast<double>(k) / kRate;
+      estimate.Frame(t + c.late(t), k + 1);
+      if (t >= 0.75 && estimate.Rate() != kRate) ++offRate;
+    }
+    EXPECT_EQ(offRate, 0) << "at the end: " << estimate.Rate();
+  }
+  // A stream that goes from 400 frames a second to 200 (at frame 801), or to 300, and one that
+  // stalls a second and comes back at 200.
+  const struct {
+    const char* name;
+    double after;
+    double stalled;
+  } changes[] = {{"to 200", 200.0, 0.0}, {"to 300", 300.0, 0.0}, {"to 200 after a stall", 200.0, 1.0}};
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    StreamRateEstimate estimate;
+    double takenAt = -1.0;
+    for (int64_t k = 0; k < 4000; ++k) {
+      const double t = k < 800 ? static_cast<double>(k) / kRate : 2.0 + c.stalled + static_cast<double>(k - 800) / c.after;
+      estimate.Frame(t, k + 1);
+      if (takenAt < 0.0 && estimate.Rate() == c.after) takenAt = t;
+    }
+    EXPECT_EQ(estimate.Rate(), c.after);
+    ASSERT_GE(takenAt, 0.0);
+    EXPECT_LT(takenAt - 2.0 - c.stalled, 4.0);
+    EXPECT_NEAR(estimate.RateSince(), 801.0, 10.0);
+  }
 }
 
 // Ten minutes of a 1,000 frames/s stream whose period lengthens a little all the while (a server's

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -212,6 +211,11 @@ TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
     ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
     ASSERT_EQ(times.size(), c.frames);
     EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(c.after));
+    // No frame before the one before: a faster rate taken when the frames since the change were
+    // timed at the slower one does not take the times back (they go on at half the pace until
+    // they meet the stream's again).
+    for (size_t k = 1; k < times.size(); ++k)
+      ASSERT_GE(times[k].second, times[k - 1].second) << "frame " << times[k].first << " at " << times[k].second << " s after frame " << times[k - 1].first << " at " << times[k - 1].second << " s";
     // The last second's frames, against the server's times from the first frame: on the frames of
     // the rate after (within half of one), where the change lies told by the frames' arrival (on a
     // busy machine within 20 ms; the frames between the change and its detection timed at the rate
@@ -292,23 +296,19 @@ TEST(BusyStream, FramesBehindASlowPipelineWaitOrAreCountedAndSaid) {
     ASSERT_TRUE(stream.Connect());
     stream.Replay([&](size_t k) { return datagrams[k]; }, kFrames, kRate, static_cast<int64_t>(kFrames));
     stream.End();
-    // A server that fell behind its pace for a while is taken for a slower stream (its frames come
-    // later and later), which moves the times: then they say nothing of the queue.
+    // (a server that fell behind its pace for a while and caught up is no slower stream)
     const double behind = stream.server.MostBehindSeconds();
     const kw::workspace::LiveLockGuard live;
     const int64_t lost = stream.client.FramesLost();
     EXPECT_EQ(static_cast<int64_t>(times.size()) + lost, static_cast<int64_t>(stream.server.DatagramsSent()));
     ASSERT_FALSE(times.empty());
     // In their order, each once, at the times their numbers give.
-    const bool timed = behind < 0.05;
-    if (!timed) std::printf("the server fell behind by %.0f ms: the frames' times are not checked\n", behind * 1e3);
     int64_t firstGapAfter = -1;
     for (size_t k = 1; k < times.size(); ++k) {
       ASSERT_GT(times[k].first, times[k - 1].first) << "frame " << k;
       if (firstGapAfter < 0 && times[k].first != times[k - 1].first + 1) firstGapAfter = times[k - 1].first;
-      if (timed)
-        EXPECT_NEAR(times[k].second - times[0].second, static_cast<double>(times[k].first - times[0].first) / kRate, 1e-9)
-            << "frame " << times[k].first;
+      EXPECT_NEAR(times[k].second - times[0].second, static_cast<double>(times[k].first - times[0].first) / kRate, 1e-9)
+          << "frame " << times[k].first << " (the server fell behind by " << behind * 1e3 << " ms at most)";
     }
     if (!c.loses) {
       EXPECT_EQ(lost, 0) << stream.client.CountsText();
@@ -494,6 +494,52 @@ TEST(BusyStream, TheFrameNumberGoesOnPastThirteenDays) {
     if (numbers[k] <= numbers[k - 1]) notOn.push_back(k);
   EXPECT_EQ(notOn, std::vector<size_t>{});
   EXPECT_EQ(numbers.back() - numbers.front(), static_cast<int64_t>(kFrames) - 1);
+}
+
+// A server that falls behind its pace at 400 frames a second (it stalls a second, or sends slower
+// until it is 640 ms behind) and catches up gradually: it is no slower or faster stream. Every
+// frame's time is the one its number gives at the stream's rate, after the time of the frame
+// before, and the camera frame rate stays the stream's.
+TEST(BusyStream, AServerThatFallsBehindAndCatchesUpKeepsTheFramesTimes) {
+  constexpr double kRate = 400.0;
+  struct Case {
+    const char* name;
+    double seconds;
+    std::function<double(double)> late;  // how late the frame due at t is sent
+  };
+  const Case cases[] = {
+      // (sent again at twice the pace from 2 s, caught up at 3 s)
+      {"a stall of a second at 1 s", 4.0, [](double t) { return t < 1.0 ? 0.0 : std::max(0.0, 2.0 + (t - 1.0) / 2.0 - t); }},
+      {"640 ms behind over 0.8 s, caught up over a second", 3.0,
+       [](double t) { return t < 0.8 ? 0.0 : t < 1.6 ? 0.8 * (t - 0.8) : std::max(0.0, 0.64 * (2.6 - t)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t frames = static_cast<size_t>(c.seconds * kRate);
+    LiveStream stream(kRate);
+    std::vector<std::pair<int64_t, double>> times;  // each frame applied: its number and time
+    stream.onFrame = [&] { times.emplace_back(stream.client.TakenFrameNumber(), stream.engine.FrameTime()); };
+    ASSERT_TRUE(stream.Connect());
+    stream.ReplayAt([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, frames,
+                    [&c](size_t k) { return static_cast<double>(k) / kRate + c.late(static_cast<double>(k) / kRate); },
+                    static_cast<int64_t>(frames));
+    stream.End();
+    const kw::workspace::LiveLockGuard live;
+    ASSERT_GT(times.size(), frames / 2);
+    EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(kRate));
+    EXPECT_FALSE(stream.Said("camera frame rate"));
+    double worst = 0.0;
+    int64_t worstFrame = 0, back = 0;
+    for (size_t k = 1; k < times.size(); ++k) {
+      if (times[k].second <= times[k - 1].second) ++back;
+      const double error =
+          (times[k].second - times[0].second) - static_cast<double>(times[k].first - times[0].first) / kRate;
+      if (std::fabs(error) > std::fabs(worst)) worst = error, worstFrame = times[k].first;
+    }
+    EXPECT_EQ(back, 0) << "frames timed no later than the frame before";
+    EXPECT_LE(std::fabs(worst), 0.5 / kRate) << "frame " << worstFrame << " is off by " << worst * 1e3 << " ms (the server fell behind by "
+                                            << stream.server.MostBehindSeconds() * 1e3 << " ms more than it was told)";
+  }
 }
 
 }  // namespace
