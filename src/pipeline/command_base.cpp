@@ -116,11 +116,13 @@ bool CCommandBase::ExecuteWithinMemory(CProcessingLog& log, bool haltOnError) {
 
 std::vector<std::string> ResultNameParameters(const CCommandBase& command) {
   std::vector<std::string> names;
+  // The names a model definition gives are those of model parts, refused by the model's own rules.
+  if (command.GetCategory() == "Model Building") return names;
   const bool creation = command.GetCategory() == "Event Creation";
   for (const CCommandParameter& p : command.Parameters) {
     if (p.IsOptional || p.TypeCode != PARAM_TEXT || p.Names.empty()) continue;
     bool result = creation && EqualsNoCase(p.CanonicalName(), "EVENT_NAME");
-    for (const char* word : kResultNameWords) result = result || p.HasName(word);
+    for (const char* word : kResultNameWords) result = result || EqualsNoCase(p.CanonicalName(), word);
     if (result) names.push_back(p.CanonicalName());
   }
   return names;

@@ -64,8 +64,11 @@ TEST_F(BatchResultNamesTest, ABlankResultNameIsRefusedByEveryCommandThatMakesOne
   for (const char* member : {"Metric_Time_Between_Events", "Metric_Mean", "Evaluate_Expression", "Event_Explicit",
                              "Event_Copy", "Rename_Folder", "Metric_From_C3D_Parameter"})
     EXPECT_EQ(commands.count(member), 1u) << member << " is not of the class";
-  // An optional name keeps the name the command derives (a suffix to its signals' names).
-  EXPECT_EQ(commands.count("Metric_Compute_DFT_Coefficients"), 0u);
+  // An optional name keeps the name the command derives (a suffix to its signals' names); the
+  // metrics a removal names are what it reads; a model definition names model parts.
+  for (const char* other : {"Metric_Compute_DFT_Coefficients", "Remove_Metrics_By_Threshold", "Get_Vicon_Model_Metric",
+                            "Set_Model_Metric"})
+    EXPECT_EQ(commands.count(other), 0u) << other;
 
   // Every member at once, the name blank and then only spaces: a line for each, none run.
   for (const char* blank : {"", "   "}) {
