@@ -78,8 +78,10 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   for (const std::string& line : UnusedParameterLines(text)) log.AddString("\t" + line, LOG_WARNING);
   // A failure's reason is what the command said, not the lines above of its parameters.
   const size_t reasons = log.entries.size();
-  // Every number parameter is read by its rule before anything is done.
-  const bool fits = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
+  // Every number parameter is read by its rule, and every name of a result must be given, before
+  // anything is done.
+  const bool numbers = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
+  const bool fits = ResultNamesGiven(*this, log) && numbers;
   // A name of its lists a file lacks is said; with none found the command did nothing.
   const kw::pipeline::NamedSignalLookups lookups;
   const bool ok = fits && ExecuteWithinMemory(log, haltOnError);
@@ -109,6 +111,36 @@ bool CCommandBase::ExecuteWithinMemory(CProcessingLog& log, bool haltOnError) {
   const std::exception_ptr error = kw::core::RunCatchingAll([&] { ok = Execute(log, haltOnError); });
   if (!error) return ok && !ParametersRefused;
   (void)kw::core::RunCatchingAll([&] { log.AddString("\t" + kw::core::ActionStoppedText(ScriptName(), error), LOG_ERROR); });
+  return false;
+}
+
+std::vector<std::string> ResultNameParameters(const CCommandBase& command) {
+  std::vector<std::string> names;
+  // The names a model definition gives are those of model parts, refused by the model's own rules.
+  if (command.GetCategory() == "Model Building") return names;
+  const bool creation = command.GetCategory() == "Event Creation";
+  for (const CCommandParameter& p : command.Parameters) {
+    if (p.IsOptional || p.TypeCode != PARAM_TEXT || p.Names.empty()) continue;
+    bool result = creation && EqualsNoCase(p.CanonicalName(), "EVENT_NAME");
+    for (const char* word : kResultNameWords) result = result || EqualsNoCase(p.CanonicalName(), word);
+    if (result) names.push_back(p.CanonicalName());
+  }
+  return names;
+}
+
+bool ResultNamesGiven(CCommandBase& command, CProcessingLog& log) {
+  const CCommandParameter* suffix = command.Find("APPLY_AS_SUFFIX_TO_SIGNAL_NAME");
+  if (suffix != nullptr && kw::pipeline::IsTrueText(Trimmed(suffix->Value))) return true;
+  std::vector<std::string> blank;
+  for (const std::string& name : ResultNameParameters(command))
+    if (Trimmed(command.GetValue(name)).empty()) blank.push_back(name);
+  if (blank.empty()) return true;
+  // The command's own check says first what it finds wrong with the parameters.
+  (void)command.CheckParameters(command, log);
+  for (const std::string& name : blank)
+    log.AddString("\tError! " + command.ScriptName() + ": " + name +
+                      " is blank; it names what the command makes, so nothing was made.",
+                  LOG_ERROR);
   return false;
 }
 

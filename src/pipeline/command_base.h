@@ -101,6 +101,23 @@ void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProper
 // The same as a result: true when every required parameter is specified.
 bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& properties, const CCommandBase& command);
 
+// The parameters that name what a command makes (a metric, signal, event label or folder): those
+// of kResultNameWords, and EVENT_NAME of an "Event Creation" command, when required (none of a
+// "Model Building" command: those name model parts, which the model's rules check). A required one
+// left blank or only white space would make a result with no name: Run refuses the command before
+// it runs, with an "Error!" naming the command and the parameter (ResultNamesGiven). An optional
+// one keeps its default or the name the command derives (a suffix, the source's name).
+inline constexpr const char* kResultNameWords[] = {"RESULT_METRIC_NAME", "METRIC_NAME",       "RESULT_NAME",
+                                                   "RESULT_NAMES",       "RESULT_EVENT_NAME", "NEW_EVENT_NAME",
+                                                   "NEW_FOLDER_NAME"};
+// The names of the command's parameters that name its results, as above, by their canonical names
+// (an alias such as Remove_Metrics_By_Threshold's METRIC_NAME names what the command reads).
+std::vector<std::string> ResultNameParameters(const CCommandBase& command);
+// False, with "\tError! <Script_Name>: <PARAMETER> is blank; ..." for each such parameter left blank.
+// The command's own check runs first, for its lines. A command whose metric names are suffixes to
+// its signals' names (APPLY_AS_SUFFIX_TO_SIGNAL_NAME true) names its results by the signals.
+bool ResultNamesGiven(CCommandBase& command, CProcessingLog& log);
+
 // A command whose check refuses, or whose Execute fails, always leaves at least one "Error!" line
 // in the log (the line the log counts and halt-on-error stops on). The usual first line of Execute is
 //   if (!ParametersAccepted(*this, log)) return true;

@@ -149,6 +149,15 @@ bool CCommandModelHybridDigitizingWand::CheckParameters(CCommandProperties& /*pr
 }
 
 bool CCommandModelHybridDigitizingWand::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // Every run replaces the whole wand: a text that writes neither of its orientation markers (not
+  // even empty, as a template of a model without a wand does) gives no wand and would erase it.
+  std::vector<std::string> missing;
+  for (const char* name : {"WAND_ORIENTATION_MARKER1", "WAND_ORIENTATION_MARKER2"})
+    if (!kw::pipeline::ParameterGiven(*this, name) && !kw::pipeline::WrittenEmpty(*this, name)) missing.push_back(name);
+  if (!missing.empty())
+    return CommandFailed(log, *this,
+                         JoinList(missing, " and ") + (missing.size() == 1 ? " is" : " are") +
+                             " not given; the model's digitizing wand is unchanged.");
   LinkModel_Hybrid* model =
       DefinitionModel(GetValue("LINK_MODEL_NAME"), "Error! - A model must be specified or active to add/modify a DigitizingWand!",
                       "Error! - A model must be specified or active to add/modify a segment!", log);

@@ -1,0 +1,163 @@
+// Names of what a command makes, through batch runs: every command of the catalogue with a
+// required parameter naming its result (a metric, signal, event label or folder) refuses that name
+// blank or only spaces, with an "Error!" naming the command and the parameter; the run ends with 1
+// and the saved workspace holds no row without a name. A bare digitizing-wand statement leaves the
+// model's wand as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/program_commands.h"
+#include "batch_fixture.h"
+#include "core/record_io.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_base.h"
+#include "pipeline/command_catalogue.h"
+#include "platform/archive.h"
+#include "workspace/document/workspace_library.h"
+
+namespace batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchResultNamesTest : public BatchTest {
+ protected:
+  fs::path Folder() const { return fs::path(settings.folder.path()); }
+  // The signals the index beside a saved workspace lists, read as the library reads it.
+  std::vector<IndexedSignal> SavedSignals(const fs::path& workspace) const {
+    const std::string bytes = ReadAll(workspace.string() + ".kwx");
+    CMemFile file(bytes.data(), bytes.size());
+    CKWO_Index_Doc document;
+    CArchive ar(&file, CArchive::load, &document);
+    EXPECT_TRUE(document.SerializeVersion(document.m_FileVersion, ar)) << workspace;
+    WorkspaceIndex index;
+    index.version = document.m_FileVersion;
+    ArchiveRecordIo io(ar);
+    SerializeIndexRecords(io, index);
+    return index.signals;
+  }
+};
+
+// The walk's right heel strikes, the events the metrics below measure between.
+const std::string kStrikes =
+    "Event_Explicit\n/EVENT_NAME=RHS\n/FRAME=60\n;\nEvent_Explicit\n/EVENT_NAME=RHS\n/FRAME=170\n;\n";
+
+TEST_F(BatchResultNamesTest, ABlankResultNameIsRefusedByEveryCommandThatMakesOne) {
+  if (!fs::exists(Walking())) GTEST_SKIP() << "no sample trial " << Walking();
+  fs::copy_file(Walking(), Folder() / "walk.c3d");
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  // (command, parameter) of every result name the catalogue's commands require.
+  std::vector<std::pair<std::string, std::string>> named;
+  std::set<std::string> commands;
+  for (const auto& prototype : catalogue.Prototypes)
+    for (const std::string& parameter : ResultNameParameters(*prototype)) {
+      named.emplace_back(prototype->ScriptName(), parameter);
+      commands.insert(prototype->ScriptName());
+    }
+  for (const char* member : {"Metric_Time_Between_Events", "Metric_Mean", "Evaluate_Expression", "Event_Explicit",
+                             "Event_Copy", "Rename_Folder", "Metric_From_C3D_Parameter"})
+    EXPECT_EQ(commands.count(member), 1u) << member << " is not of the class";
+  // An optional name keeps the name the command derives (a suffix to its signals' names); the
+  // metrics a removal names are what it reads; a model definition names model parts.
+  for (const char* other : {"Metric_Compute_DFT_Coefficients", "Remove_Metrics_By_Threshold", "Get_Vicon_Model_Metric",
+                            "Set_Model_Metric"})
+    EXPECT_EQ(commands.count(other), 0u) << other;
+
+  // Every member at once, the name blank and then only spaces: a line for each, none run.
+  for (const char* blank : {"", "   "}) {
+    std::string script;
+    for (const auto& [command, parameter] : named) script += command + "\n/" + parameter + "=" + blank + "\n;\n";
+    const std::string log = RunScript("walk.c3d", script, 1);
+    for (const auto& [command, parameter] : named)
+      EXPECT_NE(log.find("Error! " + command + ": " + parameter + " is blank; it names what the command makes"),
+                std::string::npos)
+          << command << " /" << parameter << "=\"" << blank << "\"";
+  }
+
+  // Commands that, given the rest, make their result: with a name it is saved; blank, the run
+  // fails and the saved workspace has no row without a name.
+  struct Making {
+    const char* command;
+    const char* name;   // the parameter naming the result
+    std::string rest;   // what the command needs besides
+  };
+  const Making makings[] = {
+      {"Metric_Time_Between_Events", "RESULT_METRIC_NAME", "/EVENT_SEQUENCE=RHS+RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n"},
+      {"Metric_Frames_Between_Events", "METRIC_NAME", "/EVENT_SEQUENCE=RHS+RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n"},
+      {"Evaluate_Expression", "RESULT_NAME", "/EXPRESSION=TARGET::ORIGINAL::R_HEEL\n"},
+      {"Event_Explicit", "EVENT_NAME", "/FRAME=90\n"},
+  };
+  for (const Making& making : makings) {
+    for (const char* given : {"NAMED", "", "  "}) {
+      SCOPED_TRACE(std::string(making.command) + " /" + making.name + "=\"" + given + "\"");
+      const fs::path workspace = Folder() / "saved.kwo";
+      fs::remove(workspace);
+      const bool blank = std::string(given) != "NAMED";
+      const std::string log =
+          RunScript("walk.c3d",
+                    kStrikes + making.command + "\n/" + making.name + "=" + given + "\n" + making.rest +
+                        ";\nFile_Save_As\n/FILE_NAME=" + workspace.string() + "\n;\n",
+                    blank ? 1 : 0);
+      if (blank)
+        EXPECT_NE(log.find("Error! " + std::string(making.command) + ": "), std::string::npos) << log;
+      ASSERT_TRUE(fs::exists(workspace)) << log;
+      bool found = false;
+      for (const IndexedSignal& signal : SavedSignals(workspace)) {
+        EXPECT_FALSE(kw::pipeline::Trimmed(signal.name).empty())
+            << "a row of type " << signal.type << " in " << signal.folder << " without a name";
+        found = found || signal.name == "NAMED";
+      }
+      EXPECT_EQ(found, !blank);
+    }
+  }
+}
+
+TEST_F(BatchResultNamesTest, ABareDigitizingWandLeavesTheModelsWandAsItWas) {
+  const std::string model = "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() +
+                            "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + std::string(KESTROVA_SAMPLES) +
+                            "/lower_body.mdh\n;\n";
+  const std::string wand =
+      "HYBRID_DIGITIZING_WAND\n/WAND_ORIENTATION_MARKER1=R_ASIS\n/WAND_ORIENTATION_MARKER2=L_ASIS\n/OFFSET_Z=-0.2\n;\n";
+  const auto saved = [&](const std::string& file) {
+    return "Save_Model_Template\n/MODEL_TEMPLATE=" + settings.folder.File(file) + "\n;\n";
+  };
+  // The wand statement of a saved template.
+  const auto wandOf = [&](const std::string& file) {
+    const std::string text = ReadAll(settings.folder.File(file));
+    const size_t at = text.find("HYBRID_DIGITIZING_WAND\n");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find(";\n", at) - at);
+  };
+  // Nothing written, or only one orientation marker: refused, the wand kept.
+  for (const std::string& bare : {std::string("HYBRID_DIGITIZING_WAND\n;\n"),
+                                  std::string("HYBRID_DIGITIZING_WAND\n/OFFSET_Z=0.1\n;\n"),
+                                  std::string("HYBRID_DIGITIZING_WAND\n/WAND_ORIENTATION_MARKER1=R_ASIS\n;\n")}) {
+    SCOPED_TRACE(bare);
+    const std::string log = RunScript("", model + wand + saved("before.mdh") + bare + saved("after.mdh"), 1);
+    EXPECT_NE(log.find("Error! HYBRID_DIGITIZING_WAND: WAND_ORIENTATION_MARKER"), std::string::npos) << log;
+    EXPECT_NE(log.find("not given; the model's digitizing wand is unchanged."), std::string::npos) << log;
+    const std::string before = wandOf("before.mdh");
+    ASSERT_NE(before.find("/WAND_ORIENTATION_MARKER1=R_ASIS\n/WAND_ORIENTATION_MARKER2=L_ASIS\n"), std::string::npos)
+        << before;
+    EXPECT_NE(before.find("\n/OFFSET_Z=-0.2\n"), std::string::npos) << before;
+    EXPECT_EQ(wandOf("after.mdh"), before);
+    EXPECT_EQ(ReadAll(settings.folder.File("after.mdh")).size(), ReadAll(settings.folder.File("before.mdh")).size());
+  }
+  // The statement a template writes for a model without a wand (both markers written empty) still
+  // sets it: the shipped template itself holds one.
+  const std::string log = RunScript(
+      "", model + wand + "HYBRID_DIGITIZING_WAND\n/WAND_ORIENTATION_MARKER1=\n/WAND_ORIENTATION_MARKER2=\n;\n" +
+              saved("cleared.mdh"),
+      0);
+  EXPECT_NE(wandOf("cleared.mdh").find("/WAND_ORIENTATION_MARKER1=\n/WAND_ORIENTATION_MARKER2=\n"), std::string::npos)
+      << log;
+}
+
+}  // namespace
+}  // namespace batch
