@@ -97,8 +97,9 @@ TEST(StreamPipelineParameters, AParameterTheCommandDoesNotTakeIsSaidOnceAStreamN
   engine.SetFrameAppliedHandler(nullptr);
 }
 
-// A number the command's rule refuses leaves its live form undone at every frame: the first pass
-// of the stream says so, naming the command, and the passes after it say nothing more.
+// A number the command's rule refuses, or a blank name of what it makes, leaves its live form undone
+// at every frame: the first pass of the stream says so, naming the command, and the passes after it
+// say nothing more.
 TEST(StreamPipelineParameters, ANumberTheRuleRefusesIsSaidOnceNamingTheCommand) {
   kw::commands::AddSignalMathCommandFactories();
   kw::events::AddEventCreationCommandFactories();
@@ -114,7 +115,8 @@ TEST(StreamPipelineParameters, ANumberTheRuleRefusesIsSaidOnceNamingTheCommand) 
   engine.processingPipeline.LoadScriptText(
       "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
       "Event_Threshold\n/RESULT_EVENT_NAME=UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n"
-      "/SELECT_X=TRUE\n/THRESHOLD=5.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=-2\n;\n");
+      "/SELECT_X=TRUE\n/THRESHOLD=5.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=-2\n;\n"
+      "Evaluate_Expression\n/EXPRESSION=1\n/RESULT_NAME= \n;\n");
   LoopbackStreamServer server;
   ASSERT_TRUE(server.Listening());
   engine.Reset();
@@ -131,8 +133,15 @@ TEST(StreamPipelineParameters, ANumberTheRuleRefusesIsSaidOnceNamingTheCommand) 
   client.Disconnect();
   engine.SetFrameAppliedHandler(nullptr);
   EXPECT_EQ(LinesWith(engine.reportedLines, "Error! Event_Threshold: FRAME_WINDOW holds \"-2\", which is below 0"), 1u);
-  EXPECT_EQ(LinesWith(engine.reportedLines, "Error!"), 1u);
+  EXPECT_EQ(LinesWith(engine.reportedLines, "Error! Evaluate_Expression: RESULT_NAME is blank"), 1u);
+  // The command's own check says first what it finds, as in a run of the pipeline.
+  EXPECT_EQ(LinesWith(engine.reportedLines, "Error! Evaluate_Expression: Parameter RESULT_NAME is not specified"), 1u);
+  EXPECT_EQ(LinesWith(engine.reportedLines, "Error!"), 3u) << ::testing::PrintToString(engine.reportedLines);
   EXPECT_NE(engine.Table().FindSignal(kRealTimeFileName, "MX", SignalTypes::DERIVED, true, ""), nullptr);
+  int32_t entry = -1;
+  ASSERT_TRUE(engine.Table().FindFileEntry(kRealTimeFileName, entry));
+  if (const auto* rows = engine.Table().FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::DERIVED))
+    for (const auto& row : *rows) EXPECT_FALSE(row->signalName.empty()) << "a row without a name";
 }
 
 }  // namespace
