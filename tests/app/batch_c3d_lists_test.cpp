@@ -960,3 +960,92 @@ TEST_F(BatchC3DListsTest, AnUnchangedTrialIsExportedWhereItsMissingListsReadTheS
 }  // namespace
 
 }  // namespace batch
+
+namespace batch {
+
+namespace {
+
+// Each command of the program's table that rewrites a C3D trial's groups without adding to it, run
+// on a trial of 3 points and 40 channels whose section has from none to a few hundred bytes free
+// (only where the trial alone exports), the trial exported after it: the export is written and reads
+// back, with the command's change or, when the command said why it could not, as the trial was.
+TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
+  const std::string wide(200, 'W');
+  const fs::path folder = Folder();
+  std::string offsets, scales;
+  for (int c = 0; c < 40; ++c) {
+    offsets += (c ? "+" : "") + std::to_string(c + 1);
+    scales += (c ? "+" : "") + std::string("0.5");
+  }
+  struct Case {
+    std::string command, script;
+    std::string group, list, value;  // a value the export holds when the command is not refused
+  };
+  const Case cases[] = {
+      {"Rename_Signals", "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M1\n/NEW_SIGNAL_NAME=" + wide.substr(0, 40) + "\n", "POINT",
+       "POINT:LABELS", wide.substr(0, 40)},
+      {"Remove_Signals", "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M1\n"},
+      {"Modify_Analog_Parameters", "/ANALOG_OFFSET=" + offsets + "\n", "ANALOG", "ANALOG:OFFSET", "40"},
+      {"Modify_Analog_Parameters", "/ANALOG_SCALE=" + scales + "\n"},
+      {"Modify_C3D_Trial_Parameters", "/NOTES=" + wide + "\n", "TRIAL", "TRIAL:NOTES", wide},
+      {"Modify_C3D_Manufacturer", "/COMPANY=" + wide + "\n", "MANUFACTURER", "MANUFACTURER:COMPANY", wide},
+  };
+  const std::vector<std::string> labels = {"M1", "M2", "M3"};
+  const std::string trialPath = (folder / "full.c3d").string();
+  const std::string exportScript = "Select_Active_File\n/FILE_NAME=" + trialPath + "\n;\nExport_C3DFile\n/OLD_FILE_NAME=" +
+                                   trialPath + "\n/NEW_FILE_NAME=out.c3d\n;\n";
+  const auto trialOf = [&](std::size_t free) {
+    ListTrial trial;
+    trial.points = 3;
+    trial.spread = true;
+    trial.channels = 40;
+    trial.sectionTo = 255 * 512 - free;
+    return trial.Bytes();
+  };
+  std::vector<std::size_t> sizes;  // those at which the trial alone exports
+  for (std::size_t free = 0; free <= 600; free += free < 40 ? 4 : 40) {
+    Write("full.c3d", trialOf(free));
+    fs::remove(folder / "out.c3d");
+    Write("script.kss", exportScript);
+    std::string log;
+    Batch("full.c3d -s script.kss --batch", log);
+    if (fs::exists(folder / "out.c3d")) sizes.push_back(free);
+  }
+  ASSERT_FALSE(sizes.empty()) << "the trial exports at no size";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.script.substr(0, 60));
+    bool listed = false;
+    for (std::size_t i = 0; i < kw::pipeline::kCommandTableSize && !listed; ++i) {
+      const std::string names = kw::pipeline::kCommandTable[i].names;
+      listed = names.substr(0, names.find('|')) == c.command;
+    }
+    ASSERT_TRUE(listed) << c.command << " is not in the program's table";
+    for (const std::size_t free : sizes) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free");
+      Write("full.c3d", trialOf(free));
+      fs::remove(folder / "out.c3d");
+      Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + c.command + "\n" + c.script + ";\n" +
+                              exportScript);
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
+      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      if (!fs::exists(folder / "out.c3d")) {
+        ADD_FAILURE() << "the trial is left unsaveable\n" << tail;
+        continue;
+      }
+      const auto params = DecodedParameters(folder / "out.c3d", "POINT,ANALOG");
+      EXPECT_EQ(Chain(params, "ANALOG:LABELS").size(), 40u) << tail;
+      if (LineHolding(log, {"Error! ", "full.c3d"})) {
+        EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d", "has no room for "})) << tail;
+        EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(labels)) << tail;
+      } else if (!c.list.empty()) {
+        const std::vector<std::string> held = Chain(DecodedParameters(folder / "out.c3d", c.group), c.list);
+        EXPECT_NE(std::find(held.begin(), held.end(), c.value), held.end()) << c.list << "\n" << tail;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace batch
