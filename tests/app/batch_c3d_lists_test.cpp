@@ -965,8 +965,9 @@ namespace batch {
 
 namespace {
 
-// Each command of the program's table that rewrites a C3D trial's groups without adding to it, run
-// on a trial of 3 points and 40 channels whose section has from none to a few hundred bytes free
+// Each command of the program's table that rewrites a C3D trial's groups without adding to it (its
+// names, calibration, records, events, platforms), run on a trial of 3 points and 40 channels whose
+// section has from none to a few hundred bytes free
 // (only where the trial alone exports), the trial exported after it: the export is written and reads
 // back, with the command's change or, when the command said why it could not, as the trial was.
 TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
@@ -989,6 +990,8 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
       {"Modify_Analog_Parameters", "/ANALOG_SCALE=" + scales + "\n"},
       {"Modify_C3D_Trial_Parameters", "/NOTES=" + wide + "\n", "TRIAL", "TRIAL:NOTES", wide},
       {"Modify_C3D_Manufacturer", "/COMPANY=" + wide + "\n", "MANUFACTURER", "MANUFACTURER:COMPANY", wide},
+      {"Event_Explicit", "/EVENT_NAME=" + wide.substr(0, 30) + "\n/FRAME=1\n"},
+      {"Modify_Force_Platform_Parameters", "/FP_USED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n"},
   };
   const std::vector<std::string> labels = {"M1", "M2", "M3"};
   const std::string trialPath = (folder / "full.c3d").string();

@@ -265,6 +265,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // is refused without (RefusesSave) has no room in the section after them, as a save writes it,
   // though it had before; unwritten then says which.
   bool EditTogether(const std::function<void()>& writes, std::string& unwritten);
+  // Runs a rewrite of the file's groups from what the workspace holds (its events, its platforms):
+  // when a save would then be refused for a list it had room for before, the section and the
+  // file's point and channel lists are put back as they were; unwritten says which; false then.
+  bool RewriteTogether(const std::function<void()>& rewrite, std::string& unwritten);
   // Runs renames of the file's points or channels (through the workspace's rows) all or none: when
   // they leave a record or list the section has no room for, undo runs and the section and the
   // labels the file keeps are put back as they were; unwritten says what had no room; false then.

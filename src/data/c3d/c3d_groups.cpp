@@ -534,6 +534,37 @@ bool C3DFile::EditTogether(const std::function<void()>& writes, std::string& unw
   return false;
 }
 
+bool C3DFile::RewriteTogether(const std::function<void()>& rewrite, std::string& unwritten) {
+  unwritten.clear();
+  const SectionState before = SectionNow();
+  const ItemLists lists = ItemListsNow();
+  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  rewrite();
+  // A save probe after the rewrite only: the section as it was is probed when this one refuses.
+  std::vector<RoomlessList> refusals = NewSaveRefusals({});
+  if (refusals.empty()) return true;
+  SectionState after = SectionNow();
+  const ItemLists listsAfter = ItemListsNow();
+  const std::vector<RoomlessList> notesAfter = m_RoomlessLists;
+  RestoreSection(SectionState(before));
+  RestoreItemLists(lists);
+  m_RoomlessLists = notes;
+  std::vector<std::string> roomlessBefore;
+  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
+  std::erase_if(refusals, [&](const RoomlessList& note) {
+    return std::find(roomlessBefore.begin(), roomlessBefore.end(), note.list) != roomlessBefore.end();
+  });
+  if (refusals.empty()) {
+    RestoreSection(std::move(after));
+    RestoreItemLists(listsAfter);
+    m_RoomlessLists = notesAfter;
+    return true;
+  }
+  for (const RoomlessList& note : refusals)
+    unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note) + " beside it, as a save writes the file";
+  return false;
+}
+
 bool C3DFile::RefusesSave(const RoomlessList& note) {
   // A channel without its scale or offset is read with another's (or none): its values change,
   // unless each it lacks is the one a reader takes without it.
