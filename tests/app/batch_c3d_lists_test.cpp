@@ -462,25 +462,24 @@ TEST_F(BatchC3DListsTest, ARewriteInPlaceSaysWhatTheSectionHadNoRoomFor) {
   }
 }
 
-// A record written alone into a section all but full (300 points of labels 255 wide, then subjects'
-// names as wide, as many as leave from 0 to a few hundred bytes free): the manufacturer's company
-// comes back in the file rewritten, or the error line says the file is left without it.
+// A record written alone into a section all but full (300 points of labels 255 wide, then a filler
+// as long as leaves from a few hundred bytes free to none): the manufacturer's company comes back in
+// the file rewritten, or the error line says the file is left without it (no room for the company,
+// or none for a list a save needs beside it).
 TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
-  ListTrial trial;
-  trial.points = 300;
-  trial.widePrefix = "M";
-  trial.wideAt = 0;
-  trial.wideWidth = 255;
   const std::string company(200, 'c');
   int unwritten = 0;
-  for (int count = 150; count <= 230; count += 2) {
-    SCOPED_TRACE(std::to_string(count) + " names");
+  for (int free = 400; free >= 0; free -= 8) {
+    SCOPED_TRACE(std::to_string(free) + " bytes free");
+    ListTrial trial;
+    trial.points = 300;
+    trial.widePrefix = "M";
+    trial.wideAt = 0;
+    trial.wideWidth = 255;
+    trial.sectionTo = 255 * 512 - static_cast<std::size_t>(free);
     const std::string path = Write("full.c3d", trial.Bytes());
-    std::string names;
-    for (int i = 0; i < count; ++i) names += (i ? "+" : "") + std::string(254, 's') + static_cast<char>('a' + i % 26);
-    Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=" +
-                            std::to_string(count) + "\n/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names +
-                            "\n;\nModify_C3D_Manufacturer\n/COMPANY=" + company + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Manufacturer\n/COMPANY=" + company +
+                            "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
     std::string log;
     Batch("full.c3d -s script.kss --batch", log);
     const auto params = DecodedParameters(path, "MANUFACTURER");
@@ -488,11 +487,14 @@ TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
     if (it != params.end() && it->second == std::vector<std::string>{company}) continue;
     ++unwritten;
     EXPECT_EQ(params.count("MANUFACTURER:COMPANY"), 0u);
-    EXPECT_TRUE(LineHolding(log, {"Error! Modify_C3D_Manufacturer: ", " is left unchanged: a C3D parameter section of at "
-                                  "most 255 blocks has no room for MANUFACTURER:COMPANY."}))
+    const std::string said = "Error! Modify_C3D_Manufacturer: ";
+    EXPECT_TRUE(LineHolding(log, {said, " is left unchanged: a C3D parameter section of at most 255 blocks has no room for "
+                                        "MANUFACTURER:COMPANY."}) ||
+                LineHolding(log, {said, " is left unchanged: a C3D parameter section of at most 255 blocks has no room for ",
+                                  " beside it, as a save writes the file."}))
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   }
-  EXPECT_GT(unwritten, 0) << "no count left the section without room for the company";
+  EXPECT_GT(unwritten, 0) << "no size left the section without room for the company";
 }
 
 // A record or a list rewritten in place of a section all but full (from 1200 bytes free to none):
@@ -527,8 +529,11 @@ TEST_F(BatchC3DListsTest, ARewriteTheSectionHasNoRoomForKeepsTheOldValue) {
       if (now == std::vector<std::string>{wide}) continue;
       ++kept;
       EXPECT_EQ(now, (std::vector<std::string>{c.list == "MANUFACTURER:COMPANY" ? "OldCo" : "OldModel"}));
+      // No room for the value, or for a list a save needs beside it.
       EXPECT_TRUE(LineHolding(log, {"Error! ", " is left unchanged: a C3D parameter section of at most 255 blocks has "
-                                               "no room for " + c.said}))
+                                               "no room for " + c.said}) ||
+                  LineHolding(log, {"Error! ", " is left unchanged: a C3D parameter section of at most 255 blocks has "
+                                               "no room for ", " beside it, as a save writes the file."}))
           << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     }
     EXPECT_GT(kept, 0) << "every rewrite had room";
