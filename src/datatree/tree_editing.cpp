@@ -192,7 +192,10 @@ bool DeleteContextFolder(DataTree& tree, int32_t node) {
     g_pDataTable->DeleteFolder(folder, type, fileName);
     if (type != SignalTypes::EVENT_LABEL) continue;
     ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
-    if (file != nullptr && file->IsC3DFile()) static_cast<C3DFile*>(file)->WriteEventGroup();
+    if (file == nullptr || !file->IsC3DFile()) continue;
+    auto* c3d = static_cast<C3DFile*>(file);
+    std::string unwritten;
+    c3d->RewriteTogether([&] { c3d->WriteEventGroup(); }, unwritten);
   }
   return Refill(tree);
 }

@@ -462,25 +462,24 @@ TEST_F(BatchC3DListsTest, ARewriteInPlaceSaysWhatTheSectionHadNoRoomFor) {
   }
 }
 
-// A record written alone into a section all but full (300 points of labels 255 wide, then subjects'
-// names as wide, as many as leave from 0 to a few hundred bytes free): the manufacturer's company
-// comes back in the file rewritten, or the error line says the file is left without it.
+// A record written alone into a section all but full (300 points of labels 255 wide, then a filler
+// as long as leaves from a few hundred bytes free to none): the manufacturer's company comes back in
+// the file rewritten, or the error line says the file is left without it (no room for the company,
+// or none for a list a save needs beside it).
 TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
-  ListTrial trial;
-  trial.points = 300;
-  trial.widePrefix = "M";
-  trial.wideAt = 0;
-  trial.wideWidth = 255;
   const std::string company(200, 'c');
   int unwritten = 0;
-  for (int count = 150; count <= 230; count += 2) {
-    SCOPED_TRACE(std::to_string(count) + " names");
+  for (int free = 400; free >= 0; free -= 8) {
+    SCOPED_TRACE(std::to_string(free) + " bytes free");
+    ListTrial trial;
+    trial.points = 300;
+    trial.widePrefix = "M";
+    trial.wideAt = 0;
+    trial.wideWidth = 255;
+    trial.sectionTo = 255 * 512 - static_cast<std::size_t>(free);
     const std::string path = Write("full.c3d", trial.Bytes());
-    std::string names;
-    for (int i = 0; i < count; ++i) names += (i ? "+" : "") + std::string(254, 's') + static_cast<char>('a' + i % 26);
-    Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Subjects_Parameters\n/USED=" +
-                            std::to_string(count) + "\n/IS_STATIC=0\n/USES_PREFIXES=0\n/NAMES=" + names +
-                            "\n;\nModify_C3D_Manufacturer\n/COMPANY=" + company + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nModify_C3D_Manufacturer\n/COMPANY=" + company +
+                            "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
     std::string log;
     Batch("full.c3d -s script.kss --batch", log);
     const auto params = DecodedParameters(path, "MANUFACTURER");
@@ -488,11 +487,14 @@ TEST_F(BatchC3DListsTest, ARecordASectionHasNoRoomForIsSaidNotWritten) {
     if (it != params.end() && it->second == std::vector<std::string>{company}) continue;
     ++unwritten;
     EXPECT_EQ(params.count("MANUFACTURER:COMPANY"), 0u);
-    EXPECT_TRUE(LineHolding(log, {"Error! Modify_C3D_Manufacturer: ", " is left unchanged: a C3D parameter section of at "
-                                  "most 255 blocks has no room for MANUFACTURER:COMPANY."}))
+    const std::string said = "Error! Modify_C3D_Manufacturer: ";
+    EXPECT_TRUE(LineHolding(log, {said, " is left unchanged: a C3D parameter section of at most 255 blocks has no room for "
+                                        "MANUFACTURER:COMPANY."}) ||
+                LineHolding(log, {said, " is left unchanged: a C3D parameter section of at most 255 blocks has no room for ",
+                                  " beside it, as a save writes the file."}))
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
   }
-  EXPECT_GT(unwritten, 0) << "no count left the section without room for the company";
+  EXPECT_GT(unwritten, 0) << "no size left the section without room for the company";
 }
 
 // A record or a list rewritten in place of a section all but full (from 1200 bytes free to none):
@@ -527,8 +529,11 @@ TEST_F(BatchC3DListsTest, ARewriteTheSectionHasNoRoomForKeepsTheOldValue) {
       if (now == std::vector<std::string>{wide}) continue;
       ++kept;
       EXPECT_EQ(now, (std::vector<std::string>{c.list == "MANUFACTURER:COMPANY" ? "OldCo" : "OldModel"}));
+      // No room for the value, or for a list a save needs beside it.
       EXPECT_TRUE(LineHolding(log, {"Error! ", " is left unchanged: a C3D parameter section of at most 255 blocks has "
-                                               "no room for " + c.said}))
+                                               "no room for " + c.said}) ||
+                  LineHolding(log, {"Error! ", " is left unchanged: a C3D parameter section of at most 255 blocks has "
+                                               "no room for ", " beside it, as a save writes the file."}))
           << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     }
     EXPECT_GT(kept, 0) << "every rewrite had room";
@@ -953,6 +958,101 @@ TEST_F(BatchC3DListsTest, AnUnchangedTrialIsExportedWhereItsMissingListsReadTheS
       ASSERT_EQ(values.size(), static_cast<std::size_t>(c.channels));
       EXPECT_EQ(decoded(folder / "out.c3d", "v"), values);
       EXPECT_EQ(decoded(folder / "out.c3d", "p"), decoded(path, "p"));
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace batch
+
+namespace batch {
+
+namespace {
+
+// Each command of the program's table that rewrites a C3D trial's groups without adding to it (its
+// names, calibration, records, events, platforms), run on a trial of 3 points and 40 channels whose
+// section has from none to a few hundred bytes free
+// (only where the trial alone exports), the trial exported after it: the export is written and reads
+// back, with the command's change or, when the command said why it could not, as the trial was.
+TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
+  const std::string wide(200, 'W');
+  const fs::path folder = Folder();
+  std::string offsets, scales;
+  for (int c = 0; c < 40; ++c) {
+    offsets += (c ? "+" : "") + std::to_string(c + 1);
+    scales += (c ? "+" : "") + std::string("0.5");
+  }
+  struct Case {
+    std::string command, script;
+    std::string group, list, value;  // a value the export holds when the command is not refused
+  };
+  const Case cases[] = {
+      {"Rename_Signals", "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M1\n/NEW_SIGNAL_NAME=" + wide.substr(0, 40) + "\n", "POINT",
+       "POINT:LABELS", wide.substr(0, 40)},
+      {"Remove_Signals", "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M1\n"},
+      {"Modify_Analog_Parameters", "/ANALOG_OFFSET=" + offsets + "\n", "ANALOG", "ANALOG:OFFSET", "40"},
+      {"Modify_Analog_Parameters", "/ANALOG_SCALE=" + scales + "\n"},
+      {"Modify_C3D_Trial_Parameters", "/NOTES=" + wide + "\n", "TRIAL", "TRIAL:NOTES", wide},
+      {"Modify_C3D_Manufacturer", "/COMPANY=" + wide + "\n", "MANUFACTURER", "MANUFACTURER:COMPANY", wide},
+      {"Event_Explicit", "/EVENT_NAME=" + wide.substr(0, 30) + "\n/FRAME=1\n"},
+      {"Modify_Force_Platform_Parameters", "/FP_USED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n"},
+      {"Modify_Force_Structure_Parameters", "/USED=1\n/TYPE=3\n/NUM_FP_IN=2\n/FP_INDEX=1+2\n/NUM_SURFACES_OUT=1\n"
+       "/CORNER1=900+0+100\n/CORNER2=0+0+100\n/CORNER3=0+600+100\n/CORNER4=900+600+100\n"},
+      {"Event_Delete", "/EVENT_NAME=NONE\n/TIME=-1\n"},
+  };
+  const std::vector<std::string> labels = {"M1", "M2", "M3"};
+  const std::string trialPath = (folder / "full.c3d").string();
+  const std::string exportScript = "Select_Active_File\n/FILE_NAME=" + trialPath + "\n;\nExport_C3DFile\n/OLD_FILE_NAME=" +
+                                   trialPath + "\n/NEW_FILE_NAME=out.c3d\n;\n";
+  const auto trialOf = [&](std::size_t free) {
+    ListTrial trial;
+    trial.points = 3;
+    trial.spread = true;
+    trial.channels = 40;
+    trial.sectionTo = 255 * 512 - free;
+    return trial.Bytes();
+  };
+  std::vector<std::size_t> sizes;  // those at which the trial alone exports
+  for (std::size_t free = 0; free <= 600; free += free < 40 ? 4 : 40) {
+    Write("full.c3d", trialOf(free));
+    fs::remove(folder / "out.c3d");
+    Write("script.kss", exportScript);
+    std::string log;
+    Batch("full.c3d -s script.kss --batch", log);
+    if (fs::exists(folder / "out.c3d")) sizes.push_back(free);
+  }
+  ASSERT_FALSE(sizes.empty()) << "the trial exports at no size";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.script.substr(0, 60));
+    bool listed = false;
+    for (std::size_t i = 0; i < kw::pipeline::kCommandTableSize && !listed; ++i) {
+      const std::string names = kw::pipeline::kCommandTable[i].names;
+      listed = names.substr(0, names.find('|')) == c.command;
+    }
+    ASSERT_TRUE(listed) << c.command << " is not in the program's table";
+    for (const std::size_t free : sizes) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free");
+      Write("full.c3d", trialOf(free));
+      fs::remove(folder / "out.c3d");
+      Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + c.command + "\n" + c.script + ";\n" +
+                              exportScript);
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
+      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      if (!fs::exists(folder / "out.c3d")) {
+        ADD_FAILURE() << "the trial is left unsaveable\n" << tail;
+        continue;
+      }
+      const auto params = DecodedParameters(folder / "out.c3d", "POINT,ANALOG");
+      EXPECT_EQ(Chain(params, "ANALOG:LABELS").size(), 40u) << tail;
+      if (LineHolding(log, {"Error! ", "full.c3d"})) {
+        EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d", "has no room for "})) << tail;
+        EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(labels)) << tail;
+      } else if (!c.list.empty()) {
+        const std::vector<std::string> held = Chain(DecodedParameters(folder / "out.c3d", c.group), c.list);
+        EXPECT_NE(std::find(held.begin(), held.end(), c.value), held.end()) << c.list << "\n" << tail;
+      }
     }
   }
 }

@@ -48,7 +48,12 @@ IEventEditorState* SetEventEditorState(IEventEditorState* state) {
 
 void RewriteEventGroup(ZIdCapDataFile& file) {
   ++g_eventGroupRewrites;
-  if (auto* c3d = dynamic_cast<C3DFile*>(&file)) c3d->WriteEventGroup();
+  auto* c3d = dynamic_cast<C3DFile*>(&file);
+  if (c3d == nullptr) return;
+  // Events the section has no room for beside the lists a save needs stay in the workspace, and a
+  // save says what it could not write of them.
+  std::string unwritten;
+  c3d->RewriteTogether([&] { c3d->WriteEventGroup(); }, unwritten);
 }
 
 int64_t EventGroupRewriteCount() { return g_eventGroupRewrites; }

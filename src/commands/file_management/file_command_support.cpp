@@ -229,7 +229,7 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
 
 bool WriteC3DEdit(C3DFile& file, const std::string& command, CProcessingLog& log, const std::function<void()>& writes) {
   std::string unwritten;
-  if (file.WriteTogether(writes, unwritten)) return true;
+  if (file.EditTogether(writes, unwritten)) return true;
   LogError(log, command + ": " + file.GetFileName() + " is left unchanged: " + unwritten + ".");
   return false;
 }

@@ -322,6 +322,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
   const bool save = GetBoolValue("UPDATE_C3D_FILE");
   std::string rememberedFolder;
   std::vector<std::string> changed;
+  bool refused = false;
   for (ZIdCapDataFile* motionFile : files) {
     C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log);
     if (file == nullptr) continue;
@@ -412,27 +413,45 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
     if (!cornersFailed) {
       const int before = file->m_ForceItems.used;
       const ForcePlatformSnapshot unedited = RegeneratedForcePlatformParameters(*file);
-      ApplyEdits(*file, parsed, parsed.corners[0].empty() ? nullptr : &corners,
-                 parsed.zeros.empty() ? nullptr : &zeros, zeroPair, log);
-      {
-        // A value written as the platforms hold it (an origin's sign as the reader settled it)
-        // keeps the file's own.
-        C3DForceParameterAccess access(*file);
-        if (!editedPlatforms.empty()) KeepUneditedPlatforms(access, stored, editedPlatforms);
-        KeepUneditedValues(access, stored, unedited);
+      // The edit is put back whole when a save of the file would then have no room for a list it
+      // cannot do without.
+      std::string unwritten;
+      const bool whole = file->RewriteTogether([&] {
+        ApplyEdits(*file, parsed, parsed.corners[0].empty() ? nullptr : &corners,
+                   parsed.zeros.empty() ? nullptr : &zeros, zeroPair, log);
+        {
+          // A value written as the platforms hold it (an origin's sign as the reader settled it)
+          // keeps the file's own.
+          C3DForceParameterAccess access(*file);
+          if (!editedPlatforms.empty()) KeepUneditedPlatforms(access, stored, editedPlatforms);
+          KeepUneditedValues(access, stored, unedited);
+        }
+        if (parsed.deleteMatrix) file->DeleteParameter("CAL_MATRIX", "FORCE_PLATFORM");
+        file->ReadForcePlatformParameters();
+        file->ComputeForcePlatformSignals();
+        kw::force::RemoveSignalsOfRemovedPlatforms(*file, before);
+        file->UpdateForceGroups();
+      }, unwritten);
+      if (whole) {
+        changed.push_back(file->GetFileName());
+      } else {
+        const int edited = file->m_ForceItems.used;
+        file->ReadForcePlatformParameters();
+        file->ComputeForcePlatformSignals();
+        kw::force::RemoveSignalsOfRemovedPlatforms(*file, edited);
+        log.AddString("\tError! Modify_Force_Platform_Parameters: " + file->GetFileName() + " is left unchanged: " +
+                          unwritten + ".",
+                      LOG_ERROR);
+        refused = true;
+        continue;
       }
-      if (parsed.deleteMatrix) file->DeleteParameter("CAL_MATRIX", "FORCE_PLATFORM");
-      file->ReadForcePlatformParameters();
-      file->ComputeForcePlatformSignals();
-      kw::force::RemoveSignalsOfRemovedPlatforms(*file, before);
-      changed.push_back(file->GetFileName());
     }
     file->UpdateForceGroups();
     LogForcePlatformReport(log, *file);
     if (save) kw::force::SaveForcePlatformEdit(*file, stored, rememberedFolder, log);
   }
   calibrationFileMode = false;
-  return true;
+  return !refused;
 }
 
 // ---------------------------------------------------------------------------------------------

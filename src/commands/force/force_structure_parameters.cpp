@@ -404,6 +404,7 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
       if (ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFile(i)) files.push_back(file);
   }
   std::string rememberedFolder;
+  bool refused = false;
   for (ZIdCapDataFile* motionFile : files) {
     log.AddMessageArg(24000, motionFile->GetFileName());
     auto* file = dynamic_cast<C3DFile*>(motionFile);
@@ -413,8 +414,24 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
       continue;
     }
     const std::vector<SpeedFigures> kept = CurrentSpeedFigures(*file);
-    ApplyRecords(*file, records, kept);
-    file->UpdateForceGroups();
+    const auto structuresBefore = file->m_ForceStructureItems;
+    // The structures are put back whole when a save of the file would then have no room for a list
+    // it cannot do without.
+    std::string unwritten;
+    const bool whole = file->RewriteTogether([&] {
+      ApplyRecords(*file, records, kept);
+      file->UpdateForceGroups();
+    }, unwritten);
+    if (!whole) {
+      file->m_ForceStructureItems = structuresBefore;
+      file->ReadForcePlatformParameters();
+      file->ComputeForcePlatformSignals();
+      log.AddString("\tError! Modify_Force_Structure_Parameters: " + file->GetFileName() + " is left unchanged: " +
+                        unwritten + ".",
+                    LOG_ERROR);
+      refused = true;
+      continue;
+    }
     ApplyRecords(*file, records, kept);  // again: what FORCE_STRUCTURE cannot hold
     file->ComputeForcePlatformSignals();
     ReportForceStructureParameters(log, *file);
@@ -427,5 +444,5 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
     }
     if (update) kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log);
   }
-  return true;
+  return !refused;
 }

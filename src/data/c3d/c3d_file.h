@@ -261,6 +261,14 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // room for one (or no group id for its group), the section is put back as it was and unwritten
   // says, one after another, what it had no room for; false then.
   bool WriteTogether(const std::function<void()>& writes, std::string& unwritten);
+  // WriteTogether for a command's edit of the file: the writes are also put back when a list a save
+  // is refused without (RefusesSave) has no room in the section after them, as a save writes it,
+  // though it had before; unwritten then says which.
+  bool EditTogether(const std::function<void()>& writes, std::string& unwritten);
+  // Runs a rewrite of the file's groups from what the workspace holds (its events, its platforms):
+  // when a save would then be refused for a list it had room for before, the section and the
+  // file's point and channel lists are put back as they were; unwritten says which; false then.
+  bool RewriteTogether(const std::function<void()>& rewrite, std::string& unwritten);
   // Runs renames of the file's points or channels (through the workspace's rows) all or none: when
   // they leave a record or list the section has no room for, undo runs and the section and the
   // labels the file keeps are put back as they were; unwritten says what had no room; false then.
@@ -725,6 +733,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void RestoreItemLists(const ItemLists& lists);
   // The lists an export of the file as it stands would have no room for, the file left as it is.
   std::vector<RoomlessList> ListsWithoutRoom();
+  // The lists a save of the file would be refused without (RefusesSave) that have no room now and
+  // are none of before (lists of a ListsWithoutRoom run earlier), each once.
+  std::vector<RoomlessList> NewSaveRefusals(const std::vector<std::string>& before);
   // Set while ListsWithoutRoom runs: a save notes there the lists it has no room for and writes nothing.
   std::vector<RoomlessList>* m_RoomProbe = nullptr;
   // The records and lists a WriteTogether has had no room for (null outside one).

@@ -489,15 +489,7 @@ bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& u
     const kw::core::ScopedValue collecting(m_FailedWrites, &written);
     adds();
   }
-  // A list a save of the file would have no room for now, and had before the adds, is not theirs.
-  std::vector<RoomlessList> theirs;
-  for (RoomlessList& note : ListsWithoutRoom()) {
-    // A list a save writes in part, or leaves out, with a warning leaves the trial saveable.
-    if (!RefusesSave(note)) continue;
-    if (std::find(roomlessBefore.begin(), roomlessBefore.end(), note.list) != roomlessBefore.end()) continue;
-    if (std::none_of(theirs.begin(), theirs.end(), [&](const RoomlessList& t) { return t.list == note.list; }))
-      theirs.push_back(std::move(note));
-  }
+  const std::vector<RoomlessList> theirs = NewSaveRefusals(roomlessBefore);
   if (theirs.empty()) return true;
   if (m_pDataTable != nullptr)
     for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG})
@@ -508,6 +500,68 @@ bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& u
   RestoreItemLists(lists);
   m_RoomlessLists = notes;
   for (const RoomlessList& note : theirs) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
+  return false;
+}
+
+std::vector<C3DFile::RoomlessList> C3DFile::NewSaveRefusals(const std::vector<std::string>& before) {
+  // A list a save of the file would have no room for now, and had before, is not the change's.
+  std::vector<RoomlessList> refusals;
+  for (RoomlessList& note : ListsWithoutRoom()) {
+    // A list a save writes in part, or leaves out, with a warning leaves the trial saveable.
+    if (!RefusesSave(note)) continue;
+    if (std::find(before.begin(), before.end(), note.list) != before.end()) continue;
+    if (std::none_of(refusals.begin(), refusals.end(), [&](const RoomlessList& t) { return t.list == note.list; }))
+      refusals.push_back(std::move(note));
+  }
+  return refusals;
+}
+
+bool C3DFile::EditTogether(const std::function<void()>& writes, std::string& unwritten) {
+  unwritten.clear();
+  const SectionState before = SectionNow();
+  const ItemLists lists = ItemListsNow();
+  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  std::vector<std::string> roomlessBefore;
+  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
+  if (!WriteTogether(writes, unwritten)) return false;
+  const std::vector<RoomlessList> refusals = NewSaveRefusals(roomlessBefore);
+  if (refusals.empty()) return true;
+  RestoreSection(SectionState(before));
+  RestoreItemLists(lists);
+  m_RoomlessLists = notes;
+  for (const RoomlessList& note : refusals)
+    unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note) + " beside it, as a save writes the file";
+  return false;
+}
+
+bool C3DFile::RewriteTogether(const std::function<void()>& rewrite, std::string& unwritten) {
+  unwritten.clear();
+  const SectionState before = SectionNow();
+  const ItemLists lists = ItemListsNow();
+  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  rewrite();
+  // A save probe after the rewrite only: the section as it was is probed when this one refuses.
+  std::vector<RoomlessList> refusals = NewSaveRefusals({});
+  if (refusals.empty()) return true;
+  SectionState after = SectionNow();
+  const ItemLists listsAfter = ItemListsNow();
+  const std::vector<RoomlessList> notesAfter = m_RoomlessLists;
+  RestoreSection(SectionState(before));
+  RestoreItemLists(lists);
+  m_RoomlessLists = notes;
+  std::vector<std::string> roomlessBefore;
+  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
+  std::erase_if(refusals, [&](const RoomlessList& note) {
+    return std::find(roomlessBefore.begin(), roomlessBefore.end(), note.list) != roomlessBefore.end();
+  });
+  if (refusals.empty()) {
+    RestoreSection(std::move(after));
+    RestoreItemLists(listsAfter);
+    m_RoomlessLists = notesAfter;
+    return true;
+  }
+  for (const RoomlessList& note : refusals)
+    unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note) + " beside it, as a save writes the file";
   return false;
 }
 
