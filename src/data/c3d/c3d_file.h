@@ -731,6 +731,17 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   };
   ItemLists ItemListsNow() const;
   void RestoreItemLists(const ItemLists& lists);
+  // The section, the item lists and the notes of lists without room, as a step that may be put
+  // back whole found them.
+  struct EditState {
+    SectionState section;
+    ItemLists lists;
+    std::vector<RoomlessList> notes;
+  };
+  EditState EditStateNow() const { return {SectionNow(), ItemListsNow(), m_RoomlessLists}; }
+  void RestoreEditState(EditState state);
+  // The names of the lists an export of the file as it stands would have no room for.
+  std::vector<std::string> RoomlessListNames();
   // The lists an export of the file as it stands would have no room for, the file left as it is.
   std::vector<RoomlessList> ListsWithoutRoom();
   // The lists a save of the file would be refused without (RefusesSave) that have no room now and

@@ -473,13 +473,22 @@ std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
   return roomless;
 }
 
+void C3DFile::RestoreEditState(EditState state) {
+  RestoreSection(std::move(state.section));
+  RestoreItemLists(state.lists);
+  m_RoomlessLists = std::move(state.notes);
+}
+
+std::vector<std::string> C3DFile::RoomlessListNames() {
+  std::vector<std::string> names;
+  for (const RoomlessList& note : ListsWithoutRoom()) names.push_back(note.list);
+  return names;
+}
+
 bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& unwritten) {
   unwritten.clear();
-  const SectionState before = SectionNow();
-  const ItemLists lists = ItemListsNow();
-  const std::vector<RoomlessList> notes = m_RoomlessLists;
-  std::vector<std::string> roomlessBefore;
-  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
+  EditState before = EditStateNow();
+  const std::vector<std::string> roomlessBefore = RoomlessListNames();
   std::unordered_set<const CRow*> rowsBefore;
   for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG})
     for (const CRow* row : FileRows(m_pDataTable, m_FileName, type)) rowsBefore.insert(row);
@@ -496,9 +505,7 @@ bool C3DFile::AddItemsTogether(const std::function<void()>& adds, std::string& u
       for (CRow* row : FileRows(m_pDataTable, m_FileName, type))
         if (!rowsBefore.contains(row))
           m_pDataTable->DeleteSignal(row->signalName, type, m_FileName, row->processed != 0, row->folder);
-  RestoreSection(SectionState(before));
-  RestoreItemLists(lists);
-  m_RoomlessLists = notes;
+  RestoreEditState(std::move(before));
   for (const RoomlessList& note : theirs) unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note);
   return false;
 }
@@ -518,17 +525,12 @@ std::vector<C3DFile::RoomlessList> C3DFile::NewSaveRefusals(const std::vector<st
 
 bool C3DFile::EditTogether(const std::function<void()>& writes, std::string& unwritten) {
   unwritten.clear();
-  const SectionState before = SectionNow();
-  const ItemLists lists = ItemListsNow();
-  const std::vector<RoomlessList> notes = m_RoomlessLists;
-  std::vector<std::string> roomlessBefore;
-  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
+  EditState before = EditStateNow();
+  const std::vector<std::string> roomlessBefore = RoomlessListNames();
   if (!WriteTogether(writes, unwritten)) return false;
   const std::vector<RoomlessList> refusals = NewSaveRefusals(roomlessBefore);
   if (refusals.empty()) return true;
-  RestoreSection(SectionState(before));
-  RestoreItemLists(lists);
-  m_RoomlessLists = notes;
+  RestoreEditState(std::move(before));
   for (const RoomlessList& note : refusals)
     unwritten += (unwritten.empty() ? "" : "; ") + RoomlessReason(note) + " beside it, as a save writes the file";
   return false;
@@ -536,28 +538,19 @@ bool C3DFile::EditTogether(const std::function<void()>& writes, std::string& unw
 
 bool C3DFile::RewriteTogether(const std::function<void()>& rewrite, std::string& unwritten) {
   unwritten.clear();
-  const SectionState before = SectionNow();
-  const ItemLists lists = ItemListsNow();
-  const std::vector<RoomlessList> notes = m_RoomlessLists;
+  EditState before = EditStateNow();
   rewrite();
   // A save probe after the rewrite only: the section as it was is probed when this one refuses.
   std::vector<RoomlessList> refusals = NewSaveRefusals({});
   if (refusals.empty()) return true;
-  SectionState after = SectionNow();
-  const ItemLists listsAfter = ItemListsNow();
-  const std::vector<RoomlessList> notesAfter = m_RoomlessLists;
-  RestoreSection(SectionState(before));
-  RestoreItemLists(lists);
-  m_RoomlessLists = notes;
-  std::vector<std::string> roomlessBefore;
-  for (const RoomlessList& note : ListsWithoutRoom()) roomlessBefore.push_back(note.list);
+  EditState after = EditStateNow();
+  RestoreEditState(std::move(before));
+  const std::vector<std::string> roomlessBefore = RoomlessListNames();
   std::erase_if(refusals, [&](const RoomlessList& note) {
     return std::find(roomlessBefore.begin(), roomlessBefore.end(), note.list) != roomlessBefore.end();
   });
   if (refusals.empty()) {
-    RestoreSection(std::move(after));
-    RestoreItemLists(listsAfter);
-    m_RoomlessLists = notesAfter;
+    RestoreEditState(std::move(after));
     return true;
   }
   for (const RoomlessList& note : refusals)
