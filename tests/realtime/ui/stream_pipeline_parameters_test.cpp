@@ -41,6 +41,27 @@ size_t LinesWith(const std::vector<std::string>& lines, const std::string& part)
       std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
 }
 
+// A connection to a loopback server as the server window makes it, and `count` frames from `first`
+// through it, each applied as it arrives.
+void StreamFrames(CRealTimeEngine& engine, CStreamingClient& client, QtStreamTransport& transport,
+                  const int64_t& applied, int32_t first, int32_t count) {
+  LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  engine.Reset();
+  client.tcpPort = server.Port();
+  ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript) &&
+              PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
+  const int64_t before = applied;
+  for (int32_t f = first; f < first + count; ++f) {
+    ASSERT_TRUE(server.SendDatagram(FrameDatagram(f)));
+    ASSERT_TRUE(PumpUntil([&] {
+      const kw::workspace::LiveLockGuard live;
+      return applied > before + (f - first);
+    })) << "frame " << f;
+  }
+  client.Disconnect();
+}
+
 TEST(StreamPipelineParameters, AParameterTheCommandDoesNotTakeIsSaidOnceAStreamNotAtEveryFrame) {
   kw::commands::AddSignalMathCommandFactories();
   CCommandCatalogue catalogue;
@@ -58,25 +79,7 @@ TEST(StreamPipelineParameters, AParameterTheCommandDoesNotTakeIsSaidOnceAStreamN
       "Evaluate_Expression\n/EXPRESSION=1\n/RESULT_NAME=ONE\n/RESULT_NAME=TWO\n;\n");
   ASSERT_EQ(engine.processingPipeline.Commands.size(), 2u);
 
-  // A connection to a server as the server window makes it, and 20 frames through it, each applied
-  // as it arrives.
-  const auto stream = [&](int32_t first) {
-    LoopbackStreamServer server;
-    ASSERT_TRUE(server.Listening());
-    engine.Reset();
-    client.tcpPort = server.Port();
-    EXPECT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript) &&
-                PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
-    const int64_t before = applied;
-    for (int32_t f = first; f < first + 20; ++f) {
-      ASSERT_TRUE(server.SendDatagram(FrameDatagram(f)));
-      ASSERT_TRUE(PumpUntil([&] {
-        const kw::workspace::LiveLockGuard live;
-        return applied > before + (f - first);
-      })) << "frame " << f;
-    }
-    client.Disconnect();
-  };
+  const auto stream = [&](int32_t first) { StreamFrames(engine, client, transport, applied, first, 20); };
   const char* const unknown = "Warning! Evaluate_Expression has no parameter EXPRESION; its value is not used.";
   const char* const twice =
       "Warning! Evaluate_Expression is given RESULT_NAME more than once; its first value \"ONE\" is used and the others "
@@ -117,20 +120,8 @@ TEST(StreamPipelineParameters, ANumberTheRuleRefusesIsSaidOnceNamingTheCommand) 
       "Event_Threshold\n/RESULT_EVENT_NAME=UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n"
       "/SELECT_X=TRUE\n/THRESHOLD=5.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=-2\n;\n"
       "Evaluate_Expression\n/EXPRESSION=1\n/RESULT_NAME= \n;\n");
-  LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  engine.Reset();
-  client.tcpPort = server.Port();
-  ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript) &&
-              PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
-  for (int32_t f = 1; f <= 20; ++f) {
-    ASSERT_TRUE(server.SendDatagram(FrameDatagram(f)));
-    ASSERT_TRUE(PumpUntil([&] {
-      const kw::workspace::LiveLockGuard live;
-      return applied >= f;
-    })) << "frame " << f;
-  }
-  client.Disconnect();
+  StreamFrames(engine, client, transport, applied, 1, 20);
+  if (HasFatalFailure()) return;
   engine.SetFrameAppliedHandler(nullptr);
   EXPECT_EQ(LinesWith(engine.reportedLines, "Error! Event_Threshold: FRAME_WINDOW holds \"-2\", which is below 0"), 1u);
   EXPECT_EQ(LinesWith(engine.reportedLines, "Error! Evaluate_Expression: RESULT_NAME is blank"), 1u);
