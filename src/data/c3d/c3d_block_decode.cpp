@@ -283,22 +283,8 @@ KW_TARGET_AVX2 inline __m256 LoadWords(const uint8_t* q, bool isUnsigned) {
   return _mm256_cvtepi32_ps(isUnsigned ? _mm256_cvtepu16_epi32(words) : _mm256_cvtepi16_epi32(words));
 }
 
-// Eight sample rows of eight channels (c .. c + 7), decoded as DecodeAnalogWord decodes one (with
-// the channels' offsets and gains) and transposed: channel[j] holds channel c + j's eight samples.
-// `usual` keeps only the lanes of samples that stayed numbers (and were not the missing value).
-template <bool IsFloat>
-KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, std::size_t at, __m256 offset,
-                                      __m256 gain, __m256* channel, __m256& usual) {
-  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-  const __m256 infinity = _mm256_set1_ps(INFINITY);
-  const __m256 missing = _mm256_set1_ps(kMissing);
-  __m256 w[8];
-  for (int i = 0; i < 8; ++i) {
-    const __m256 value = _mm256_mul_ps(_mm256_sub_ps(LoadWords<IsFloat>(q[i] + at, isUnsigned), offset), gain);
-    const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
-    usual = _mm256_and_ps(usual, _mm256_and_ps(finite, _mm256_cmp_ps(value, missing, _CMP_NEQ_UQ)));
-    w[i] = _mm256_blendv_ps(missing, value, finite);
-  }
+// Eight rows of eight lanes transposed: channel[j] holds lane j of w[0] .. w[7].
+KW_TARGET_AVX2 inline void Transpose8x8(const __m256* w, __m256* channel) {
   const __m256 t0 = _mm256_unpacklo_ps(w[0], w[1]), t1 = _mm256_unpackhi_ps(w[0], w[1]);
   const __m256 t2 = _mm256_unpacklo_ps(w[2], w[3]), t3 = _mm256_unpackhi_ps(w[2], w[3]);
   const __m256 t4 = _mm256_unpacklo_ps(w[4], w[5]), t5 = _mm256_unpackhi_ps(w[4], w[5]);
@@ -315,6 +301,41 @@ KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, 
   channel[5] = _mm256_permute2f128_ps(s1, s5, 0x31);
   channel[6] = _mm256_permute2f128_ps(s2, s6, 0x31);
   channel[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
+}
+
+// Eight sample rows of eight channels (c .. c + 7), decoded as DecodeAnalogWord decodes one (with
+// the channels' offsets and gains) and transposed: channel[j] holds channel c + j's eight samples.
+// `usual` keeps only the lanes of samples that stayed numbers (and were not the missing value).
+template <bool IsFloat>
+KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, std::size_t at, __m256 offset,
+                                      __m256 gain, __m256* channel, __m256& usual) {
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 infinity = _mm256_set1_ps(INFINITY);
+  const __m256 missing = _mm256_set1_ps(kMissing);
+  __m256 w[8];
+  for (int i = 0; i < 8; ++i) {
+    const __m256 value = _mm256_mul_ps(_mm256_sub_ps(LoadWords<IsFloat>(q[i] + at, isUnsigned), offset), gain);
+    const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
+    usual = _mm256_and_ps(usual, _mm256_and_ps(finite, _mm256_cmp_ps(value, missing, _CMP_NEQ_UQ)));
+    w[i] = _mm256_blendv_ps(missing, value, finite);
+  }
+  Transpose8x8(w, channel);
+}
+
+// As AnalogTile, the values left as they are and nothing kept of them but `odd`, which gains set
+// bits in the lanes of values that are no number or the missing value (v - v is +0 only for a finite
+// v): the usual run of tiles is then stored as it is, and only a run with such a value looked at again.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline void AnalogTileUnchecked(bool isUnsigned, const uint8_t* const* q, std::size_t at, __m256 offset,
+                                               __m256 gain, __m256* channel, __m256& odd) {
+  const __m256 missing = _mm256_set1_ps(kMissing);
+  __m256 w[8];
+  for (int i = 0; i < 8; ++i) {
+    const __m256 value = _mm256_mul_ps(_mm256_sub_ps(LoadWords<IsFloat>(q[i] + at, isUnsigned), offset), gain);
+    odd = _mm256_or_ps(odd, _mm256_or_ps(_mm256_sub_ps(value, value), _mm256_cmp_ps(value, missing, _CMP_EQ_OQ)));
+    w[i] = value;
+  }
+  Transpose8x8(w, channel);
 }
 
 // The sample rows of a block in order (row r is sample r % spf of frame r / spf), counted along
@@ -374,10 +395,24 @@ KW_TARGET_AVX2 inline bool AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
       for (int c = 0; c < wide; c += 8) {
         const std::size_t at = static_cast<std::size_t>(c) * word;
         const __m256 offset = _mm256_loadu_ps(offsets + c), gain = _mm256_loadu_ps(gains + c);
+        __m256 odd = _mm256_setzero_ps();
         for (std::size_t g = 0; g < kRun / 8; ++g) {
           __m256 a[8];
-          AnalogTile<IsFloat>(isUnsigned, q[g], at, offset, gain, a, usual);
+          AnalogTileUnchecked<IsFloat>(isUnsigned, q[g], at, offset, gain, a, odd);
           for (int j = 0; j < 8; ++j) _mm256_store_ps(stage[j] + 8 * g, a[j]);
+        }
+        if (!_mm256_testz_si256(_mm256_castps_si256(odd), _mm256_castps_si256(odd))) {
+          // A value that is no number goes missing, as AnalogTile makes it.
+          missing = true;
+          const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+          const __m256 infinity = _mm256_set1_ps(INFINITY);
+          const __m256 missingValue = _mm256_set1_ps(kMissing);
+          for (int j = 0; j < 8; ++j)
+            for (std::size_t i = 0; i < kRun; i += 8) {
+              const __m256 v = _mm256_load_ps(stage[j] + i);
+              const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(v, absMask), infinity, _CMP_LT_OQ);
+              _mm256_store_ps(stage[j] + i, _mm256_blendv_ps(missingValue, v, finite));
+            }
         }
         for (int j = 0; j < 8; ++j)
           for (std::size_t i = 0; i < kRun; i += 8) _mm256_stream_ps(out[c + j] + r0 + i, _mm256_load_ps(stage[j] + i));

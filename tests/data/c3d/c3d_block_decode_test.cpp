@@ -253,4 +253,51 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
   EXPECT_GT(saidNone, 0);
 }
 
+// A block of analog samples all numbers but one, in the middle of the rows a streamed decoding
+// stages (every channel's row at one position in a line): that sample comes out missing where its
+// value is no number, and the decoder says a sample was made missing (the reader then counts the
+// unfit samples), whichever of a not-a-number word, an infinite word, a product past a float's range
+// or the missing value itself it is; with none, it says none was.
+TEST(C3DBlockDecode, ALoneUnusualAnalogSampleInAStreamedRunIsSaid) {
+  constexpr int kChannels = 16, kSpf = 4;
+  constexpr std::size_t kFrames = 100, kRow = 203, kChannel = 13;
+  struct Case {
+    const char* name;
+    float word;
+    bool missing;
+  };
+  const Case cases[] = {{"none", 1.5f, false},
+                        {"not a number", std::numeric_limits<float>::quiet_NaN(), true},
+                        {"infinite", -std::numeric_limits<float>::infinity(), true},
+                        {"past a float's range", 3.0e38f, true},
+                        {"the missing value", c3d::kMissing / 4.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Block block(true, 0, kChannels, kSpf, kFrames, 11);
+    for (std::size_t i = 0; i < block.bytes.size() / 4; ++i)
+      c3d::WriteFloatAs(c3d::kIntel, block.bytes.data() + 4 * i, static_cast<float>(i % 1000) * 0.5f - 250.0f);
+    c3d::WriteFloatAs(c3d::kIntel,
+                      block.bytes.data() + (kRow / kSpf) * block.perFrame + ((kRow % kSpf) * kChannels + kChannel) * 4,
+                      c.word);
+    const std::vector<float> gains(kChannels, 4.0f), offsets(kChannels, 0.0f);
+    std::vector<float> want;
+    for (std::size_t ch = 0; ch < kChannels; ++ch)
+      for (std::size_t r = 0; r < kFrames * kSpf; ++r)
+        want.push_back(c3d::DecodeAnalogWord<c3d::kIntel, true>(
+            block.bytes.data() + (r / kSpf) * block.perFrame + ((r % kSpf) * kChannels + ch) * 4, false, false, 4.0f,
+            0.0f));
+    EXPECT_EQ(want[kChannel * kFrames * kSpf + kRow] == c3d::kMissing, c.missing);
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      if (!kw::core::SimdLevelSupported(level)) continue;
+      SCOPED_TRACE(kw::core::SimdLevelName(level));
+      const ScopedSimdLevel scoped(level);
+      for (const std::size_t lead : {0, 4}) {
+        bool missing = !c.missing;
+        ExpectSameBits(DecodeAnalog(block, false, gains, offsets, missing, true, lead, false), want);
+        EXPECT_EQ(missing, c.missing) << "lead " << lead;
+      }
+    }
+  }
+}
+
 }  // namespace
