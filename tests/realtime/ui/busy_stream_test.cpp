@@ -622,6 +622,54 @@ TEST(BusyStream, AWallClockStepWhileFramesWaitLeavesTheirTimesAndTheRate) {
   }
 }
 
+// A server that pauses over a second and resumes at twice its rate: the frames after the pause
+// come late as those of a server that held them back, until they come earlier than the rate before
+// allows; from then on the new rate times them, none running ahead of the server's time by more
+// than the few frames that told the change, none going back, and the last second's on the server's
+// times again.
+TEST(BusyStream, AServerThatPausesAndResumesFasterRunsNoFrameAheadOfItsTime) {
+  struct Case {
+    double before, after;
+    size_t changeAt;  // the first datagram after the pause
+    size_t frames;
+  };
+  constexpr double kPause = 1.2;
+  for (const Case& c : {Case{100.0, 200.0, 200, 1000}, Case{200.0, 400.0, 400, 2000}}) {
+    SCOPED_TRACE(c.after);
+    const auto serverSeconds = [&c](size_t k) {
+      return k < c.changeAt ? static_cast<double>(k) / c.before
+                            : static_cast<double>(c.changeAt) / c.before + kPause + static_cast<double>(k - c.changeAt) / c.after;
+    };
+    LiveStream stream(c.before);
+    std::vector<std::pair<int64_t, double>> times;  // each frame applied: its number and time
+    stream.onFrame = [&] { times.emplace_back(stream.client.TakenFrameNumber(), stream.engine.FrameTime()); };
+    ASSERT_TRUE(stream.Connect());
+    stream.ReplayAt([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, c.frames,
+                    serverSeconds, static_cast<int64_t>(c.frames));
+    stream.End();
+    const kw::workspace::LiveLockGuard live;
+    ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
+    ASSERT_EQ(times.size(), c.frames);
+    EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(c.after));
+    const auto [firstNumber, firstTime] = times.front();
+    const double end = serverSeconds(c.frames - 1);
+    double ahead = 0.0, last = 0.0;
+    int64_t aheadFrame = 0, back = 0;
+    for (size_t k = 0; k < times.size(); ++k) {
+      const auto [number, time] = times[k];
+      if (k > 0 && time < times[k - 1].second) ++back;
+      const double truth = serverSeconds(static_cast<size_t>(number - 1)) - serverSeconds(static_cast<size_t>(firstNumber - 1));
+      if (time - firstTime - truth > ahead) ahead = time - firstTime - truth, aheadFrame = number;
+      if (serverSeconds(static_cast<size_t>(number - 1)) >= end - 1.0)
+        last = std::max(last, std::fabs(time - firstTime - truth));
+    }
+    const double behind = stream.server.MostBehindSeconds();
+    EXPECT_EQ(back, 0) << "frames timed before the frame before";
+    EXPECT_LE(ahead, 0.1) << "frame " << aheadFrame << " runs " << ahead * 1e3 << " ms ahead of the server's time (the server fell behind by "
+                          << behind * 1e3 << " ms at most)";
+    EXPECT_LE(last, 0.5 / c.after + 0.02) << "the last second's frames are off by " << last * 1e3 << " ms";
+  }
+}
 
 }  // namespace
 }  // namespace kw::realtime::ui
