@@ -157,6 +157,22 @@ std::vector<std::string> CPipeline::UnusedParameterLines() const {
   return lines;
 }
 
+bool CPipeline::LiveParametersAccepted(CCommandBase& command, CProcessingLog& log) {
+  // Only the numbers the parameters' rules take (expressions are the command's), and the name of
+  // what a command makes must be given, as in a run.
+  const bool numbers = kw::pipeline::NumberParametersAccepted(command, log, !command.ChecksOwnNumbers, false);
+  return ResultNamesGiven(command, log) && numbers;
+}
+
+bool CPipeline::CheckLiveParameters(CProcessingLog& log) {
+  bool accepted = true;
+  for (const auto& command : Commands) {
+    log.AddString(command->ScriptName(), LOG_COMMAND_NAME);
+    accepted = LiveParametersAccepted(*command, log) && accepted;
+  }
+  return accepted;
+}
+
 void CPipeline::ResetForRun() {
   LogPosition = 0;
   Parameters.Parameters.clear();
@@ -228,10 +244,7 @@ void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
   }
   log.AddString(command->GetScriptText(), LOG_COMMAND_TEXT);
   if (RealTime) {
-    // A pass takes only the numbers its parameters' rules take (expressions are the command's), and
-    // the name of what a command makes must be given, as in a run.
-    const bool numbers = kw::pipeline::NumberParametersAccepted(*command, log, !command->ChecksOwnNumbers, false);
-    if (ResultNamesGiven(*command, log) && numbers) command->PrepareRealTime();
+    if (LiveParametersAccepted(*command, log)) command->PrepareRealTime();
   } else {
     if (RecordParameterValues) RunObserver().AddCommandRow(name);
     ++executing_;

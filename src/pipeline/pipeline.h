@@ -53,6 +53,14 @@ class CPipeline {
   // The UnusedParameterLines of every command's text as written, in order.
   std::vector<std::string> UnusedParameterLines() const;
 
+  // What a live pass takes of a command's parameters before the frame's work: every number by its
+  // rule (an expression left to the command) and every name of a result given, each refusal an
+  // Error! line. True when all are taken.
+  static bool LiveParametersAccepted(CCommandBase& command, CProcessingLog& log);
+  // LiveParametersAccepted of every command, each under its name as a run logs it, none run: for a
+  // live pipeline that no pass runs (the graphs the view draws from). True when all are taken.
+  bool CheckLiveParameters(CProcessingLog& log);
+
   void ResetForRun();
   void RunCommand(CProcessingLog& log, unsigned index, bool halt);
   bool IsFinished(CProcessingLog& log, bool halt);

@@ -731,17 +731,21 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
   if (graphSettings.playSounds)
     for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(graphPipeline))
       PlayBiofeedbackWarningSounds(graph->Graph, graphSettings, table_);
+  // The graphs' commands never run: their parameters are taken by the rules a pass takes them by,
+  // said as for the processing pipeline's.
+  if (!graphPipeline.Commands.empty() && SayUnusedParametersOnce(graphPipeline, graphParametersSaidFor_)) {
+    CProcessingLog log;
+    log.minimumSeverity = LOG_COMMAND_NAME;
+    (void)graphPipeline.CheckLiveParameters(log);
+    ReportPassLines(log);
+  }
   if (!processingPipeline.Commands.empty()) {
     // The pass takes its commands' parameters by the rules a run of the pipeline takes them by,
     // said once for the commands loaded and again for each new source, not at every frame: what a
     // command's text names that it does not take, and in the first pass what the pass refused (a
     // number its rule does not take leaves the command undone at every frame). The other passes
     // keep no log.
-    const bool first = parametersSaidFor_ != processingPipeline.CommandsGeneration();
-    if (first) {
-      parametersSaidFor_ = processingPipeline.CommandsGeneration();
-      for (const std::string& line : processingPipeline.UnusedParameterLines()) ReportLine(line);
-    }
+    const bool first = SayUnusedParametersOnce(processingPipeline, parametersSaidFor_);
     TakeEventSnapshot();
     CProcessingLog log;
     log.minimumSeverity = first ? LOG_COMMAND_NAME : 0;
@@ -749,6 +753,13 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
     processingPipeline.Run(nullptr, log, false, false);
     if (first) ReportPassLines(log);
   }
+}
+
+bool CRealTimeEngine::SayUnusedParametersOnce(const CPipeline& pipeline, std::optional<unsigned long long>& saidFor) {
+  if (saidFor == pipeline.CommandsGeneration()) return false;
+  saidFor = pipeline.CommandsGeneration();
+  for (const std::string& line : pipeline.UnusedParameterLines()) ReportLine(line);
+  return true;
 }
 
 void CRealTimeEngine::ReportPassLines(const CProcessingLog& log) {
@@ -782,6 +793,7 @@ void CRealTimeEngine::Reset() {
   const kw::workspace::LiveLockGuard live;
   ++liveGeneration;
   parametersSaidFor_.reset();
+  graphParametersSaidFor_.reset();
   capture.Clear();
   currentTargets.records.clear();
   currentAnalogs.records.clear();

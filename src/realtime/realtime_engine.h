@@ -233,9 +233,13 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The processing pipeline runs: the expressions read the delayed records, as the pipeline's
   // other commands do.
   bool pipelineRunning_ = false;
-  // The processing pipeline's commands (CPipeline::CommandsGeneration) whose unused parameters
-  // were said since the source started.
+  // The commands (CPipeline::CommandsGeneration) of the processing and of the graph pipeline
+  // whose parameters were said since the source started.
   std::optional<unsigned long long> parametersSaidFor_;
+  std::optional<unsigned long long> graphParametersSaidFor_;
+  // Says the parameters the pipeline's commands do not take (UnusedParameterLines) once for the
+  // commands loaded and again for each new source: true when it said them now.
+  bool SayUnusedParametersOnce(const CPipeline& pipeline, std::optional<unsigned long long>& saidFor);
   // The Error! and Warning! lines of a pass of the pipeline, said.
   void ReportPassLines(const CProcessingLog& log);
   // The segments the force sources bear on: the pipeline's frame (the kinetics' assignment) and

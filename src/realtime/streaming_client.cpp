@@ -41,6 +41,7 @@ void StreamRateEstimate::MeasureAnew() {
 
 void StreamRateEstimate::Restart() {
   MeasureAnew();
+  afterPause_ = false;
   rate_ = 0.0;
   rateSince_ = -1.0;
 }
@@ -66,6 +67,7 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
     // After a second without frames the frames come late (a server that stalled sends what it
     // held back and catches up): the measure starts anew, the rate in use and its edge standing.
     MeasureAnew();
+    afterPause_ = true;
   } else if (m.frames > 0 && arrivalSeconds - m.firstTime > kMeasureSeconds) {
     // A measure as long as this starts anew, the rate it gave standing meanwhile.
     measure_ = Measure();
@@ -98,13 +100,24 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
     measure_ = to;
     slower_ = Measure();
     rate_ = rate;
+    afterPause_ = false;
   };
   if (measured > 0.0 && recent > 0.0 && agree(recent, measured) && (rate_ <= 0.0 || agree(measured, rate_))) {
     // The rate the recent frames keep too, and a corner of the lower edge it lies on.
     if (rate_ <= 0.0) rateSince_ = firstOf(measure_);
+    afterPause_ = false;
     rate_ = measured;
     std::tie(edgeNumber_, edgeTime_) = cornerOf(measure_, 1);
     slower_ = Measure();
+    return;
+  }
+  // Frames earlier than the rate in use allows tell a faster stream as soon as a measure knows its
+  // pace: in the first seconds after a second without frames, while the recent measure starts
+  // anew, the measure's, which holds only the frames since.
+  const auto early = [&] { return arrivalSeconds < edgeTime_ + (n - edgeNumber_ - kEarlyPeriods) / rate_; };
+  if (afterPause_ && arrivalSeconds - measure_.firstTime > kAfterPauseSeconds) afterPause_ = false;
+  if (afterPause_ && !(recent > 0.0) && rate_ > 0.0 && measured > rate_ && !agree(measured, rate_) && early()) {
+    change(measure_, measured);
     return;
   }
   if (!(recent > 0.0 && rate_ > 0.0)) return;
@@ -114,7 +127,7 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
     // Frames held back and sent faster than the stream's rate come late, never early: a faster
     // pace is the stream's when its frames come earlier than the rate in use allows.
     slower_ = Measure();
-    if (arrivalSeconds < edgeTime_ + (n - edgeNumber_ - kEarlyPeriods) / rate_) change(recent_, recent);
+    if (early()) change(recent_, recent);
   } else {
     // Frames that come later and later are a server that falls behind as well as a slower stream:
     // the slower pace is the stream's once it has held, on one straight lower edge, for

@@ -61,6 +61,9 @@ class StreamRateEstimate {
   // Frame periods earlier than the rate in use allows that tell a faster stream.
   static constexpr double kEarlyPeriods = 3.0;
   static constexpr double kSlowerSeconds = 1.5;
+  // After a second without frames, the measure anew tells a faster stream by frames that come
+  // early for this long, the recent measure starting anew meanwhile.
+  static constexpr double kAfterPauseSeconds = 3.0;
   void Reset();
   void Frame(double arrivalSeconds, int64_t serverFrame);
   // The frames before no longer tell the stream's pace (the server skipped a stretch to catch up:
@@ -92,6 +95,8 @@ class StreamRateEstimate {
   // Starts the measure anew (the numbers still ignored when they were).
   void Restart();
   bool ignoreNumbers_ = false;
+  // The measure began after a second without frames, and no rate was taken from it yet.
+  bool afterPause_ = false;
   int64_t lastSeenNumber_ = -1;
   int32_t repeats_ = 0;
   // The frames since the recent ones first kept a pace slower than the rate in use (none: empty).

@@ -23,7 +23,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -146,6 +148,74 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
   return fd;
 }
 
+// A datagram's arrival on the steady clock, from the system's stamp of it on the wall clock. The
+// wall clock may step (set by hand or by a time service, a machine resumed) while datagrams wait
+// to be read: a stamp is read against the offset between the two clocks now, or against the one
+// before the wall clock last stepped, whichever times the datagram where it can have arrived (no
+// earlier than the datagram before it, nor than kLongestWaitSeconds ago, nor after now), the later
+// where both do; else it is taken at the nearer of those bounds.
+class StampClock {
+ public:
+  static constexpr double kLongestWaitSeconds = 60.0;
+  // A change of the offset between two readings beyond this is a step (a time service slews the
+  // wall clock by far less).
+  static constexpr int64_t kStepNs = 20000000;
+  // The longest reading of the wall clock taken at once.
+  static constexpr int64_t kReadingNs = 1000000;
+
+  explicit StampClock(std::function<int64_t(int64_t)> wall) : wall_(std::move(wall)) {}
+  static int64_t Nanoseconds(const timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1000000000 + static_cast<int64_t>(time.tv_nsec);
+  }
+  // The seconds of the steady clock at which the datagram the system stamped arrived.
+  double Arrival(const timespec& stamp) {
+    const int64_t stampNs = Seen(Nanoseconds(stamp));
+    // The wall clock read between two readings of the steady clock, again where the thread lost
+    // its turn between them.
+    const auto steady = [] {
+      return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+    int64_t wallNs = 0, steadyNs = 0;
+    for (int tries = 0; tries < 3; ++tries) {
+      const int64_t first = steady();
+      timespec wall{};
+      clock_gettime(CLOCK_REALTIME, &wall);
+      wallNs = Seen(Nanoseconds(wall));
+      const int64_t second = steady();
+      steadyNs = first + (second - first) / 2;
+      if (second - first < kReadingNs) break;
+    }
+    const int64_t offset = wallNs - steadyNs;
+    if (known_ && (offset - offset_ > kStepNs || offset_ - offset > kStepNs)) {
+      before_ = offset_;
+      steppedAt_ = steadyNs;
+      stepped_ = true;
+    }
+    offset_ = offset;
+    known_ = true;
+    const double now = static_cast<double>(steadyNs) / 1e9;
+    if (stepped_ && now - static_cast<double>(steppedAt_) / 1e9 > kLongestWaitSeconds) stepped_ = false;
+    const double earliest = std::max(last_, now - kLongestWaitSeconds);
+    const auto possible = [&](double seconds) { return seconds >= earliest && seconds <= now; };
+    const double current = static_cast<double>(stampNs - offset_) / 1e9;
+    const double before = static_cast<double>(stampNs - before_) / 1e9;
+    double arrival = std::clamp(current, earliest, now);
+    if (stepped_ && possible(before) && (!possible(current) || before > current)) arrival = before;
+    last_ = arrival;
+    return arrival;
+  }
+
+ private:
+  int64_t Seen(int64_t systemNs) const { return wall_ ? wall_(systemNs) : systemNs; }
+  std::function<int64_t(int64_t)> wall_;
+  bool known_ = false, stepped_ = false;
+  // The offset (wall minus steady) at the last reading, the one before the last step, and when
+  // that step was seen.
+  int64_t offset_ = 0, before_ = 0, steppedAt_ = 0;
+  double last_ = 0.0;
+};
+
 }  // namespace
 
 // =============================== the frame socket's pump ===============================
@@ -161,7 +231,8 @@ class FramePump {
     FrameArrival arrival;
   };
   // Takes the socket (closed also when starting the thread throws, which is thrown on).
-  FramePump(int socket, size_t roomBytes) : socket_(socket), room_(roomBytes) {
+  FramePump(int socket, size_t roomBytes, std::function<int64_t(int64_t)> wallClock)
+      : socket_(socket), room_(roomBytes), stamps_(std::move(wallClock)) {
     ready_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     try {
@@ -302,14 +373,8 @@ class FramePump {
           if (item->cmsg_type == SCM_TIMESTAMPNS && item->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
             timespec stamp{};
             std::memcpy(&stamp, CMSG_DATA(item), sizeof stamp);
-            // The system stamps the wall clock: how long ago that was, on the steady clock.
-            timespec wall{};
-            clock_gettime(CLOCK_REALTIME, &wall);
-            const double ago = static_cast<double>(wall.tv_sec - stamp.tv_sec) +
-                               static_cast<double>(wall.tv_nsec - stamp.tv_nsec) / 1e9;
-            const double now =
-                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-            arrival.arrivalSeconds = now - std::clamp(ago, 0.0, 60.0);
+            // The system stamps the wall clock.
+            arrival.arrivalSeconds = stamps_.Arrival(stamp);
           }
         }
         const size_t size = static_cast<size_t>(got);
@@ -345,6 +410,7 @@ class FramePump {
   int ready_ = -1;
   int stop_ = -1;
   const size_t room_;
+  StampClock stamps_;
   std::vector<char> buffer_;
   std::mutex mutex_;
   std::deque<Item> queue_;
@@ -365,6 +431,8 @@ struct FrameSocketThread::State {
   Ended ended_;
   // Called at each turn of the thread's loop (under the mutex while it is set).
   std::function<void()> turn;
+  // The wall clock of the sockets opened next (empty: the system's).
+  std::function<int64_t(int64_t)> wallClock;
   // The thread ended by what its own work threw: no request waits for it, and the next opening
   // starts a new one.
   bool ended = false;
@@ -401,6 +469,11 @@ FrameSocketThread::FrameSocketThread(Reader reader, Fault fault, Ended ended) : 
 void FrameSocketThread::SetTurn(std::function<void()> turn) {
   const std::lock_guard<std::mutex> lock(state_->mutex);
   state_->turn = std::move(turn);
+}
+
+void FrameSocketThread::SetWallClock(std::function<int64_t(int64_t)> clock) {
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->wallClock = std::move(clock);
 }
 
 FrameSocketThread::~FrameSocketThread() {
@@ -572,7 +645,7 @@ void FrameSocketThread::Read() {
         state_->served = state_->requested;
         state_->waiting = false;
         state_->done.notify_all();
-        if (next >= 0) pump = std::make_unique<FramePump>(next, state_->nextQueueBytes);
+        if (next >= 0) pump = std::make_unique<FramePump>(next, state_->nextQueueBytes, state_->wallClock);
       }
       if (state_->quit) break;
       if (state_->drained) {
@@ -770,6 +843,7 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
     }
   }
   frames_->SetTurn(frameThreadTurn);
+  frames_->SetWallClock(wallClock);
   uint64_t opening = 0;
   {
     const kw::workspace::LiveLockGuard live;

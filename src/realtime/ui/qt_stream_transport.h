@@ -88,6 +88,11 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   // Work the frame thread does at each turn of its loop besides its own, from the next opening of
   // the frame socket on (empty: none); what it throws ends the thread as a fault of its own would.
   std::function<void()> frameThreadTurn;
+  // The wall clock the frame socket's stamps are read against, from the next opening on: the
+  // system's wall clock in nanoseconds since the epoch (CLOCK_REALTIME) as this one shows it, for
+  // the system's stamp of each datagram and for each reading of the clock (empty: as it is). The
+  // frame thread calls it.
+  std::function<int64_t(int64_t)> wallClock;
 
  private:
   void OnTcpReadable();
@@ -183,6 +188,8 @@ class FrameSocketThread {
   Priority GetPriority() const;
   // Work done at each turn of the thread's loop, on the thread (empty: none).
   void SetTurn(std::function<void()> turn);
+  // The wall clock of the sockets opened next (QtStreamTransport::wallClock).
+  void SetWallClock(std::function<int64_t(int64_t)> clock);
 
   // The most datagrams read in a row before the thread looks for requests again.
   static constexpr int kMaxDatagramsInARow = 4096;

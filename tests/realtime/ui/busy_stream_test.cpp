@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -539,6 +540,134 @@ TEST(BusyStream, AServerThatFallsBehindAndCatchesUpKeepsTheFramesTimes) {
     EXPECT_EQ(back, 0) << "frames timed no later than the frame before";
     EXPECT_LE(std::fabs(worst), 0.5 / kRate) << "frame " << worstFrame << " is off by " << worst * 1e3 << " ms (the server fell behind by "
                                             << stream.server.MostBehindSeconds() * 1e3 << " ms more than it was told)";
+  }
+}
+
+// The wall clock steps (set by hand or by a time service, a machine resumed) while frames wait in
+// the frame socket, the frame thread held across the step: numbered or not, no frame's time jumps
+// or goes back, each lies where its frame arrived, and the camera frame rate stays the stream's.
+TEST(BusyStream, AWallClockStepWhileFramesWaitLeavesTheirTimesAndTheRate) {
+  struct Case {
+    const char* name;
+    int64_t stepNs;
+    bool numbered;
+  };
+  constexpr int64_t kSecond = 1000000000;
+  const Case cases[] = {
+      {"an hour on", 3600 * kSecond, true},    {"an hour back", -3600 * kSecond, true},
+      {"two seconds on", 2 * kSecond, true},   {"two seconds back", -2 * kSecond, true},
+      {"an hour on, frames without numbers", 3600 * kSecond, false},
+      {"two seconds back, frames without numbers", -2 * kSecond, false},
+  };
+  constexpr double kRate = 200.0;
+  constexpr size_t kFrames = 700;
+  const auto steadyNow = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  const auto systemNow = [] {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LiveStream stream(kRate);
+    // From stepAt on the clock shows the step; the frame thread's first reading of the clock from
+    // 30 ms before the step on waits until 100 ms after it, the frames that come meanwhile waiting.
+    std::atomic<int64_t> stepAt{std::numeric_limits<int64_t>::max()};
+    std::atomic<bool> held{false};
+    stream.transport.wallClock = [&](int64_t ns) {
+      const int64_t at = stepAt.load();
+      if (ns >= at - 30000000 && !held.exchange(true))
+        std::this_thread::sleep_for(std::chrono::nanoseconds(at + 100000000 - systemNow()));
+      return ns >= at ? ns + c.stepNs : ns;
+    };
+    // Frame k: marker M at x = k; sent at sentAt[k] (the steady clock).
+    std::vector<double> sentAt(kFrames, -1.0);
+    std::vector<std::pair<double, double>> times;  // each frame applied: its k and time
+    stream.onFrame = [&] {
+      ASSERT_FALSE(stream.engine.currentTargets.records.empty());
+      times.emplace_back(stream.engine.currentTargets.records.front().x, stream.engine.FrameTime());
+    };
+    ASSERT_TRUE(stream.Connect());
+    stepAt = systemNow() + 2 * kSecond;
+    stream.Replay(
+        [&](size_t k) {
+          TargetDataV2 record;
+          record.SetName("M");
+          record.x = static_cast<float>(k);
+          std::string datagram = BuildFrameDatagram(BuildLabDocument({record}), c.numbered ? static_cast<int64_t>(k) + 1 : 0);
+          if (!c.numbered) datagram.erase(datagram.find(" frameno=\"0\""), 12);
+          sentAt[k] = steadyNow();
+          return datagram;
+        },
+        kFrames, kRate, static_cast<int64_t>(kFrames));
+    stream.End();
+    stream.transport.wallClock = nullptr;
+    const kw::workspace::LiveLockGuard live;
+    ASSERT_TRUE(held.load()) << "the clock never reached the step";
+    EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(kRate));
+    EXPECT_FALSE(stream.Said("camera frame rate"));
+    ASSERT_GT(times.size(), kFrames / 4);
+    const auto [first, firstTime] = times.front();
+    const size_t k0 = static_cast<size_t>(first);
+    double worst = 0.0, worstAt = 0.0;
+    int64_t back = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+      const auto [k, time] = times[i];
+      if (time < times[i - 1].second) ++back;
+      // Numbered: at the time its number gives; else where it arrived (it is sent within a
+      // millisecond or two, as the time it waited would be lost).
+      const double truth = c.numbered ? (k - first) / kRate : sentAt[static_cast<size_t>(k)] - sentAt[k0];
+      if (std::fabs(time - firstTime - truth) > std::fabs(worst)) worst = time - firstTime - truth, worstAt = k;
+    }
+    EXPECT_EQ(back, 0) << "frames timed before the frame before";
+    EXPECT_LE(std::fabs(worst), c.numbered ? 1e-9 : 0.04) << "frame " << worstAt << " is off by " << worst * 1e3 << " ms";
+  }
+}
+
+// A server that pauses over a second and resumes at twice its rate: the frames after the pause
+// come late as those of a server that held them back, until they come earlier than the rate before
+// allows; from then on the new rate times them, none running ahead of the server's time by more
+// than the few frames that told the change, none going back, and the last second's on the server's
+// times again.
+TEST(BusyStream, AServerThatPausesAndResumesFasterRunsNoFrameAheadOfItsTime) {
+  struct Case {
+    double before, after;
+    size_t changeAt;  // the first datagram after the pause
+    size_t frames;
+  };
+  constexpr double kPause = 1.2;
+  for (const Case& c : {Case{100.0, 200.0, 200, 1000}, Case{200.0, 400.0, 400, 2000}}) {
+    SCOPED_TRACE(c.after);
+    const auto serverSeconds = [&c](size_t k) {
+      return k < c.changeAt ? static_cast<double>(k) / c.before
+                            : static_cast<double>(c.changeAt) / c.before + kPause + static_cast<double>(k - c.changeAt) / c.after;
+    };
+    LiveStream stream(c.before);
+    std::vector<std::pair<int64_t, double>> times;  // each frame applied: its number and time
+    stream.onFrame = [&] { times.emplace_back(stream.client.TakenFrameNumber(), stream.engine.FrameTime()); };
+    ASSERT_TRUE(stream.Connect());
+    stream.ReplayAt([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, c.frames,
+                    serverSeconds, static_cast<int64_t>(c.frames));
+    stream.End();
+    const kw::workspace::LiveLockGuard live;
+    ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
+    ASSERT_EQ(times.size(), c.frames);
+    EXPECT_EQ(stream.engine.cameraFrameRate, static_cast<float>(c.after));
+    const auto [firstNumber, firstTime] = times.front();
+    const double end = serverSeconds(c.frames - 1);
+    double ahead = 0.0, last = 0.0;
+    int64_t aheadFrame = 0, back = 0;
+    for (size_t k = 0; k < times.size(); ++k) {
+      const auto [number, time] = times[k];
+      if (k > 0 && time < times[k - 1].second) ++back;
+      const double truth = serverSeconds(static_cast<size_t>(number - 1)) - serverSeconds(static_cast<size_t>(firstNumber - 1));
+      if (time - firstTime - truth > ahead) ahead = time - firstTime - truth, aheadFrame = number;
+      if (serverSeconds(static_cast<size_t>(number - 1)) >= end - 1.0)
+        last = std::max(last, std::fabs(time - firstTime - truth));
+    }
+    const double behind = stream.server.MostBehindSeconds();
+    EXPECT_EQ(back, 0) << "frames timed before the frame before";
+    EXPECT_LE(ahead, 0.1) << "frame " << aheadFrame << " runs " << ahead * 1e3 << " ms ahead of the server's time (the server fell behind by "
+                          << behind * 1e3 << " ms at most)";
+    EXPECT_LE(last, 0.5 / c.after + 0.02) << "the last second's frames are off by " << last * 1e3 << " ms";
   }
 }
 

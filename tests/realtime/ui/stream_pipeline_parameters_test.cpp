@@ -2,7 +2,7 @@
 // parameter its commands do not have, or one given twice, is said as a batch run of the pipeline
 // says it, once for the pipeline loaded (not at every frame) and again for a new connection, and
 // the commands still run at every frame; a number a command's rule refuses is said once, naming
-// the command.
+// the command. The graph pipeline, which no pass runs, says the same of its commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "commands/signal_math/signal_math_commands.h"
 #include "event_pump.h"
 #include "pipeline/command_catalogue.h"
+#include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
@@ -133,6 +134,46 @@ TEST(StreamPipelineParameters, ANumberTheRuleRefusesIsSaidOnceNamingTheCommand) 
   ASSERT_TRUE(engine.Table().FindFileEntry(kRealTimeFileName, entry));
   if (const auto* rows = engine.Table().FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::DERIVED))
     for (const auto& row : *rows) EXPECT_FALSE(row->signalName.empty()) << "a row without a name";
+}
+
+// The graph pipeline is drawn from, never run: what its commands' texts name that they do not
+// take, give twice, or give as a number the rule refuses is said as for the processing pipeline,
+// once for the pipeline loaded and again for a new connection, naming the command.
+TEST(StreamPipelineParameters, TheGraphPipelinesParametersAreSaidOnceAStream) {
+  kw::realtime::AddRealTimeCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  QtStreamTransport transport;
+  CStreamingClient client(&transport);
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  engine.cameraFrameRate = 100.0f;
+  int64_t applied = 0;
+  engine.SetFrameAppliedHandler([&applied] { ++applied; });
+  // The slips in the first graph, the middle one's parameter and the last one's.
+  const std::string graph = "Biofeedback_Graph\n/SIGNAL_NAME=MX\n/SIGNAL_TYPE=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n";
+  engine.graphPipeline.LoadScriptText(graph + "/COLOUMN=2\n/ROW=2\n/ROW=3\n;\n" + graph +
+                                      "/USER_DEFINED_MAX=1e2\n/COLUMN_SPAN=2,5\n/ROW=2\n;\n" + graph +
+                                      "/COLUMN=2\n/UPDATE_ON_EVENT_NUMBER=three\n;\n");
+  ASSERT_EQ(engine.graphPipeline.Commands.size(), 3u);
+  const std::vector<std::string> said = {
+      "Warning! Biofeedback_Graph has no parameter COLOUMN; its value is not used.",
+      "Warning! Biofeedback_Graph is given ROW more than once; its first value \"2\" is used and the others are not.",
+      "Error! Biofeedback_Graph: COLUMN_SPAN holds \"2,5\"",
+      "Error! Biofeedback_Graph: UPDATE_ON_EVENT_NUMBER holds \"three\"",
+  };
+  for (int32_t connection = 1; connection <= 2; ++connection) {
+    SCOPED_TRACE(connection);
+    StreamFrames(engine, client, transport, applied, 1 + 20 * (connection - 1), 20);
+    if (HasFatalFailure()) return;
+    for (const std::string& line : said)
+      EXPECT_EQ(LinesWith(engine.reportedLines, line), static_cast<size_t>(connection))
+          << line << "\n" << ::testing::PrintToString(engine.reportedLines);
+    // Nothing else: the graph's plain numbers are taken.
+    EXPECT_EQ(LinesWith(engine.reportedLines, "Error!"), 2u * static_cast<size_t>(connection))
+        << ::testing::PrintToString(engine.reportedLines);
+  }
+  engine.SetFrameAppliedHandler(nullptr);
 }
 
 }  // namespace
