@@ -208,6 +208,17 @@ std::string Resolved(const std::string& path) {
   return path;
 }
 
+// Why a write of path cannot go through its links: a link there, or a folder on its way, is part
+// of a loop of links (or of a chain longer than the system follows), so that it names no file to
+// write. Such a link is kept as it is, never replaced by a file. Empty otherwise.
+std::string LinkLoopRefusal(const std::string& path) {
+  struct stat found {};
+  if (path.empty() || ::stat(path.c_str(), &found) == 0 || errno != ELOOP) return {};
+  if (::lstat(path.c_str(), &found) == 0 && S_ISLNK(found.st_mode))
+    return "it is a symbolic link in a loop of links (or in a chain too long to follow), which names no file to write";
+  return "a folder on its way is a symbolic link in a loop of links (or in a chain too long to follow)";
+}
+
 fs::path FolderOf(const fs::path& target) {
   fs::path folder = target.parent_path();
   return folder.empty() ? fs::path(".") : folder;
@@ -508,6 +519,19 @@ std::string DescribeHolders(const std::vector<LockHolder>& holders) {
 
 std::string SafeWriteResult::Describe(const std::string& path) const {
   if (ok) return {};
+  std::string text = "Unable to write " + (failed.empty() ? path : failed) + ": " + Reason();
+  if (!written.empty()) {
+    std::string names;
+    for (size_t i = 0; i < written.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + written[i];
+    text += "; " + names + (written.size() == 1 ? " was" : " were") +
+            " written already: the files written together are incomplete";
+  }
+  return text;
+}
+
+std::string SafeWriteResult::Reason() const {
+  if (ok) return {};
   const std::string cause = error ? std::string(std::strerror(error.value())) : std::string();
   std::string reason;
   switch (stage) {
@@ -525,15 +549,7 @@ std::string SafeWriteResult::Describe(const std::string& path) const {
     case SafeWriteStage::refused: reason = this->reason.empty() ? "it may not be replaced" : this->reason; break;
     case SafeWriteStage::none: reason = cause.empty() ? "unknown failure" : cause; break;
   }
-  std::string text = "Unable to write " + (failed.empty() ? path : failed) + ": " + reason;
-  if (!written.empty()) {
-    std::string names;
-    for (size_t i = 0; i < written.size(); ++i)
-      names += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + written[i];
-    text += "; " + names + (written.size() == 1 ? " was" : " were") +
-            " written already: the files written together are incomplete";
-  }
-  return text;
+  return reason;
 }
 
 // ---- PreparedWrite ----
@@ -713,7 +729,7 @@ std::string WrittenBesidePath(const std::string& named, const std::string& path)
   if (named.empty() || path.empty() || named == path || ::lstat(named.c_str(), &found) != 0 || !S_ISLNK(found.st_mode))
     return path;
   const std::string reached = Resolved(named);
-  if (reached == named) return path;  // a loop of links is replaced by the file itself
+  if (reached == named) return path;  // a loop of links names no file (its write is refused)
   std::error_code error;
   const fs::path given = fs::absolute(fs::path(named), error).lexically_normal();
   const fs::path beside = fs::absolute(fs::path(path), error).lexically_normal();
@@ -780,6 +796,57 @@ ScopedWrittenBeside::ScopedWrittenBeside(std::string named) : named_(std::move(n
 
 ScopedWrittenBeside::~ScopedWrittenBeside() { t_writtenBeside = previous_; }
 
+namespace {
+// What a safe write of path (written beside the file beside, when given) refuses before anything
+// is written: success lets it go on. target becomes the file it replaces; direct says path is a
+// device or a pipe, written where it is.
+SafeWriteResult RefusalBeforeWriting(const std::string& path, const std::string& beside, std::string& target,
+                                     bool& direct) {
+  target = path;
+  direct = false;
+  auto refused = [](int error, std::string reason) {
+    SafeWriteResult result = Failure(SafeWriteStage::refused, error);
+    result.reason = std::move(reason);
+    return result;
+  };
+  if (path.empty()) return Failure(SafeWriteStage::createTemporary, ENOENT);
+  if (std::string refusal = WriteGuardRefusal(path); !refusal.empty()) return refused(0, std::move(refusal));
+  if (std::string refusal = LinkLoopRefusal(path); !refusal.empty()) return refused(ELOOP, std::move(refusal));
+  if (!beside.empty()) {
+    if (std::string refusal = WrittenBesideRefusal(beside, path); !refusal.empty())
+      return refused(ELOOP, std::move(refusal));
+  }
+  struct stat found {};
+  if (::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+    // A device, pipe or folder is written as it is, never replaced by a regular file.
+    if (S_ISDIR(found.st_mode)) return refused(EISDIR, "it is a folder");
+    direct = true;
+    return Success();
+  }
+  // A file the user may not write is not replaced either, as the system refuses to write it
+  // (a rename over it would pass: only its folder is asked).
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES &&
+      ::stat(path.c_str(), &found) == 0)
+    return refused(EACCES, std::string(std::strerror(EACCES)) + " (the file is write-protected)");
+  // A link is followed: the file it names is replaced, the link stays. A file written beside
+  // another is replaced where it stands (a link put there meanwhile is replaced, not followed).
+  target = beside.empty() ? Resolved(path) : path;
+  if (std::string refusal = LinkTargetRefusal(path, target); !refusal.empty()) return refused(ENOENT, std::move(refusal));
+  if (std::string refusal = RenameRefusal(target); !refusal.empty()) return refused(EPERM, std::move(refusal));
+  // A name no folder entry can hold is refused before anything is written: its temporary could be
+  // made, but never renamed to it, after the other files of a set were.
+  if (fs::path(target).filename().string().size() > kLongestEntryName)
+    return Failure(SafeWriteStage::createTemporary, ENAMETOOLONG);
+  return Success();
+}
+}  // namespace
+
+SafeWriteResult SafeWriteRefusal(const std::string& path) {
+  std::string target;
+  bool direct = false;
+  return RefusalBeforeWriting(path, {}, target, direct);
+}
+
 PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::function<bool(const std::string&)>& write,
                                      bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing,
                                      const std::string& besideGiven) {
@@ -792,34 +859,15 @@ PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::functi
   PreparedWrite prepared;
   prepared.target_ = path;
   prepared.requested_ = path;
-  if (path.empty()) {
-    prepared.result_ = Failure(SafeWriteStage::createTemporary, ENOENT);
-    return prepared;
-  }
-  if (std::string refusal = WriteGuardRefusal(path); !refusal.empty()) {
-    prepared.result_ = Failure(SafeWriteStage::refused);
-    prepared.result_.reason = std::move(refusal);
-    return prepared;
-  }
-  if (!beside.empty()) {
-    if (std::string refusal = WrittenBesideRefusal(beside, path); !refusal.empty()) {
-      prepared.result_ = Failure(SafeWriteStage::refused, ELOOP);
-      prepared.result_.reason = std::move(refusal);
-      return prepared;
-    }
-  }
-  struct stat found {};
-  if (::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
-    // A device, pipe or folder is written as it is, never replaced by a regular file.
-    if (S_ISDIR(found.st_mode)) {
-      prepared.result_ = Failure(SafeWriteStage::refused, EISDIR);
-      prepared.result_.reason = "it is a folder";
-      return prepared;
-    }
+  bool direct = false;
+  prepared.result_ = RefusalBeforeWriting(path, beside, prepared.target_, direct);
+  if (!prepared.result_) return prepared;
+  if (direct) {
     // A pipe is written only while a program reads it (the open would wait for one for ever);
     // the probe stays open so that the reader sees no end before the bytes.
+    struct stat found {};
     int probe = -1;
-    if (S_ISFIFO(found.st_mode)) {
+    if (::stat(path.c_str(), &found) == 0 && S_ISFIFO(found.st_mode)) {
       probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (probe < 0) {
         prepared.result_ = Failure(SafeWriteStage::refused, errno);
@@ -838,34 +886,8 @@ PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::functi
     prepared.result_ = Success();
     return prepared;
   }
-  // A file the user may not write is not replaced either, as the system refuses to write it
-  // (a rename over it would pass: only its folder is asked).
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES &&
-      ::stat(path.c_str(), &found) == 0) {
-    prepared.result_ = Failure(SafeWriteStage::refused, EACCES);
-    prepared.result_.reason = std::string(std::strerror(EACCES)) + " (the file is write-protected)";
-    return prepared;
-  }
-  // A link is followed: the file it names is replaced, the link stays. A file written beside
-  // another is replaced where it stands (a link put there meanwhile is replaced, not followed).
-  prepared.target_ = beside.empty() ? Resolved(path) : path;
+  prepared.result_ = SafeWriteResult{};  // no success until the temporary is written and synced
   const fs::path target(prepared.target_);
-  if (std::string refusal = LinkTargetRefusal(path, prepared.target_); !refusal.empty()) {
-    prepared.result_ = Failure(SafeWriteStage::refused, ENOENT);
-    prepared.result_.reason = std::move(refusal);
-    return prepared;
-  }
-  if (std::string refusal = RenameRefusal(prepared.target_); !refusal.empty()) {
-    prepared.result_ = Failure(SafeWriteStage::refused, EPERM);
-    prepared.result_.reason = std::move(refusal);
-    return prepared;
-  }
-  // A name no folder entry can hold is refused before anything is written: its temporary could be
-  // made, but never renamed to it, after the other files of a set were.
-  if (target.filename().string().size() > kLongestEntryName) {
-    prepared.result_ = Failure(SafeWriteStage::createTemporary, ENAMETOOLONG);
-    return prepared;
-  }
   RemoveDeadTemporaries(prepared.target_);
   std::vector<char> name = TemporaryPattern(target);
   if (Faulted(SafeWriteStage::createTemporary, prepared.target_)) {
@@ -984,8 +1006,21 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, con
 
 std::string SafeWriteTarget(const std::string& path) { return Resolved(path); }
 
-std::string CreateSafeWriteTemporary(const std::string& path, std::error_code& error) {
+std::string LinkReplacementNote(const std::string& path) {
+  struct stat link {};
+  if (path.empty() || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
+  const std::string target = Resolved(path);
+  if (target == path) return {};
+  return path + " is a symbolic link: the file replaced is " + target + ".";
+}
+
+std::string CreateSafeWriteTemporary(const std::string& path, std::error_code& error, std::string* reason) {
   error.clear();
+  if (std::string refusal = LinkLoopRefusal(path); !refusal.empty()) {
+    error = std::error_code(ELOOP, std::generic_category());
+    if (reason != nullptr) *reason = std::move(refusal);
+    return {};
+  }
   const fs::path target(Resolved(path));
   if (target.filename().string().size() > kLongestEntryName) {
     error = std::error_code(ENAMETOOLONG, std::generic_category());

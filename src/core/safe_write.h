@@ -39,6 +39,8 @@ struct SafeWriteResult {
   // named, and those written before it: "...; <a> was written already: the files written together
   // are incomplete".
   std::string Describe(const std::string& path) const;
+  // The reason Describe gives after the path (empty for success).
+  std::string Reason() const;
   // True unless a commit of several files failed after writing some of them.
   bool NothingWritten() const { return ok || written.empty(); }
 };
@@ -102,7 +104,8 @@ class PreparedWrite {
 // (errno when `write` returns false) becomes the result's. The temporary is synced and given the
 // target's permissions, owner and group (a new file gets the umask's permissions; an owner the
 // process may not give is left its own). A link is followed (the file it names is replaced; the
-// file a link to nothing names is made, refused when the folder it would lie in does not exist);
+// file a link to nothing names is made, refused when the folder it would lie in does not exist;
+// a link in a loop of links, or a path through one, is refused with its reason, the link kept);
 // a target that exists and is not a regular file (a device, a pipe) is written
 // directly, never replaced. A folder, or a file the system would not let the user write (a
 // write-protected file), is refused with the reason "it is a folder" or "Permission denied (the
@@ -118,6 +121,11 @@ class PreparedWrite {
 // still fails it).
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write,
                                bool stamp = false, const std::function<void(const PreparedWrite&)>& whileSyncing = {});
+// What PrepareSafeWrite of path would refuse before writing anything (the guard, a loop of links, a
+// folder, a write-protected file, a link into a missing folder, a file no rename may replace, a
+// name too long), as its result; success where the write would go on. For a writer that must know
+// every file of a set may be written before it writes the first.
+SafeWriteResult SafeWriteRefusal(const std::string& path);
 // PrepareSafeWrite and Commit: on any failure the target is untouched and no temporary remains.
 SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write);
 // The same for bytes held in memory.
@@ -204,12 +212,17 @@ SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes,
 // The file a safe write of path replaces or makes: the file a link there names (or would name, for
 // a link to nothing), else path itself.
 std::string SafeWriteTarget(const std::string& path);
+// What a question about replacing path says of a link there: "<path> is a symbolic link: the
+// file replaced is <file>." (the file a safe write of path replaces); empty when path is no link
+// to another file.
+std::string LinkReplacementNote(const std::string& path);
 // An empty temporary of the file a safe write of path replaces, in that file's folder and named as
 // every safe write names its own, for a writer that streams into it over a long time and then
 // renames it into the temporary of SafeWriteFile: a process killed meanwhile leaves a temporary
 // that the next safe write of the file removes. The dead temporaries of the file are removed
-// first. Empty, with error set, when none could be made.
-std::string CreateSafeWriteTemporary(const std::string& path, std::error_code& error);
+// first. Empty, with error set, when none could be made; a path no write may take (a link in a
+// loop of links) gives the reason PrepareSafeWrite would refuse it with, in reason when given.
+std::string CreateSafeWriteTemporary(const std::string& path, std::error_code& error, std::string* reason = nullptr);
 
 // An advisory lock on the folder of a file, held until destruction: exclusive for commits, shared
 // for readers that must not see a half-done CommitTogether. Released when the process ends, so a

@@ -1,5 +1,8 @@
 #include "exporters/odt_merge.h"
 
+#include <cerrno>
+
+#include "core/safe_write.h"
 #include "exporters/odf_package.h"
 
 namespace kw::exporters {
@@ -71,6 +74,12 @@ bool MergeIntoOdtPackageTable(OdfPackage& package, const std::string& documentNa
 
 bool EditOdfDocument(const std::string& documentPath, const OdfPackageEdit& edit, std::string& error) {
   error.clear();
+  // A document named as a link in a loop of links names no file to read or write back.
+  if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(documentPath);
+      !refusal && refusal.error.value() == ELOOP) {
+    error = refusal.Describe(documentPath);
+    return false;
+  }
   OdfPackage package;
   if (!package.Open(documentPath)) {
     error = "Unable to unpack " + documentPath + ": " + package.Error();

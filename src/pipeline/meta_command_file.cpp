@@ -175,9 +175,12 @@ MetaCommandSave SaveMetaCommandFile(const std::string& folder, const std::string
   const std::string path = NativePath(JoinPath(folder, name + ".ksm"));
   std::error_code error;
   if (std::filesystem::exists(path, error)) {
+    // A link is asked about with the file it names, which is the one replaced.
+    const std::string link = kw::core::LinkReplacementNote(path);
     const int answer = ShowMessageBox(
-        FormatStdString("The meta-command file %s exists already.\nDo you want to replace it?", path.c_str()), nullptr, 0,
-        kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION);
+        FormatStdString("The meta-command file %s exists already.\nDo you want to replace it?", path.c_str()) +
+            (link.empty() ? "" : "\n\n" + link),
+        nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION);
     if (answer != kw::platform::IDYES) return MetaCommandSave::KeptExisting;
   }
   // A meta-command the program has read is written back; any other file read stays kept.

@@ -554,10 +554,10 @@ bool CView3d::ArmRecording(const kw::workspace::VideoRecordingRequest& request, 
   }
   {
     // Nothing is recorded for a file that could not replace its target (the window's guard, or the
-    // running command's, which says so in its log).
+    // running command's, which says so in its log; a link in a loop of links, a folder).
     const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
-    if (std::string refusal = kw::core::WriteGuardRefusal(request.videoPath); !refusal.empty()) {
-      error = std::move(refusal);
+    if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(request.videoPath); !refusal) {
+      error = refusal.Reason();
       return false;
     }
   }

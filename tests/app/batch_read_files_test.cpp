@@ -925,6 +925,51 @@ TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
   }
 }
 
+// Every writer given, for one of its files (the one named, or a middle or last file of a set), a
+// symbolic link in a loop of links (it names a second link, which names it): the link names no
+// file, so the writer refuses it with an "Error!" naming it and the loop, writes none of its other
+// files, and both links stay links.
+TEST_F(BatchReadFilesTest, AnOutputNamedAsALinkInALoopOfLinksIsRefusedAndKept) {
+  for (size_t slot = 0; slot < 3; ++slot) {  // the first, a middle and the last file
+    SCOPED_TRACE(slot == 0 ? "the file named" : slot == 1 ? "a middle file" : "the last file");
+    std::string script = prefix + extras;
+    struct Tried {
+      std::string writer, link, other;  // the link in the file's place, the link it names
+      std::vector<std::string> others;  // the writer's other files
+    };
+    std::vector<Tried> tried;
+    for (const Writer& writer : kWriters) {
+      const std::string name = (folder / (std::string("loop") + std::to_string(slot) + "_" + writer.command + ".txt")).string();
+      const std::vector<std::string> members = Members(writer, name);
+      const std::optional<size_t> at = MemberAt(members.size(), static_cast<int>(slot));
+      if (!at) continue;
+      Tried t{writer.command, members[*at], members[*at] + ".loop", {}};
+      for (size_t m = 0; m < members.size(); ++m) {
+        fs::remove(members[m]);
+        if (m != *at) t.others.push_back(members[m]);
+      }
+      fs::remove(t.other);
+      fs::create_symlink(t.other, t.link);
+      fs::create_symlink(fs::path(t.link).filename(), t.other);
+      script += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
+      tried.push_back(std::move(t));
+    }
+    const std::vector<std::string> logs = RefusedWritersLogs(script, tried);
+    for (size_t i = 0; i < tried.size(); ++i) {
+      const Tried& t = tried[i];
+      const std::string& log = logs[i];
+      SCOPED_TRACE(t.writer);
+      EXPECT_TRUE(LineHolding(log, {"Error!", t.link, "loop of links"})) << log;
+      EXPECT_FALSE(LineHolding(log, {"Exported File"})) << log;
+      EXPECT_TRUE(fs::is_symlink(t.link)) << t.link << " was replaced";
+      EXPECT_TRUE(fs::is_symlink(t.other)) << t.other << " was replaced";
+      for (const std::string& other : t.others) EXPECT_FALSE(fs::exists(other)) << other << " was written:\n" << log;
+      fs::remove(t.link);
+      fs::remove(t.other);
+    }
+  }
+}
+
 // Every writer of a set of files, one of them made a symbolic link to another (the last to the
 // first, then the first to the last): the two names reach one file, which cannot hold both, so the
 // set is refused with an "Error!", none of it is written, and the file reached keeps its bytes. A

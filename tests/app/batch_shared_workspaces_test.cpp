@@ -660,6 +660,24 @@ TEST_F(BatchSharedWorkspaceTest, SaveAsUnderAnotherNameOfTheOpenWorkspaceSavesIt
     }
   }
   EXPECT_TRUE(fs::is_symlink(folder / "link.kwo"));
+
+  // A link to a file elsewhere: the question names the file that would be replaced, not only the
+  // name chosen; No leaves both as they were.
+  const fs::path elsewhere = fs::path(settings.folder.File("elsewhere"));
+  fs::create_directories(elsewhere);
+  const std::string theirs = (elsewhere / "theirs.kwo").string(), pointer = (folder / "pointer.kwo").string();
+  std::ofstream(theirs, std::ios::binary) << "theirs";
+  fs::create_symlink(theirs, pointer);
+  ui.boxes.clear();
+  ui.boxAnswers = {kw::platform::IDNO};
+  dialogs.savePath = pointer;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, pointer + " already exists.\nDo you want to replace it?\n\n" + pointer +
+                                  " is a symbolic link: the file replaced is " + theirs + ".");
+  EXPECT_EQ(ReadAll(theirs), "theirs");
+  EXPECT_TRUE(fs::is_symlink(pointer));
+  EXPECT_EQ(session.Document().GetPathName(), workspace);
   app.ExitInstance();
 }
 

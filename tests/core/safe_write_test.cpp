@@ -109,6 +109,48 @@ TEST(SafeWrite, ALinkIsFollowedAndADeviceIsWrittenNeverReplaced) {
   EXPECT_EQ(EntryCount(scratch.path()), 3u);
 }
 
+// A link that names no file because its links go round (itself, a second link back to it, a
+// folder on the way) or on past what the system follows: every write of it, prepared whole or
+// streamed into a temporary, is refused with the reason, and every link stays a link.
+TEST(SafeWrite, ALinkInALoopOfLinksIsRefusedAndKept) {
+  namespace fs = std::filesystem;
+  ScratchFolder scratch;
+  const fs::path at(scratch.path());
+  fs::create_symlink("self.txt", at / "self.txt");
+  fs::create_symlink("b.txt", at / "a.txt");
+  fs::create_symlink(at / "a.txt", at / "b.txt");
+  fs::create_symlink("round2", at / "round");
+  fs::create_symlink("round", at / "round2");
+  fs::create_symlink(at / "end.txt", at / "chain0.txt");  // a dangling chain longer than the system follows
+  for (int i = 1; i <= 45; ++i)
+    fs::create_symlink("chain" + std::to_string(i - 1) + ".txt", at / ("chain" + std::to_string(i) + ".txt"));
+  // The folder's entries, links among them, unfollowed.
+  const auto entries = [&at] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(at)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = entries();
+  for (const std::string name : {"self.txt", "a.txt", "b.txt", "round/x.txt", "chain45.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (at / name).string();
+    const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, "new");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.stage, SafeWriteStage::refused);
+    EXPECT_NE(result.Describe(path).find("Unable to write " + path + ": "), std::string::npos);
+    EXPECT_NE(result.Describe(path).find("loop of links"), std::string::npos) << result.Describe(path);
+    std::error_code error;
+    std::string reason;
+    EXPECT_EQ(kw::core::CreateSafeWriteTemporary(path, error, &reason), "");
+    EXPECT_EQ(error.value(), ELOOP);
+    EXPECT_NE(reason.find("loop of links"), std::string::npos) << reason;
+  }
+  EXPECT_EQ(entries(), before);
+  for (const char* name : {"self.txt", "a.txt", "b.txt", "round", "round2", "chain0.txt", "chain45.txt"})
+    EXPECT_TRUE(fs::is_symlink(at / name)) << name;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(at / "end.txt")));
+}
+
 namespace {
 
 // A safe write of the target in a child that ends (or waits) before its temporary is renamed.

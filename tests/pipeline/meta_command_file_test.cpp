@@ -76,6 +76,15 @@ TEST_F(MetaCommandFileTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(SaveMetaCommandFile(scratch.path(), "Same", "new\r\n"), MetaCommandSave::Saved);
   EXPECT_EQ(scratch.ReadBytes("Same.ksm"), kw::pipeline::MetaCommandFileBytes("Same", "new\r\n"));
 
+  // A link of that name: the question names the file it would replace.
+  const std::string theirs = scratch.Write("theirs.txt", "theirs"), link = scratch.File("Linked.ksm");
+  std::filesystem::create_symlink(theirs, link);
+  ui.boxAnswers = {kw::platform::IDNO};
+  EXPECT_EQ(SaveMetaCommandFile(scratch.path(), "Linked", "new\r\n"), MetaCommandSave::KeptExisting);
+  EXPECT_EQ(ui.boxes.back().text, "The meta-command file " + link + " exists already.\nDo you want to replace it?\n\n" +
+                                      link + " is a symbolic link: the file replaced is " + theirs + ".");
+  EXPECT_EQ(scratch.ReadBytes("theirs.txt"), "theirs");
+
   EXPECT_EQ(SaveMetaCommandFile(scratch.File("no such folder"), "X", ""), MetaCommandSave::NotSaved);
   EXPECT_EQ(ui.boxes.back().text, "New meta-command was not saved.  Check the destination location.\n\nUnable to write " +
                                       scratch.File("no such folder") +

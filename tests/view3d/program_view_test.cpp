@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <algorithm>
 #include <vector>
 
 #include "support/shell_test_support.h"
@@ -525,6 +526,64 @@ TEST_F(ProgramViewTest, AnImageSequenceIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(text.find(torn) != std::string::npos, pass == 2) << text;
   }
   EXPECT_EQ(stamps.size(), 3u) << "each export its own stamp";
+}
+
+// The image and video exports, run from the Workshop, named as a link in a loop of links (it names
+// a second link, which names it): refused with an error naming the file and the loop, nothing is
+// written, and both links stay links.
+TEST_F(ProgramViewTest, AnExportNamedAsALinkInALoopOfLinksIsRefusedAndKept) {
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
+  kw::view3d::CView3d* view = ShowTheWalkingTrial();
+  ASSERT_NE(view, nullptr);
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(settings.folder.path()) / "loops";
+  fs::create_directories(folder);
+  const std::string script = (folder / "loop.kss").string();
+  const auto run = [&](const std::string& text) {
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+    session->Adapter().RunScriptFileInWorkshop(script);
+    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+    if (workshop == nullptr) return std::string("no workshop");
+    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
+    return results != nullptr ? results->Text() : std::string("no results");
+  };
+  const struct {
+    const char* name;
+    std::string command, error;
+  } cases[] = {
+      {"loop.png",
+       "Export_3D_Animation_To_Image\n/FILE_NAME=ALL_FILES\n/IMAGE_FILE_NAME={F}\n/START_FRAME=10\n/OUTPUT_WIDTH=64\n"
+       "/OUTPUT_HEIGHT=48\n;\n",
+       "Error! The image {F} was not written: "},
+      {"loop.avi",
+       "Export_3D_Animation_To_Video\n/FILE_NAME=ALL_FILES\n/VIDEO_FILE_NAME={F}\n/EVENT_SEQUENCE=\n/OUTPUT_WIDTH=64\n"
+       "/OUTPUT_HEIGHT=48\n;\n",
+       "Error! The video {F} cannot be recorded: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path link = folder / c.name, other = folder / (std::string(c.name) + ".loop");
+    fs::create_symlink(other.filename(), link);
+    fs::create_symlink(link.filename(), other);
+    const auto named = [&](std::string text) {
+      text.replace(text.find("{F}"), 3, link.string());
+      return text;
+    };
+    const std::string text = run(named(c.command));
+    const size_t at = text.find(named(c.error));
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text.find("loop of links", at), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(other));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::vector<std::string> kept = {link.filename().string(), other.filename().string(), "loop.kss"};
+    std::sort(names.begin(), names.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names, kept);
+    fs::remove(link);
+    fs::remove(other);
+  }
 }
 
 // The sizes of the image and video exports, run from the Workshop: a side above the largest the

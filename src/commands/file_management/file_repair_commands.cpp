@@ -107,21 +107,20 @@ std::string OpenDataFile(const std::string& path, CProcessingLog& log, int repai
   return name;
 }
 
-// The copies a repair writes are refused before any is written: one the write guard keeps (a file
-// the run read, through any name) or a folder of its name stops the repair, so that no copy is
-// written beside one that cannot be (a Peak repair writes the calibration's copy first), nor two
-// copies that reach one file.
+// The copies a repair writes are refused before any is written: one that a safe write would refuse
+// (the write guard keeps it, a file the run read through any name; a folder of its name; a link in
+// a loop of links; a file that may not be replaced) stops the repair, so that no copy is written
+// beside one that cannot be (a Peak repair writes the calibration's copy first), nor two copies
+// that reach one file.
 bool CopiesWritable(const std::vector<std::string>& copies, CProcessingLog& log) {
   if (const std::string shared = kw::core::FilesReachingOneFile(copies); !shared.empty()) {
     LogError(log, shared + "; nothing was repaired.");
     return false;
   }
   for (const std::string& copy : copies) {
-    std::string why = kw::core::WriteGuardRefusal(copy);
-    std::error_code ignored;
-    if (why.empty() && std::filesystem::is_directory(copy, ignored)) why = "it is a folder";
-    if (why.empty()) continue;
-    LogError(log, copy + " was not written: " + why + "; nothing was repaired.");
+    const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(copy);
+    if (refusal) continue;
+    LogError(log, copy + " was not written: " + refusal.Reason() + "; nothing was repaired.");
     return false;
   }
   return true;

@@ -471,8 +471,8 @@ bool StartVideoRecording(const std::string& name, const std::string& video, int3
     log.AddEntry("\tError! The video " + video + " cannot be recorded: its folder does not exist.", LOG_ERROR);
     return false;
   }
-  if (const std::string refusal = kw::core::WriteGuardRefusal(video); !refusal.empty()) {
-    log.AddEntry("\tError! The video " + video + " cannot be recorded: " + refusal, LOG_ERROR);
+  if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(video); !refusal) {
+    log.AddEntry("\tError! The video " + video + " cannot be recorded: " + refusal.Reason(), LOG_ERROR);
     return false;
   }
   if (!kw::workspace::StartAnimationRecording(request, frames, error)) {

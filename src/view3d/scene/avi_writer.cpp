@@ -132,12 +132,13 @@ bool AviWriter::Start(int32_t width, int32_t height) {
   // A safe-write temporary of the target: a recording killed before it closes leaves one that the
   // next write of the target removes.
   std::error_code error;
-  streamPath_ = kw::core::CreateSafeWriteTemporary(path_, error);
+  std::string refusal;
+  streamPath_ = kw::core::CreateSafeWriteTemporary(path_, error, &refusal);
   if (!streamPath_.empty()) file_ = std::fopen(streamPath_.c_str(), "r+b");
   if (file_ == nullptr) {
     if (!streamPath_.empty()) std::filesystem::remove(streamPath_, error);
     streamPath_.clear();
-    Fail("Unable to write " + path_ + ": the file could not be created");
+    Fail("Unable to write " + path_ + ": " + (refusal.empty() ? "the file could not be created" : refusal));
     return false;
   }
   width_ = width;

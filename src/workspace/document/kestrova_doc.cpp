@@ -355,8 +355,10 @@ bool CKestrovaDoc::OnFileSaveAs() {
     // workspace under its own name; only another file is asked about.
     if (kw::core::SameFileOnDisk(path, GetPathName())) path = GetPathName();
     std::error_code error;
+    // A link is asked about with the file it names, which is the one replaced.
+    const std::string link = kw::core::LinkReplacementNote(path);
     if (path != GetPathName() && std::filesystem::exists(path, error) &&
-        !AskYesNo(path + " already exists.\nDo you want to replace it?")) {
+        !AskYesNo(path + " already exists.\nDo you want to replace it?" + (link.empty() ? "" : "\n\n" + link))) {
       return false;
     }
     switch (SaveAskingOverChanges(path)) {
