@@ -255,6 +255,10 @@ std::string CCommandBiofeedbackGraph::GetListLabel() const {
 }
 
 void CCommandBiofeedbackGraph::LoadGraphInfoFromParameters() {
+  // The numbers are read below as the rules take them; one the rule refuses is never drawn as some
+  // other number ("2,5" as 2).
+  CProcessingLog unsaid;
+  Refused = !CPipeline::LiveParametersAccepted(*this, unsaid);
   BiofeedbackGraphInfo& g = Graph;
   g.SignalName = GetValue("SIGNAL_NAME");
   g.SignalTypeId = static_cast<int32_t>(SignalTypeFromName(GetValue("SIGNAL_TYPE")));
@@ -366,6 +370,12 @@ std::vector<CCommandBiofeedbackGraph*> GraphCommandsOf(const CPipeline& pipeline
   std::vector<CCommandBiofeedbackGraph*> graphs;
   for (const auto& command : pipeline.Commands)
     if (auto* graph = dynamic_cast<CCommandBiofeedbackGraph*>(command.get())) graphs.push_back(graph);
+  return graphs;
+}
+
+std::vector<CCommandBiofeedbackGraph*> DrawnGraphsOf(const CPipeline& pipeline) {
+  std::vector<CCommandBiofeedbackGraph*> graphs = GraphCommandsOf(pipeline);
+  std::erase_if(graphs, [](const CCommandBiofeedbackGraph* graph) { return graph->Refused; });
   return graphs;
 }
 

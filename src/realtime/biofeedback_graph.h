@@ -103,6 +103,9 @@ class CCommandBiofeedbackGraph : public CCommandBase {
 
   BiofeedbackGraphInfo Graph;
   const CRomanFont& Font;
+  // A number of the parameters that its rule refuses, as the description was last loaded: the
+  // graph is then not drawn (the refusal is said once a stream, as for the processing pipeline).
+  bool Refused = false;
 
  private:
   // Held by the engine's overlay of this graph, which draws nothing once the command is gone (taken
@@ -112,6 +115,8 @@ class CCommandBiofeedbackGraph : public CCommandBase {
 
 // The graph commands of a pipeline, in order.
 std::vector<CCommandBiofeedbackGraph*> GraphCommandsOf(const CPipeline& pipeline);
+// Those of them that are drawn: every one whose parameters the rules take.
+std::vector<CCommandBiofeedbackGraph*> DrawnGraphsOf(const CPipeline& pipeline);
 
 // The graph editor (the program installs its dialog): edits the description, true on OK.
 using GraphEditor = std::function<bool(BiofeedbackGraphInfo&)>;

@@ -729,7 +729,7 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
   graphOverlays_.clear();
   processingGraphs_ = 0;
   if (graphSettings.playSounds)
-    for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(graphPipeline))
+    for (CCommandBiofeedbackGraph* graph : DrawnGraphsOf(graphPipeline))
       PlayBiofeedbackWarningSounds(graph->Graph, graphSettings, table_);
   // The graphs' commands never run: their parameters are taken by the rules a pass takes them by,
   // said as for the processing pipeline's.
@@ -860,7 +860,7 @@ void CRealTimeEngine::DrawOverlays(IDrawSink& sink) {
 }
 
 bool CRealTimeEngine::DrawGraphs(IDrawSink& sink) {
-  const std::vector<CCommandBiofeedbackGraph*> graphs = GraphCommandsOf(graphPipeline);
+  const std::vector<CCommandBiofeedbackGraph*> graphs = DrawnGraphsOf(graphPipeline);
   if (graphs.empty() && graphOverlays_.empty()) return false;
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   sink.SetProjection(identity);
@@ -877,7 +877,7 @@ bool CRealTimeEngine::DrawGraphs(IDrawSink& sink) {
 }
 
 void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, double streamTime) {
-  if (sink.IsSelectionMode() || (GraphCommandsOf(graphPipeline).empty() && graphOverlays_.empty())) return;
+  if (sink.IsSelectionMode() || (DrawnGraphsOf(graphPipeline).empty() && graphOverlays_.empty())) return;
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   sink.SetProjection(identity);
   sink.LoadIdentity();
@@ -893,7 +893,7 @@ void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, double streamTime) 
 }
 
 bool CRealTimeEngine::PanelsDue() {
-  const std::vector<CCommandBiofeedbackGraph*> graphs = GraphCommandsOf(graphPipeline);
+  const std::vector<CCommandBiofeedbackGraph*> graphs = DrawnGraphsOf(graphPipeline);
   if (graphs.empty()) return true;
   const BiofeedbackGraphInfo& first = graphs.front()->Graph;
   if (!first.UpdateOnEvent) return true;

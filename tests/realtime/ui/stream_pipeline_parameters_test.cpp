@@ -13,12 +13,14 @@
 #include "commands/signal_math/signal_math_commands.h"
 #include "event_pump.h"
 #include "pipeline/command_catalogue.h"
+#include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
 #include "realtime/ui/qt_stream_transport.h"
+#include "support/recording_draw_sink.h"
 #include "workspace/live_lock.h"
 
 namespace kw::realtime::ui {
@@ -156,6 +158,7 @@ TEST(StreamPipelineParameters, TheGraphPipelinesParametersAreSaidOnceAStream) {
                                       "/USER_DEFINED_MAX=1e2\n/COLUMN_SPAN=2,5\n/ROW=2\n;\n" + graph +
                                       "/COLUMN=2\n/UPDATE_ON_EVENT_NUMBER=three\n;\n");
   ASSERT_EQ(engine.graphPipeline.Commands.size(), 3u);
+  engine.ReloadGraphDescriptions();  // as the graph file's open does
   const std::vector<std::string> said = {
       "Warning! Biofeedback_Graph has no parameter COLOUMN; its value is not used.",
       "Warning! Biofeedback_Graph is given ROW more than once; its first value \"2\" is used and the others are not.",
@@ -174,6 +177,19 @@ TEST(StreamPipelineParameters, TheGraphPipelinesParametersAreSaidOnceAStream) {
         << ::testing::PrintToString(engine.reportedLines);
   }
   engine.SetFrameAppliedHandler(nullptr);
+  // A graph a number of which its rule refuses is not drawn (as some other number, "2,5" as 2): the
+  // first graph alone is laid out, over the whole view.
+  const std::vector<CCommandBiofeedbackGraph*> graphs = GraphCommandsOf(engine.graphPipeline);
+  ASSERT_EQ(graphs.size(), 3u);
+  BiofeedbackGraphInfo alone = graphs[0]->Graph;
+  LayoutBiofeedbackGraphs({&alone});
+  RecordingDrawSink sink;
+  engine.DrawOverlays(sink);
+  const BiofeedbackGraphInfo& drawn = graphs[0]->Graph;
+  EXPECT_FLOAT_EQ(drawn.cellLeft, alone.cellLeft);
+  EXPECT_FLOAT_EQ(drawn.cellRight, alone.cellRight);
+  EXPECT_FLOAT_EQ(drawn.cellBottom, alone.cellBottom);
+  EXPECT_FLOAT_EQ(drawn.cellTop, alone.cellTop);
 }
 
 }  // namespace
