@@ -25,8 +25,10 @@ void* g_lineWatchContext = nullptr;
 // StoredLine follows the writing, as StoreEntry does after it stores.
 CProcessingLogEntry* NewLine(CProcessingLog& log, int32_t severity) {
   if (log.minimumSeverity == 0 || severity < log.minimumSeverity) return nullptr;
+  // The text first: taking an ended log's storage may move the lines.
+  std::string text = log.entries.TakeText();
   CProcessingLogEntry& entry = log.entries.emplace_back();
-  entry.text = log.entries.TakeText();
+  entry.text = std::move(text);
   entry.severity = severity;
   return &entry;
 }
@@ -124,6 +126,9 @@ bool CProcessingLogEntries::TakeEndedStorage() {
   ended.texts.clear();
   ended.count.store(0, std::memory_order_relaxed);
   nextKept_ = 0;
+  // A log that takes the texts of an ended run is likely to store as many lines: room for them is
+  // made at once rather than by doubling as they come.
+  reserve(size() + kept_.size());
   return true;
 }
 
