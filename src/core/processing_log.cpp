@@ -30,6 +30,7 @@ CProcessingLogEntry* NewLine(CProcessingLog& log, int32_t severity) {
   CProcessingLogEntry& entry = log.entries.emplace_back();
   entry.text = std::move(text);
   entry.severity = severity;
+  entry.severityDecided = true;
   return &entry;
 }
 
@@ -232,6 +233,7 @@ bool CProcessingLog::StoreEntry(std::string&& text, int32_t severity) {
     CProcessingLogEntry& entry = entries.emplace_back();
     entry.text = std::move(text);
     entry.severity = severity;
+    entry.severityDecided = true;
     if (this == g_watchedLog) g_lineWatcher(*this, g_lineWatchContext);
   }
   return true;
