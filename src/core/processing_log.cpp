@@ -25,10 +25,9 @@ void* g_lineWatchContext = nullptr;
 // StoredLine follows the writing, as StoreEntry does after it stores.
 CProcessingLogEntry* NewLine(CProcessingLog& log, int32_t severity) {
   if (log.minimumSeverity == 0 || severity < log.minimumSeverity) return nullptr;
-  CProcessingLogEntry& entry = log.entries.emplace_back();
-  entry.text = log.entries.TakeText();
-  entry.severity = severity;
-  return &entry;
+  // The text first: taking an ended log's storage may move the lines.
+  std::string text = log.entries.TakeText();
+  return &log.entries.emplace_back(std::move(text), severity, true);
 }
 
 void StoredLine(CProcessingLog& log) {
@@ -124,6 +123,9 @@ bool CProcessingLogEntries::TakeEndedStorage() {
   ended.texts.clear();
   ended.count.store(0, std::memory_order_relaxed);
   nextKept_ = 0;
+  // A log that takes the texts of an ended run is likely to store as many lines: room for them is
+  // made at once rather than by doubling as they come.
+  reserve(size() + kept_.size());
   return true;
 }
 
@@ -224,9 +226,7 @@ bool CProcessingLog::AddEntry(std::string&& text, int32_t severity) {
 bool CProcessingLog::StoreEntry(std::string&& text, int32_t severity) {
   if (minimumSeverity != 0 && severity >= minimumSeverity) {
     // Made in place: the text is moved once.
-    CProcessingLogEntry& entry = entries.emplace_back();
-    entry.text = std::move(text);
-    entry.severity = severity;
+    entries.emplace_back(std::move(text), severity, true);
     if (this == g_watchedLog) g_lineWatcher(*this, g_lineWatchContext);
   }
   return true;

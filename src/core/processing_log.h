@@ -33,8 +33,15 @@ enum LogSeverity : int32_t {
 struct CProcessingLogEntry {
   std::string text;
   int32_t severity = 0;
+  // Set when the log stored the line: its severity is then LOG_ERROR whenever its text begins with
+  // "Error!", so that a search for error lines needs no look at its text. Clear on a line that
+  // other code put into the entries.
+  bool severityDecided = false;
 
-  bool operator==(const CProcessingLogEntry&) const = default;
+  // Two lines are equal in text and severity.
+  bool operator==(const CProcessingLogEntry& other) const {
+    return severity == other.severity && text == other.text;
+  }
 };
 
 // A line a command stores again and again unchanged (one per signal), with the severity the log

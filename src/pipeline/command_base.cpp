@@ -145,13 +145,16 @@ bool ResultNamesGiven(CCommandBase& command, CProcessingLog& log) {
 }
 
 bool LoggedErrorSince(const CProcessingLog& log, size_t mark) {
-  // The texts were stored one by one and may be out of cache after the command's work: a text a few
-  // lines ahead is fetched while this one is read.
+  // A line the log stored has an error text only with the error severity: only the texts of lines
+  // put in by other code are read. Those may be out of cache after the command's work: a text a
+  // few lines ahead is fetched while this one is read.
   constexpr size_t kAhead = 8;
   for (size_t i = mark; i < log.entries.size(); ++i) {
-    if (i + kAhead < log.entries.size()) __builtin_prefetch(log.entries[i + kAhead].text.data());
+    if (i + kAhead < log.entries.size() && !log.entries[i + kAhead].severityDecided)
+      __builtin_prefetch(log.entries[i + kAhead].text.data());
     const CProcessingLogEntry& entry = log.entries[i];
-    if (entry.severity == LOG_ERROR || CProcessingLog::IsErrorText(entry.text)) return true;
+    if (entry.severity == LOG_ERROR || (!entry.severityDecided && CProcessingLog::IsErrorText(entry.text)))
+      return true;
   }
   return false;
 }

@@ -101,6 +101,12 @@ NamedSignalLookups::NamedSignalLookups() : previous_(CurrentLookups()) { Current
 NamedSignalLookups::~NamedSignalLookups() { CurrentLookups() = previous_; }
 
 void NamedSignalLookups::Note(const std::string& file, size_t k, const ResolvedSignals& signals, bool found) {
+  // A signal found is noted as found, nothing more: its entries are not read.
+  if (found) {
+    NamedSignalLookups* lookups = CurrentLookups();
+    if (lookups != nullptr && !InRealTimePass()) lookups->anyFound_ = true;
+    return;
+  }
   NoteSignal(file, TypeOf(signals, k), ProcessedOf(signals, k), FolderOf(signals, k), NameOf(signals, k),
              k < signals.named.size() && signals.named[k], found);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pipeline_fixture.h"
 
 namespace {
@@ -105,4 +107,43 @@ TEST_F(RefusedCheckTest, TheEditorShowsTheRefusalAsAnError) {
   const CProcessingLog& shown = interaction.results.front().log;
   ASSERT_EQ(shown.entries.size(), 2u);
   EXPECT_EQ(shown.entries[1].text, "\tError! Test_Scripted: the parameters were refused: Not this way.");
+}
+
+namespace {
+
+// A command that fails after writing one error line in the way it is told.
+class FailingWithOwnLine : public CCommandBase {
+ public:
+  explicit FailingWithOwnLine(int way) : way_(way) { SetNames({"Test_Failing"}); }
+  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<FailingWithOwnLine>(way_); }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog& log, bool) override {
+    const std::string text = "\tError! The device is gone.";
+    if (way_ == 0) log.AddString(text, LOG_INFORMATION);
+    if (way_ == 1) log.AddEntry(text, LOG_INFORMATION);
+    if (way_ == 2) log.AddLine(log.MakeLine(text, LOG_INFORMATION));
+    if (way_ == 3) log.entries.push_back({text, LOG_INFORMATION});  // put in without the log's check
+    for (int i = 0; i < 40; ++i) log.AddString("\tDone " + std::to_string(i), LOG_INFORMATION);
+    return false;
+  }
+
+ private:
+  int way_;
+};
+
+}  // namespace
+
+TEST_F(RefusedCheckTest, AFailureAfterItsOwnErrorLineGetsNoSecondOneHoweverTheLineWasWritten) {
+  const char* const ways[] = {"AddString", "AddEntry", "AddLine", "straight into the entries"};
+  for (int way = 0; way < 4; ++way) {
+    log.entries.clear();
+    pipeline.DeleteCommands();
+    pipeline.AppendCommand(std::make_unique<FailingWithOwnLine>(way));
+    pipeline.Run(nullptr, log, false, false);
+    EXPECT_TRUE(Logged("\tError! The device is gone.")) << ways[way];
+    const bool added = std::any_of(log.entries.begin(), log.entries.end(), [](const CProcessingLogEntry& e) {
+      return e.text.find("Test_Failing failed") != std::string::npos;
+    });
+    EXPECT_FALSE(added) << ways[way];
+  }
 }
