@@ -27,7 +27,7 @@ CProcessingLogEntry* NewLine(CProcessingLog& log, int32_t severity) {
   if (log.minimumSeverity == 0 || severity < log.minimumSeverity) return nullptr;
   // The text first: taking an ended log's storage may move the lines.
   std::string text = log.entries.TakeText();
-  return &log.entries.emplace_back(std::move(text), severity, true);
+  return &log.entries.emplace_back(CProcessingLogEntry{std::move(text), severity, true});
 }
 
 void StoredLine(CProcessingLog& log) {
@@ -226,7 +226,7 @@ bool CProcessingLog::AddEntry(std::string&& text, int32_t severity) {
 bool CProcessingLog::StoreEntry(std::string&& text, int32_t severity) {
   if (minimumSeverity != 0 && severity >= minimumSeverity) {
     // Made in place: the text is moved once.
-    entries.emplace_back(std::move(text), severity, true);
+    entries.emplace_back(CProcessingLogEntry{std::move(text), severity, true});
     if (this == g_watchedLog) g_lineWatcher(*this, g_lineWatchContext);
   }
   return true;
