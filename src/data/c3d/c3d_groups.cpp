@@ -536,6 +536,11 @@ bool C3DFile::EditTogether(const std::function<void()>& writes, std::string& unw
   return false;
 }
 
+std::function<void()> C3DFile::KeptGroups() {
+  auto state = std::make_shared<const EditState>(EditStateNow());
+  return [this, state] { RestoreEditState(*state); };
+}
+
 bool C3DFile::RewriteTogether(const std::function<void()>& rewrite, std::string& unwritten) {
   unwritten.clear();
   EditState before = EditStateNow();
