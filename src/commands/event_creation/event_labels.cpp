@@ -99,11 +99,13 @@ bool RewriteEventGroup(ZIdCapDataFile& file, bool added) {
   if (c3d == nullptr) return true;
   // Events the section has no room for beside the lists a save needs, or an added event the EVENT
   // group itself has no room for (a save would leave it out), leave the section as it was; the
-  // running command puts the file's labels back and fails.
+  // running command puts the file's labels back and fails. A file without a section yet has its
+  // groups made whole by its save.
   std::string unwritten, events;
   bool whole = true;
+  const bool section = c3d->HasParameterSection();
   const bool room = c3d->RewriteTogether([&] {
-    if (added) whole = c3d->WriteTogether([&] { c3d->WriteEventGroup(); }, events);
+    if (added && section) whole = c3d->WriteTogether([&] { c3d->WriteEventGroup(); }, events);
     else c3d->WriteEventGroup();
   }, unwritten);
   if (room && whole) return true;
