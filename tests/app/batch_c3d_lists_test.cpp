@@ -996,10 +996,15 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
       {"Modify_C3D_Trial_Parameters", "/NOTES=" + wide + "\n", "TRIAL", "TRIAL:NOTES", wide},
       {"Modify_C3D_Manufacturer", "/COMPANY=" + wide + "\n", "MANUFACTURER", "MANUFACTURER:COMPANY", wide},
       {"Event_Explicit", "/EVENT_NAME=" + wide.substr(0, 30) + "\n/FRAME=1\n", "EVENT", "EVENT:LABELS", wide.substr(0, 30)},
-      {"Modify_Force_Platform_Parameters", "/FP_USED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n"},
+      {"Modify_Force_Platform_Parameters", "/FP_USED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n",
+       "FORCE_PLATFORM", "FORCE_PLATFORM:USED", "1"},
       {"Modify_Force_Structure_Parameters", "/USED=1\n/TYPE=3\n/NUM_FP_IN=2\n/FP_INDEX=1+2\n/NUM_SURFACES_OUT=1\n"
-       "/CORNER1=900+0+100\n/CORNER2=0+0+100\n/CORNER3=0+600+100\n/CORNER4=900+600+100\n"},
+       "/CORNER1=900+0+100\n/CORNER2=0+0+100\n/CORNER3=0+600+100\n/CORNER4=900+600+100\n",
+       "FORCE_STRUCTURE", "FORCE_STRUCTURE:USED", "1"},
       {"Event_Delete", "/EVENT_NAME=NONE\n/TIME=-1\n"},
+      {"Modify_One_Force_Platform", "/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n"
+       "/FP_CORNER1=900+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+600+0\n/FP_CORNER4=900+600+0\n",
+       "FORCE_PLATFORM", "FORCE_PLATFORM:USED", "1"},
   };
   const std::vector<std::string> labels = {"M1", "M2", "M3"};
   const std::string trialPath = (folder / "full.c3d").string();

@@ -28,8 +28,8 @@ ZIdCapDataFile* OwningFile(const CRow& label) { return kw::events::FindMotionFil
 
 // An event label's times changed: its file's EVENT group follows, and so does what is drawn with
 // them; false when the group had no room (the section as it was).
-bool EventTimesChanged(ZIdCapDataFile& file, bool added = false) {
-  const bool written = kw::events::RewriteEventGroup(file, added);
+bool EventTimesChanged(ZIdCapDataFile& file) {
+  const bool written = kw::events::RewriteEventGroup(file);
   if (g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();
   return written;
 }
@@ -93,23 +93,14 @@ IEventEditorState* SetEventEditorState(IEventEditorState* state) {
   return previous;
 }
 
-bool RewriteEventGroup(ZIdCapDataFile& file, bool added) {
+bool RewriteEventGroup(ZIdCapDataFile& file) {
   ++g_eventGroupRewrites;
   auto* c3d = dynamic_cast<C3DFile*>(&file);
   if (c3d == nullptr) return true;
-  // Events the section has no room for beside the lists a save needs, or an added event the EVENT
-  // group itself has no room for (a save would leave it out), leave the section as it was; the
-  // running command puts the file's labels back and fails. A file without a section yet has its
-  // groups made whole by its save.
-  std::string unwritten, events;
-  bool whole = true;
-  const bool section = c3d->HasParameterSection();
-  const bool room = c3d->RewriteTogether([&] {
-    if (added && section) whole = c3d->WriteTogether([&] { c3d->WriteEventGroup(); }, events);
-    else c3d->WriteEventGroup();
-  }, unwritten);
-  if (room && whole) return true;
-  if (!whole) unwritten = events;
+  // Events the section has no room for leave the section as it was; the running command puts the
+  // file's labels back and fails.
+  std::string unwritten;
+  if (c3d->RewriteTogether([&] { c3d->WriteEventGroup(); }, unwritten)) return true;
   kw::pipeline::TrialChanges::Refuse(file.GetFileName(), kEventsKey,
                                      file.GetFileName() + " is left with its events as they were: " + unwritten + ".");
   return false;
@@ -213,7 +204,7 @@ int32_t AddEventTime(CRow& label, float time, int32_t frameOffset) {
   if (stride > 1) {
     label.samples.insert(label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt) + 1, stride - 1, 0.0f);
   }
-  if (EventTimesChanged(*file, true)) return 1;
+  if (EventTimesChanged(*file)) return 1;
   // No room for the event: the label as it was (the section is).
   label.samples.erase(label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt),
                       label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt + stride));

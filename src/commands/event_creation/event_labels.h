@@ -32,11 +32,10 @@ IEventEditorState* SetEventEditorState(IEventEditorState* state);
 
 // Rewrites the C3D EVENT group of a motion file from its event labels (nothing for a file that
 // is not a C3D file). Every label change calls it; the count is for tests. False, with the section
-// as it was, when a save would then have no room for a list it had room for, or (added: the change
-// added an event) the EVENT group itself has no room: within a command the file's labels are then
-// put back as they were before its first label change, and the command fails saying so
-// (TrialChanges).
-bool RewriteEventGroup(ZIdCapDataFile& file, bool added = false);
+// as it was, when the rewrite is not whole (C3DFile::RewriteTogether): within a command the file's
+// labels are then put back as they were before its first label change, and the command fails
+// saying so (TrialChanges).
+bool RewriteEventGroup(ZIdCapDataFile& file);
 int64_t EventGroupRewriteCount();
 
 // The open motion file of that name, read in first when it is only indexed; null when none.
