@@ -141,7 +141,16 @@ bool UpdateQuorvinTestDate(ZIdCapDataFile* trial, const std::string& year, const
                                     day.c_str()));
     return false;
   }
-  c3d->SetCollectionDate(static_cast<int>(static_cast<uint16_t>(y)), static_cast<int>(m), static_cast<int>(d));
+  // The date is written whole, or the trial is left as it was and not saved.
+  std::string unwritten;
+  if (!c3d->EditTogether(
+          [&] {
+            c3d->SetCollectionDate(static_cast<int>(static_cast<uint16_t>(y)), static_cast<int>(m), static_cast<int>(d));
+          },
+          unwritten)) {
+    ReportDateError("The test date could not be written in " + c3d->GetFileName() + ": " + unwritten + ".");
+    return false;
+  }
   c3d->UpdateParameterGroups();
   if (!c3d->SaveC3D(c3d->GetFileName())) {
     ReportDateError("The test date could not be saved in " + c3d->GetFileName() + ".");

@@ -19,6 +19,7 @@
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/result_signals.h"
+#include "pipeline/trial_changes.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::Trimmed;
@@ -84,7 +85,10 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   const bool fits = ResultNamesGiven(*this, log) && numbers;
   // A name of its lists a file lacks is said; with none found the command did nothing.
   const kw::pipeline::NamedSignalLookups lookups;
-  const bool ok = fits && ExecuteWithinMemory(log, haltOnError);
+  // A trial the command changed but could not write whole is put back as it was, and the command fails.
+  kw::pipeline::TrialChanges changes;
+  const bool executed = fits && ExecuteWithinMemory(log, haltOnError);
+  const bool ok = changes.Report(log, ScriptName()) && executed;
   lookups.Report(log, ScriptName());
   // A command may have changed samples in place: what is drawn from the signals takes them again.
   if (fits && g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();

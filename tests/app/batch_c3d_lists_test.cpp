@@ -995,11 +995,16 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
       {"Modify_Analog_Parameters", "/ANALOG_SCALE=" + scales + "\n"},
       {"Modify_C3D_Trial_Parameters", "/NOTES=" + wide + "\n", "TRIAL", "TRIAL:NOTES", wide},
       {"Modify_C3D_Manufacturer", "/COMPANY=" + wide + "\n", "MANUFACTURER", "MANUFACTURER:COMPANY", wide},
-      {"Event_Explicit", "/EVENT_NAME=" + wide.substr(0, 30) + "\n/FRAME=1\n"},
-      {"Modify_Force_Platform_Parameters", "/FP_USED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n"},
+      {"Event_Explicit", "/EVENT_NAME=" + wide.substr(0, 30) + "\n/FRAME=1\n", "EVENT", "EVENT:LABELS", wide.substr(0, 30)},
+      {"Modify_Force_Platform_Parameters", "/FP_USED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n",
+       "FORCE_PLATFORM", "FORCE_PLATFORM:USED", "1"},
       {"Modify_Force_Structure_Parameters", "/USED=1\n/TYPE=3\n/NUM_FP_IN=2\n/FP_INDEX=1+2\n/NUM_SURFACES_OUT=1\n"
-       "/CORNER1=900+0+100\n/CORNER2=0+0+100\n/CORNER3=0+600+100\n/CORNER4=900+600+100\n"},
+       "/CORNER1=900+0+100\n/CORNER2=0+0+100\n/CORNER3=0+600+100\n/CORNER4=900+600+100\n",
+       "FORCE_STRUCTURE", "FORCE_STRUCTURE:USED", "1"},
       {"Event_Delete", "/EVENT_NAME=NONE\n/TIME=-1\n"},
+      {"Modify_One_Force_Platform", "/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n"
+       "/FP_CORNER1=900+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+600+0\n/FP_CORNER4=900+600+0\n",
+       "FORCE_PLATFORM", "FORCE_PLATFORM:USED", "1"},
   };
   const std::vector<std::string> labels = {"M1", "M2", "M3"};
   const std::string trialPath = (folder / "full.c3d").string();
@@ -1038,7 +1043,7 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
       Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + c.command + "\n" + c.script + ";\n" +
                               exportScript);
       std::string log;
-      Batch("full.c3d -s script.kss --batch", log);
+      const int status = Batch("full.c3d -s script.kss --batch", log);
       const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
       if (!fs::exists(folder / "out.c3d")) {
         ADD_FAILURE() << "the trial is left unsaveable\n" << tail;
@@ -1047,14 +1052,75 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
       const auto params = DecodedParameters(folder / "out.c3d", "POINT,ANALOG");
       EXPECT_EQ(Chain(params, "ANALOG:LABELS").size(), 40u) << tail;
       if (LineHolding(log, {"Error! ", "full.c3d"})) {
+        // The command says so, and fails.
         EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d", "has no room for "})) << tail;
+        EXPECT_NE(status, 0) << tail;
         EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(labels)) << tail;
+        if (!c.list.empty()) {
+          const std::vector<std::string> held = Chain(DecodedParameters(folder / "out.c3d", c.group), c.list);
+          EXPECT_EQ(std::find(held.begin(), held.end(), c.value), held.end()) << c.list << " holds the change\n" << tail;
+        }
       } else if (!c.list.empty()) {
         const std::vector<std::string> held = Chain(DecodedParameters(folder / "out.c3d", c.group), c.list);
         EXPECT_NE(std::find(held.begin(), held.end(), c.value), held.end()) << c.list << "\n" << tail;
       }
     }
   }
+}
+
+}  // namespace
+
+}  // namespace batch
+
+namespace batch {
+
+namespace {
+
+// Events made on a trial whose section has less and less room, the trial exported after them: an
+// event the EVENT group has room for is added and exported; one it has none for is not added, the
+// command says so naming the trial and fails, and the export holds the events as they were, every
+// one of them.
+TEST_F(BatchC3DListsTest, AnEventTheSectionHasNoRoomForIsNotAdded) {
+  const std::string wide(30, 'V');
+  const fs::path folder = Folder();
+  const std::string trialPath = (folder / "full.c3d").string();
+  int refused = 0, added = 0;
+  for (std::size_t free = 640; free >= 40; free -= 40) {
+    SCOPED_TRACE(std::to_string(free) + " bytes free");
+    ListTrial trial;
+    trial.points = 3;
+    trial.channels = 40;
+    trial.sectionTo = 255 * 512 - free;
+    Write("full.c3d", trial.Bytes());
+    fs::remove(folder / "out.c3d");
+    Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nEvent_Explicit\n/EVENT_NAME=E1\n/FRAME=1\n;\n"
+                        "Event_Explicit\n/EVENT_NAME=" + wide + "\n/FRAME=1\n;\nExport_C3DFile\n/OLD_FILE_NAME=" +
+                            trialPath + "\n/NEW_FILE_NAME=out.c3d\n;\n");
+    std::string log;
+    const int status = Batch("full.c3d -s script.kss --batch", log);
+    const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    if (!fs::exists(folder / "out.c3d")) continue;  // the trial alone has no room to export
+    const std::vector<std::string> labels = Chain(DecodedParameters(folder / "out.c3d", "EVENT"), "EVENT:LABELS");
+    EXPECT_FALSE(LineHolding(log, {"holds ", " events; the other "})) << "an event is left out of the export\n" << tail;
+    // How a save lays the lists out in blocks makes room for one event where a narrower had none.
+    bool missing = false;
+    for (const std::string& name : {std::string("E1"), wide}) {
+      const bool held = std::find(labels.begin(), labels.end(), name) != labels.end();
+      (held ? added : refused) += 1;
+      missing = missing || !held;
+    }
+    if (!missing) {
+      EXPECT_EQ(status, 0) << tail;
+      EXPECT_FALSE(LineHolding(log, {"Error! "})) << tail;
+      continue;
+    }
+    EXPECT_NE(status, 0) << tail;
+    EXPECT_TRUE(LineHolding(log, {"Error! Event_Explicit: ", "full.c3d is left with its events as they were: ",
+                                  "has no room for "}))
+        << tail;
+  }
+  EXPECT_GT(refused, 0) << "every event had room";
+  EXPECT_GT(added, 0) << "no event had room";
 }
 
 }  // namespace

@@ -391,4 +391,49 @@ TEST_F(TesterReportTest, TestDateWrittenIntoTheTrial) {
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
+// A trial whose parameter section is all but full (from 1200 bytes free to none): the date is written
+// and saved whole, or refused with an "Error!" box and the trial not written; never a save that
+// reports success without the date.
+TEST_F(TesterReportTest, ATestDateTheSectionHasNoRoomForIsRefused) {
+  kw::platform::ScriptedUserInterface ui;
+  int written = 0, refused = 0;
+  for (int free = 1200; free >= 0; free -= 8) {
+    SCOPED_TRACE(std::to_string(free) + " bytes free");
+    auto file = std::make_unique<C3DFile>();
+    const std::string path = folder.File("full" + std::to_string(free) + ".c3d");
+    file->SetFileName(path);
+    file->m_FrameCount = 5;
+    file->CreateParameterSection(255, c3d::kIntel);
+    // Texts of 255 characters, 255 a record, then one of the bytes left, up to the room asked for
+    // (each record takes about 20 bytes more).
+    std::size_t bytes = 255 * 512 - static_cast<std::size_t>(free);
+    for (int part = 1; bytes > 20; ++part) {
+      const std::size_t n = std::min<std::size_t>(255, (bytes - 20) / 255);
+      const std::vector<std::string> texts = n > 0 ? std::vector<std::string>(n, std::string(255, 'f'))
+                                                   : std::vector<std::string>{std::string(bytes - 20, 'f')};
+      file->WriteStringArrayParameter(texts, "FILL", "F" + std::to_string(part), "");
+      bytes -= (n > 0 ? n * 255 : bytes - 20) + 20;
+    }
+    std::string alone;
+    if (!file->SaveC3DToBytes(alone)) continue;  // the trial alone has no room to save
+    ui.boxes.clear();
+    if (kw::calibration::UpdateQuorvinTestDate(file.get(), "2012", "5", "31")) {
+      ++written;
+      CDataTable table;
+      C3DFile reread(path, &table);
+      int year = 0, month = 0, day = 0;
+      reread.GetCollectionDate(year, month, day);
+      EXPECT_EQ(std::make_tuple(year, month, day), std::make_tuple(2012, 5, 31));
+      continue;
+    }
+    ++refused;
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("Error! ", 0), 0u);
+    EXPECT_NE(ui.boxes[0].text.find("has no room for "), std::string::npos) << ui.boxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  EXPECT_GT(written, 0) << "no date had room";
+  EXPECT_GT(refused, 0) << "every date had room (" << written << " written)";
+}
+
 }  // namespace

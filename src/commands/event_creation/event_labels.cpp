@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/strings.h"
@@ -9,6 +10,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "pipeline/trial_changes.h"
 #include "workspace/file_list.h"
 
 namespace {
@@ -24,14 +26,59 @@ size_t Stride(const CRow& label) {
 // The label's file and its point rate (1 for a stored rate of 0).
 ZIdCapDataFile* OwningFile(const CRow& label) { return kw::events::FindMotionFile(label.fileName); }
 
-// An event label's times changed: its file's EVENT group follows, and so does what is drawn with them.
-void EventTimesChanged(ZIdCapDataFile& file) {
-  kw::events::RewriteEventGroup(file);
+// An event label's times changed: its file's EVENT group follows, and so does what is drawn with
+// them; false when the group had no room (the section as it was).
+bool EventTimesChanged(ZIdCapDataFile& file) {
+  const bool written = kw::events::RewriteEventGroup(file);
   if (g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();
+  return written;
 }
 
 void RewriteOwningFile(const CRow& label) {
   if (ZIdCapDataFile* file = OwningFile(label)) EventTimesChanged(*file);
+}
+
+constexpr const char* kEventsKey = "events";
+
+// The file's event labels and groups as they are now, and the step that puts them back: labels
+// made since are removed, those removed since made again, and the section is as it was.
+std::function<void()> KeepEventLabels(const std::string& fileName) {
+  std::vector<CRow> kept;
+  for (const CRow* row : FileRows(g_pDataTable, fileName, SignalTypes::EVENT_LABEL)) kept.push_back(*row);
+  auto* c3d = dynamic_cast<C3DFile*>(kw::events::FindMotionFile(fileName));
+  std::function<void()> groups = c3d != nullptr ? c3d->KeptGroups() : std::function<void()>();
+  return [fileName, kept = std::move(kept), c3d, groups = std::move(groups)] {
+    // The file is still the one kept (no command closes it while it makes events).
+    if (groups && dynamic_cast<C3DFile*>(kw::events::FindMotionFile(fileName)) == c3d) groups();
+    if (g_pDataTable == nullptr) return;
+    const auto same = [](const CRow& a, const CRow& b) {
+      return a.signalName == b.signalName && a.processed == b.processed && a.folder == b.folder;
+    };
+    std::vector<const CRow*> present;
+    for (CRow* row : FileRows(g_pDataTable, fileName, SignalTypes::EVENT_LABEL)) {
+      const auto it = std::find_if(kept.begin(), kept.end(), [&](const CRow& k) { return same(k, *row); });
+      if (it == kept.end()) {
+        const std::string name = row->signalName, file = row->fileName, folder = row->folder;
+        g_pDataTable->DeleteSignal(name, row->type, file, row->processed != 0, folder);
+        continue;
+      }
+      row->samples = it->samples;
+      row->componentsStored = it->componentsStored;
+      row->componentsUsed = it->componentsUsed;
+      present.push_back(&*it);
+    }
+    for (const CRow& k : kept) {
+      if (std::find(present.begin(), present.end(), &k) != present.end()) continue;
+      auto row = std::make_unique<CRow>(k);
+      if (g_pDataTable->AddSignal(row.get())) row.release();
+    }
+    g_pDataTable->MarkSignalsChanged();
+  };
+}
+
+// Before a change of the file's event labels within a command: what puts them back.
+void TouchEventLabels(const std::string& fileName) {
+  kw::pipeline::TrialChanges::Touch(fileName, kEventsKey, [&] { return KeepEventLabels(fileName); });
 }
 
 }  // namespace
@@ -46,14 +93,17 @@ IEventEditorState* SetEventEditorState(IEventEditorState* state) {
   return previous;
 }
 
-void RewriteEventGroup(ZIdCapDataFile& file) {
+bool RewriteEventGroup(ZIdCapDataFile& file) {
   ++g_eventGroupRewrites;
   auto* c3d = dynamic_cast<C3DFile*>(&file);
-  if (c3d == nullptr) return;
-  // Events the section has no room for beside the lists a save needs stay in the workspace, and a
-  // save says what it could not write of them.
+  if (c3d == nullptr) return true;
+  // Events the section has no room for leave the section as it was; the running command puts the
+  // file's labels back and fails.
   std::string unwritten;
-  c3d->RewriteTogether([&] { c3d->WriteEventGroup(); }, unwritten);
+  if (c3d->RewriteTogether([&] { c3d->WriteEventGroup(); }, unwritten)) return true;
+  kw::pipeline::TrialChanges::Refuse(file.GetFileName(), kEventsKey,
+                                     file.GetFileName() + " is left with its events as they were: " + unwritten + ".");
+  return false;
 }
 
 int64_t EventGroupRewriteCount() { return g_eventGroupRewrites; }
@@ -73,6 +123,7 @@ CRow* FindEventLabel(const std::string& fileName, const std::string& eventName) 
 CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName) {
   if (CRow* found = FindEventLabel(fileName, eventName)) return found;
   if (g_pDataTable == nullptr || eventName.empty()) return nullptr;
+  TouchEventLabels(fileName);
   auto row = std::make_unique<CRow>(fileName, eventName, "", SignalTypes::EVENT_LABEL, 0);
   row->componentsStored = row->componentsUsed = 1;
   if (!g_pDataTable->AddSignal(row.get())) return nullptr;
@@ -82,6 +133,7 @@ CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventN
 void RemoveEventLabelRow(CRow& label) {
   if (g_pDataTable == nullptr) return;
   const std::string file = label.fileName, name = label.signalName, folder = label.folder;
+  TouchEventLabels(file);
   g_pDataTable->DeleteSignal(name, label.type, file, label.processed, folder);
 }
 
@@ -147,12 +199,16 @@ int32_t AddEventTime(CRow& label, float time, int32_t frameOffset) {
     if (std::fabs(t - existing) < halfFrame) return -2;
     if (existing < t) insertAt = i + stride;
   }
+  TouchEventLabels(label.fileName);
   label.samples.insert(label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt), t);
   if (stride > 1) {
     label.samples.insert(label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt) + 1, stride - 1, 0.0f);
   }
-  EventTimesChanged(*file);
-  return 1;
+  if (EventTimesChanged(*file)) return 1;
+  // No room for the event: the label as it was (the section is).
+  label.samples.erase(label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                      label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt + stride));
+  return -3;
 }
 
 bool RemoveEventTime(CRow& label, float time) {
@@ -160,6 +216,7 @@ bool RemoveEventTime(CRow& label, float time) {
   for (size_t i = 0; i < label.samples.size(); i += stride) {
     if (label.samples[i] != time) continue;
     const size_t end = std::min(label.samples.size(), i + stride);
+    TouchEventLabels(label.fileName);
     label.samples.erase(label.samples.begin() + static_cast<std::ptrdiff_t>(i),
                         label.samples.begin() + static_cast<std::ptrdiff_t>(end));
     RewriteOwningFile(label);
@@ -171,6 +228,7 @@ bool RemoveEventTime(CRow& label, float time) {
 bool RemoveAllEventTimes(CRow& label) {
   // One rewrite for all the times.
   if (label.samples.empty()) return false;
+  TouchEventLabels(label.fileName);
   label.samples.clear();
   RewriteOwningFile(label);
   return false;

@@ -31,8 +31,11 @@ IEventEditorState& EventEditorState();
 IEventEditorState* SetEventEditorState(IEventEditorState* state);
 
 // Rewrites the C3D EVENT group of a motion file from its event labels (nothing for a file that
-// is not a C3D file). Every label change calls it; the count is for tests.
-void RewriteEventGroup(ZIdCapDataFile& file);
+// is not a C3D file). Every label change calls it; the count is for tests. False, with the section
+// as it was, when the rewrite is not whole (C3DFile::RewriteTogether): within a command the file's
+// labels are then put back as they were before its first label change, and the command fails
+// saying so (TrialChanges).
+bool RewriteEventGroup(ZIdCapDataFile& file);
 int64_t EventGroupRewriteCount();
 
 // The open motion file of that name, read in first when it is only indexed; null when none.
@@ -63,7 +66,8 @@ bool RefuseWhileEditorPending(CProcessingLog& log, bool deleting);
 
 // --- The label operations ---
 // 1 added, -1 outside the file (0 ... frames ÷ rate, after the offset in frames is added),
-// -2 within half a frame of a time of the label.
+// -2 within half a frame of a time of the label, -3 no room in the file's C3D EVENT group (the
+// label as it was).
 int32_t AddEventTime(CRow& label, float time, int32_t frameOffset);
 // Removes the first time equal to the given one exactly; false when there is none.
 bool RemoveEventTime(CRow& label, float time);

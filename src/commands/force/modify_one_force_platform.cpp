@@ -1,6 +1,5 @@
 #include "commands/force/modify_one_force_platform.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "commands/force/force_command_support.h"
@@ -101,6 +100,7 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
       kw::force::PlatformCommandFiles(calibrationMode, "Modify_One_Force_Platform", log, mark, files);
   if (found != kw::force::PlatformFiles::kFound) return found == kw::force::PlatformFiles::kGlobal;
 
+  bool refused = false;
   for (ZIdCapDataFile* motionFile : files) {
     C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log);
     if (file == nullptr) continue;
@@ -132,24 +132,38 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     const ForcePlatformSnapshot unedited = RegeneratedForcePlatformParameters(*file);
     std::vector<bool> edited(items.items.size(), false);
     edited[static_cast<size_t>(number - 1)] = true;
-    if (items.used < number) items.used = static_cast<uint16_t>(number);
-    items.items[static_cast<size_t>(number - 1)] = item;
-    UpdateForcePlatformParameters(*file);
-    // The other platforms keep their parameters as the file holds them (the items hold them as
-    // read, an origin's sign settled), and so does every value of the edited one that the edit
-    // left as it was.
-    {
-      C3DForceParameterAccess access(*file);
-      KeepUneditedPlatforms(access, before, edited);
-      KeepUneditedValues(access, before, unedited);
+    // The edit is put back whole when a save of the file would then have no room for a list it
+    // cannot do without.
+    std::string unwritten;
+    const bool whole = file->RewriteTogether([&] {
+      if (items.used < number) items.used = static_cast<uint16_t>(number);
+      items.items[static_cast<size_t>(number - 1)] = item;
+      UpdateForcePlatformParameters(*file);
+      // The other platforms keep their parameters as the file holds them (the items hold them as
+      // read, an origin's sign settled), and so does every value of the edited one that the edit
+      // left as it was.
+      {
+        C3DForceParameterAccess access(*file);
+        KeepUneditedPlatforms(access, before, edited);
+        KeepUneditedValues(access, before, unedited);
+      }
+      file->ReadForcePlatformParameters();
+      file->UpdateForceGroups();
+    }, unwritten);
+    if (!whole) {
+      file->ReadForcePlatformParameters();
+      file->ComputeForcePlatformSignals();
+      log.AddString("\tError! Modify_One_Force_Platform: " + file->GetFileName() + " is left unchanged: " + unwritten +
+                        ".",
+                    LOG_ERROR);
+      refused = true;
+      continue;
     }
-    file->ReadForcePlatformParameters();
-    file->UpdateForceGroups();
     file->ComputeForcePlatformSignals();
     LogForcePlatformReport(log, *file);
     if (save) kw::force::SaveForcePlatformEdit(*file, before, rememberedFolder, log);
   }
-  return true;
+  return !refused;
 }
 
 int CCommandModifyOneForcePlatform::AppliedType() const {

@@ -266,9 +266,14 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // though it had before; unwritten then says which.
   bool EditTogether(const std::function<void()>& writes, std::string& unwritten);
   // Runs a rewrite of the file's groups from what the workspace holds (its events, its platforms):
-  // when a save would then be refused for a list it had room for before, the section and the
-  // file's point and channel lists are put back as they were; unwritten says which; false then.
+  // when the section has no room for a record or list of the rewrite it had room for before (a
+  // save would leave it out), or a save would then be refused for a list it had room for before,
+  // the section and the file's point and channel lists are put back as they were; unwritten says
+  // which; false then.
   bool RewriteTogether(const std::function<void()>& rewrite, std::string& unwritten);
+  // What puts the section, header, the file's point and channel lists and its notes of lists
+  // without room back as they stand now (for a change of several rewrites put back whole).
+  std::function<void()> KeptGroups();
   // Runs renames of the file's points or channels (through the workspace's rows) all or none: when
   // they leave a record or list the section has no room for, undo runs and the section and the
   // labels the file keeps are put back as they were; unwritten says what had no room; false then.

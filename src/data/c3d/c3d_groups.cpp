@@ -536,10 +536,34 @@ bool C3DFile::EditTogether(const std::function<void()>& writes, std::string& unw
   return false;
 }
 
+std::function<void()> C3DFile::KeptGroups() {
+  auto state = std::make_shared<const EditState>(EditStateNow());
+  return [this, state] { RestoreEditState(*state); };
+}
+
 bool C3DFile::RewriteTogether(const std::function<void()>& rewrite, std::string& unwritten) {
   unwritten.clear();
   EditState before = EditStateNow();
-  rewrite();
+  std::vector<RoomlessList> failed;
+  {
+    const kw::core::ScopedValue collecting(m_FailedWrites, &failed);
+    rewrite();
+  }
+  // A record or list of the rewrite the section has no room for, and had before, is the rewrite's
+  // (a save would leave it out or keep its old value). A file without a section yet has its groups
+  // made by its save.
+  std::erase_if(failed, [&](const RoomlessList& note) {
+    return std::any_of(before.notes.begin(), before.notes.end(),
+                       [&](const RoomlessList& old) { return old.list == note.list; });
+  });
+  if (!failed.empty() && !before.section.bytes.empty()) {
+    RestoreEditState(std::move(before));
+    for (const RoomlessList& note : failed) {
+      const std::string reason = RoomlessReason(note);
+      if (unwritten.find(reason) == std::string::npos) unwritten += (unwritten.empty() ? "" : "; ") + reason;
+    }
+    return false;
+  }
   // A save probe after the rewrite only: the section as it was is probed when this one refuses.
   std::vector<RoomlessList> refusals = NewSaveRefusals({});
   if (refusals.empty()) return true;

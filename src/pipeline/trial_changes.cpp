@@ -1,0 +1,57 @@
+#include "pipeline/trial_changes.h"
+
+#include <algorithm>
+
+namespace {
+
+kw::pipeline::TrialChanges*& CurrentTrialChanges() {
+  thread_local kw::pipeline::TrialChanges* current = nullptr;
+  return current;
+}
+
+}  // namespace
+
+namespace kw::pipeline {
+
+TrialChanges::TrialChanges() : previous_(CurrentTrialChanges()) { CurrentTrialChanges() = this; }
+TrialChanges::~TrialChanges() { CurrentTrialChanges() = previous_; }
+
+void TrialChanges::Touch(const std::string& file, const std::string& key,
+                         const std::function<std::function<void()>()>& keep) {
+  TrialChanges* changes = CurrentTrialChanges();
+  if (changes == nullptr) return;
+  const bool known = std::any_of(changes->kept_.begin(), changes->kept_.end(),
+                                 [&](const Kept& k) { return k.file == file && k.key == key; });
+  if (!known) changes->kept_.push_back({file, key, keep(), {}});
+}
+
+void TrialChanges::Refuse(const std::string& file, const std::string& key, const std::string& reason) {
+  TrialChanges* changes = CurrentTrialChanges();
+  if (changes == nullptr) return;
+  for (Kept& k : changes->kept_)
+    if (k.file == file && k.key == key) {
+      if (k.reason.empty()) k.reason = reason;
+      return;
+    }
+  // A change made before the trial was noted cannot be put back, but the command still fails.
+  changes->kept_.push_back({file, key, {}, reason});
+}
+
+bool TrialChanges::Report(CProcessingLog& log, const std::string& command) {
+  bool whole = true;
+  // What the putting back notes is not this command's.
+  const std::vector<Kept> kept = std::move(kept_);
+  kept_.clear();
+  // The lines follow the order the trials were changed in; a later change is put back first.
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    if (!it->reason.empty() && it->restore) it->restore();
+  kept_.clear();
+  for (const Kept& k : kept) {
+    if (k.reason.empty()) continue;
+    log.AddString("\tError! " + command + ": " + k.reason, LOG_ERROR);
+    whole = false;
+  }
+  return whole;
+}
+
+}  // namespace kw::pipeline

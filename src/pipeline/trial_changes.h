@@ -1,0 +1,44 @@
+// The changes a running command makes to its trials that are put back, trial by trial, when one of
+// them cannot be written whole: code that has no log of its own (the event label operations) notes
+// a trial before it first changes it, with the means to put it back, and notes the reason a change
+// had no room. The command's run (CCommandBase::Run) puts back each refused trial, says why with an
+// "Error!" line naming the command and the trial, and fails. Outside a command nothing is noted.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/processing_log.h"
+
+namespace kw::pipeline {
+
+class TrialChanges {
+ public:
+  TrialChanges();
+  ~TrialChanges();
+  TrialChanges(const TrialChanges&) = delete;
+  TrialChanges& operator=(const TrialChanges&) = delete;
+
+  // Before the running command first changes what the trial holds of one kind (key): keep() is
+  // called then only, and what it returns puts the trial's kind back as it was.
+  static void Touch(const std::string& file, const std::string& key,
+                    const std::function<std::function<void()>()>& keep);
+  // A change of the trial had no room: its kind is put back when the command ends; reason says why
+  // ("<file> is left ...: ...").
+  static void Refuse(const std::string& file, const std::string& key, const std::string& reason);
+
+  // Puts back the refused trials' kinds, last first, and says each reason; false when any.
+  bool Report(CProcessingLog& log, const std::string& command);
+
+ private:
+  struct Kept {
+    std::string file, key;
+    std::function<void()> restore;
+    std::string reason;  // empty while written whole
+  };
+  TrialChanges* previous_ = nullptr;
+  std::vector<Kept> kept_;
+};
+
+}  // namespace kw::pipeline
