@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/message_boxes.h"
+
 namespace {
 
 kw::pipeline::TrialChanges*& CurrentTrialChanges() {
@@ -27,7 +29,11 @@ void TrialChanges::Touch(const std::string& file, const std::string& key,
 
 void TrialChanges::Refuse(const std::string& file, const std::string& key, const std::string& reason) {
   TrialChanges* changes = CurrentTrialChanges();
-  if (changes == nullptr) return;
+  if (changes == nullptr) {
+    // A change made in a window, by no command: the user is told at once.
+    ShowMessageBox("Error! " + reason, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return;
+  }
   for (Kept& k : changes->kept_)
     if (k.file == file && k.key == key) {
       if (k.reason.empty()) k.reason = reason;

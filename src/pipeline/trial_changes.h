@@ -2,7 +2,8 @@
 // them cannot be written whole: code that has no log of its own (the event label operations) notes
 // a trial before it first changes it, with the means to put it back, and notes the reason a change
 // had no room. The command's run (CCommandBase::Run) puts back each refused trial, says why with an
-// "Error!" line naming the command and the trial, and fails. Outside a command nothing is noted.
+// "Error!" line naming the command and the trial, and fails. Outside a command (a window's own
+// edit) nothing is noted, and a refusal is said in an "Error!" box at once.
 #pragma once
 
 #include <functional>

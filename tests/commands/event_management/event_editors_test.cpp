@@ -12,7 +12,10 @@
 #include "commands/event_management/create_event_editor.h"
 #include "commands/event_management/event_management_commands.h"
 #include "commands/event_management/event_views.h"
+#include "core/scratch_folder.h"
+#include "data/c3d/c3d_file.h"
 #include "pipeline/scripted_interaction.h"
+#include "platform/scripted_user_interface.h"
 
 using kw::events::AllEventsEditor;
 using kw::events::CreateEventEditor;
@@ -294,6 +297,50 @@ TEST_F(EventEditorsTest, CreateEventNamesFromTheIniAndTheWorkspace) {
   std::filesystem::remove(ini);
   create.LoadEventNames(ini.string());
   EXPECT_EQ(create.Lines(), (std::vector<std::string>{"rhs", "Step"}));
+}
+
+// A C3D trial whose parameter section is all but full (from 640 bytes free to none): the window's
+// event is made and written whole, or not made, said in an "Error!" box naming the trial.
+TEST_F(EventEditorsTest, CreateEventOnATrialWithoutRoomForItSaysWhy) {
+  kw::platform::ScriptedUserInterface ui;
+  ScratchFolder folder;
+  int made = 0, refused = 0;
+  for (int free = 640; free >= 0; free -= 16) {
+    SCOPED_TRACE(std::to_string(free) + " bytes free");
+    auto* file = new C3DFile();
+    const std::string path = folder.File("full" + std::to_string(free) + ".c3d");
+    file->SetFileName(path);
+    file->m_FrameCount = 100;
+    file->m_PointRate = 100.0f;
+    file->CreateParameterSection(255, c3d::kIntel);
+    std::size_t bytes = 255 * 512 - static_cast<std::size_t>(free);
+    for (int part = 1; bytes > 20; ++part) {
+      const std::size_t n = std::min<std::size_t>(255, (bytes - 20) / 255);
+      const std::vector<std::string> texts = n > 0 ? std::vector<std::string>(n, std::string(255, 'f'))
+                                                   : std::vector<std::string>{std::string(bytes - 20, 'f')};
+      file->WriteStringArrayParameter(texts, "FILL", "F" + std::to_string(part), "");
+      bytes -= (n > 0 ? n * 255 : bytes - 20) + 20;
+    }
+    workspace.files->AddFileToWorkspace(file);
+    workspace.files->SetSelection(path, false);
+    CreateEventEditor create;
+    create.eventNameText = std::string(30, 'V');
+    ui.boxes.clear();
+    if (create.Create("5")) {
+      ++made;
+      EXPECT_TRUE(ui.boxes.empty());
+      EXPECT_EQ(Times(path, create.eventNameText), std::vector<float>{0.04f});
+      continue;
+    }
+    ++refused;
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("Error! " + path + " is left with its events as they were: ", 0), 0u)
+        << ui.boxes[0].text;
+    EXPECT_NE(ui.boxes[0].text.find("has no room for "), std::string::npos) << ui.boxes[0].text;
+    EXPECT_FALSE(HasLabel(path, create.eventNameText));
+  }
+  EXPECT_GT(made, 0) << "no event had room";
+  EXPECT_GT(refused, 0) << "every event had room";
 }
 
 TEST_F(EventEditorsTest, CreateEventAtTheAnimationFrameWithOneUndo) {
