@@ -231,7 +231,7 @@ void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
     // A pass takes only the numbers its parameters' rules take (expressions are the command's), and
     // the name of what a command makes must be given, as in a run.
     const bool numbers = kw::pipeline::NumberParametersAccepted(*command, log, !command->ChecksOwnNumbers, false);
-    if (ResultNamesGiven(*command, log) && numbers) command->PrepareRealTime();
+    if (NamesGiven(*command, log) && numbers) command->PrepareRealTime();
   } else {
     if (RecordParameterValues) RunObserver().AddCommandRow(name);
     ++executing_;
