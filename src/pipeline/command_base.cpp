@@ -151,7 +151,8 @@ std::vector<std::string> NameListParameters(const CCommandBase& command) {
   for (const CCommandParameter& p : command.Parameters) {
     if (p.TypeCode != PARAM_TEXT || p.Number.IsNumber() || p.Names.empty()) continue;
     bool listed = false;
-    for (const char* word : kNameListWords) listed = listed || EqualsNoCase(p.CanonicalName(), word);
+    for (const std::string& alias : p.Names)
+      for (const char* word : kNameListWords) listed = listed || EqualsNoCase(alias, word);
     if (listed && !command.TakesBlankListItem(p.CanonicalName())) names.push_back(p.CanonicalName());
   }
   return names;

@@ -138,14 +138,15 @@ bool ResultNamesGiven(CCommandBase& command, CProcessingLog& log);
 // variable names of an exchange with a numerical program (a blank one is the signal's or the
 // parameter's own name).
 inline constexpr const char* kNameListWords[] = {
-    "RESULT_NAME",         "RESULT_NAMES",         "METRIC_NAME",       "METRIC_NAMES",
+    "RESULT_NAME",         "RESULT_NAMES",         "RESULT_METRIC_NAME", "METRIC_NAME",      "METRIC_NAMES",
     "OUTPUT_SIGNAL_NAMES", "INPUT_SIGNAL_NAMES",   "PARAMETER_NAMES",   "EVENT_SEQUENCE",
     "EXCLUDE_EVENTS",      "EVENT_SUBSEQUENCE",    "SUBSEQUENCE_EXCLUDE_EVENTS",
     "INTERMEDIATE_EVENTS", "INCLUDE_EVENTS",       "EVENT_LABELS",      "EVENTS_TO_ANNOTATE",
     "FORCE_PLATFORM_NAMES", "FORCE_OBJECT_NAMES",  "MUSCLE_NAMES"};
 inline constexpr const char* kEventGroupListWords[] = {"EVENT_SEQUENCE", "EXCLUDE_EVENTS"};
 inline constexpr const char* kOpenEndListWords[] = {"EVENT_SEQUENCE", "EVENT_SUBSEQUENCE"};
-// The canonical names of the command's parameters of that class (TakesBlankListItem ones left out).
+// The canonical names of the command's parameters of that class, by any of their names
+// (TakesBlankListItem ones left out).
 std::vector<std::string> NameListParameters(const CCommandBase& command);
 // False, with "\tError! <Script_Name>: <PARAMETER> holds a blank item (item <i> of <n>[ of group
 // <g>]) ..." for each such parameter holding one.

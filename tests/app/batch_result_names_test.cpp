@@ -145,7 +145,8 @@ TEST_F(BatchResultNamesTest, ABlankItemOfANameListIsRefusedByEveryCommandThatTak
     }
   for (const char* member : {"Evaluate_Expression/RESULT_NAME", "Metric_Time_Between_Events/EVENT_SEQUENCE",
                              "Metric_Mean/EXCLUDE_EVENTS", "Event_Copy/EVENT_SEQUENCE",
-                             "Export_Data_To_Ascii_File/EVENT_SEQUENCE", "Metric_Frames_Between_Events/EXCLUDE_EVENTS"})
+                             "Export_Data_To_Ascii_File/EVENT_SEQUENCE", "Metric_Frames_Between_Events/EXCLUDE_EVENTS",
+                             "Metric_Mean/RESULT_METRIC_NAME", "Distance_Along_Path/RESULT_NAMES"})
     EXPECT_EQ(members.count(member), 1u) << member;
   for (const char* member : {"Export_Data_To_Ascii_File/EVENT_SEQUENCE", "Global_Normalized_Signal_Mean/EXCLUDE_EVENTS",
                              "Export_Signals_To_XML_Graph/EVENT_SEQUENCE"})
@@ -201,6 +202,7 @@ TEST_F(BatchResultNamesTest, ABlankItemOfANameListIsRefusedByEveryCommandThatTak
                               "/EVENT_SEQUENCE=";
   const std::string mean = "Metric_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/RESULT_METRIC_NAME=_MEAN\n"
                            "/APPLY_AS_SUFFIX_TO_SIGNAL_NAME=TRUE\n/EVENT_SEQUENCE=RHS+RHS\n";
+  const std::string path = "Distance_Along_Path\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/RESULT_NAMES=";
   const Run runs[] = {
       {magnitude + "A+B\n;\n", 0, {"A", "B"}},
       {magnitude + "A+\n;\n", 0, {"A", "L_HEEL"}},
@@ -209,6 +211,12 @@ TEST_F(BatchResultNamesTest, ABlankItemOfANameListIsRefusedByEveryCommandThatTak
       {between + "+RHS+RHS\n;\n", 1, {}},
       {between + "RHS+ +RHS\n;\n", 1, {}},
       {mean + ";\n", 0, {"R_HEEL_MEAN", "L_HEEL_MEAN"}},
+      {"Metric_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/RESULT_METRIC_NAME=A+\n/EVENT_SEQUENCE=RHS+RHS\n"
+       "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n",
+       1,
+       {}},
+      {path + "A+B\n;\n", 0, {"A", "B"}},
+      {path + "A+\n;\n", 1, {}},
       {mean + "/EXCLUDE_EVENTS=LTO+\n;\n", 1, {}},
       {"Metric_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/RESULT_METRIC_NAME=M\n/EVENT_SEQUENCE=RHS++RHS\n;\n",
        1,
@@ -227,8 +235,11 @@ TEST_F(BatchResultNamesTest, ABlankItemOfANameListIsRefusedByEveryCommandThatTak
                   run.status);
     ASSERT_TRUE(fs::exists(workspace)) << log;
     std::set<std::string> made;
-    for (const IndexedSignal& signal : SavedSignals(workspace))
+    for (const IndexedSignal& signal : SavedSignals(workspace)) {
+      EXPECT_FALSE(kw::pipeline::Trimmed(signal.name).empty())
+          << "a row of type " << signal.type << " in " << signal.folder << " without a name";
       if (signal.folder != "ORIGINAL" || signal.fileName == "GLOBAL") made.insert(signal.name);
+    }
     for (const std::string& name : {"A", "B", "L_HEEL", "R_HEEL", "M", "STRIDE", "R_HEEL_MEAN", "L_HEEL_MEAN"})
       EXPECT_EQ(made.count(name), run.made.count(name)) << name << "\n" << log;
   }
