@@ -116,7 +116,7 @@ bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& prop
 // one keeps its default or the name the command derives (a suffix, the source's name).
 inline constexpr const char* kResultNameWords[] = {"RESULT_METRIC_NAME", "METRIC_NAME",       "RESULT_NAME",
                                                    "RESULT_NAMES",       "RESULT_EVENT_NAME", "NEW_EVENT_NAME",
-                                                   "NEW_FOLDER_NAME",    "NEW_SIGNAL_NAME",   "DERIVED_SIGNAL_NAME"};
+                                                   "NEW_FOLDER_NAME",    "DERIVED_SIGNAL_NAME"};
 // The names of the command's parameters that name its results, as above, by their canonical names
 // (an alias such as Remove_Metrics_By_Threshold's METRIC_NAME names what the command reads).
 std::vector<std::string> ResultNameParameters(const CCommandBase& command);

@@ -62,8 +62,7 @@ TEST_F(BatchResultNamesTest, ABlankResultNameIsRefusedByEveryCommandThatMakesOne
       commands.insert(prototype->ScriptName());
     }
   for (const char* member : {"Metric_Time_Between_Events", "Metric_Mean", "Evaluate_Expression", "Event_Explicit",
-                             "Event_Copy", "Rename_Folder", "Metric_From_C3D_Parameter", "Rename_Signals",
-                             "Create_Metric_Signal"})
+                             "Event_Copy", "Rename_Folder", "Metric_From_C3D_Parameter", "Create_Metric_Signal"})
     EXPECT_EQ(commands.count(member), 1u) << member << " is not of the class";
   // An optional name keeps the name the command derives (a suffix to its signals' names); the
   // metrics a removal names are what it reads; a model definition names model parts.
@@ -94,7 +93,6 @@ TEST_F(BatchResultNamesTest, ABlankResultNameIsRefusedByEveryCommandThatMakesOne
       {"Metric_Frames_Between_Events", "METRIC_NAME", "/EVENT_SEQUENCE=RHS+RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n"},
       {"Evaluate_Expression", "RESULT_NAME", "/EXPRESSION=TARGET::ORIGINAL::R_HEEL\n"},
       {"Event_Explicit", "EVENT_NAME", "/FRAME=90\n"},
-      {"Rename_Signals", "NEW_SIGNAL_NAME", "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"},
   };
   for (const Making& making : makings) {
     for (const char* given : {"NAMED", "", "  "}) {
