@@ -35,17 +35,25 @@ bool AnyItemNonEmpty(const std::vector<std::vector<std::string>>& groups) {
   return false;
 }
 
-}  // namespace
-
-void ICommandProperties::GetNestedListValue(std::vector<std::vector<std::string>>& groups,
-                                            const std::string& name) const {
-  groups.clear();
-  const std::string value = GetValue(name);
-  if (value.empty()) return;
+std::vector<std::vector<std::string>> NestedList(const std::string& value) {
+  std::vector<std::vector<std::string>> groups;
+  if (value.empty()) return groups;
   for (const std::string& group : SplitTrimmed(value, ',')) {
     groups.emplace_back();
     if (!group.empty()) groups.back() = SplitTrimmed(group, '+');
   }
+  return groups;
+}
+
+}  // namespace
+
+void ICommandProperties::GetNestedListValue(std::vector<std::vector<std::string>>& groups,
+                                            const std::string& name) const {
+  groups = NestedList(GetValue(name));
+}
+
+std::vector<std::vector<std::string>> EventListGroups(const std::string& value) {
+  return NestedList(ReplaceEvery(value, "++", ", "));
 }
 
 CSignalOutputSpec::CSignalOutputSpec(const CSignalOutputSpec& other)
@@ -76,13 +84,12 @@ void ReadEventSequenceParameters(std::vector<EventSequenceFilter>& filters, ICom
   filters.clear();
   for (const char* parameter : {"EVENT_SEQUENCE", "EXCLUDE_EVENTS"})
     properties.SetValue(ReplaceEvery(properties.GetValue(parameter), "++", ", "), parameter);
-  std::vector<std::vector<std::string>> groups;
-  properties.GetNestedListValue(groups, "EVENT_SEQUENCE");
+  std::vector<std::vector<std::string>> groups = EventListGroups(properties.GetValue("EVENT_SEQUENCE"));
   if (AnyItemNonEmpty(groups)) {
     filters.resize(groups.size());
     for (size_t i = 0; i < groups.size(); ++i) filters[i].eventSequence = groups[i];
   }
-  properties.GetNestedListValue(groups, "EXCLUDE_EVENTS");
+  groups = EventListGroups(properties.GetValue("EXCLUDE_EVENTS"));
   if (AnyItemNonEmpty(groups)) {
     if (filters.size() < groups.size()) filters.resize(groups.size());
     for (size_t i = 0; i < groups.size(); ++i) filters[i].excludedEvents = groups[i];

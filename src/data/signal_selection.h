@@ -41,8 +41,11 @@ struct EventSequenceFilter {
   std::vector<std::string> excludedEvents;
 };
 
-// Reads EVENT_SEQUENCE and EXCLUDE_EVENTS (groups separated by "++" or ","), rewriting "++" as
-// ", " in both parameters.
+// The groups of an event list (one per signal selection, separated by "++" or ","), each cut at
+// "+" into trimmed items; a blank group has no items.
+std::vector<std::vector<std::string>> EventListGroups(const std::string& value);
+// Reads EVENT_SEQUENCE and EXCLUDE_EVENTS by EventListGroups, rewriting "++" as ", " in both
+// parameters.
 void ReadEventSequenceParameters(std::vector<EventSequenceFilter>& filters, ICommandProperties& properties);
 
 // One axis signal of an exported graph line: type name ("NO_SELECTION" when none), folder, name,

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/data_table.h"
+#include "data/signal_selection.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/parameter_numbers.h"
@@ -82,7 +83,7 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   // Every number parameter is read by its rule, and every name of a result must be given, before
   // anything is done.
   const bool numbers = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
-  const bool fits = ResultNamesGiven(*this, log) && numbers;
+  const bool fits = NamesGiven(*this, log) && numbers;
   // A name of its lists a file lacks is said; with none found the command did nothing.
   const kw::pipeline::NamedSignalLookups lookups;
   // A trial the command changed but could not write whole is put back as it was, and the command fails.
@@ -146,6 +147,55 @@ bool ResultNamesGiven(CCommandBase& command, CProcessingLog& log) {
                       " is blank; it names what the command makes, so nothing was made.",
                   LOG_ERROR);
   return false;
+}
+
+std::vector<std::string> NameListParameters(const CCommandBase& command) {
+  std::vector<std::string> names;
+  if (command.GetCategory() == "Model Building") return names;
+  for (const CCommandParameter& p : command.Parameters) {
+    if (p.TypeCode != PARAM_TEXT || p.Number.IsNumber() || p.Names.empty()) continue;
+    bool listed = false;
+    for (const std::string& alias : p.Names)
+      for (const char* word : kNameListWords) listed = listed || EqualsNoCase(alias, word);
+    if (listed && !command.TakesBlankListItem(p.CanonicalName())) names.push_back(p.CanonicalName());
+  }
+  return names;
+}
+
+bool NameListItemsGiven(const CCommandBase& command, CProcessingLog& log) {
+  bool given = true;
+  for (const std::string& name : NameListParameters(command)) {
+    const std::string value = command.GetValue(name);
+    bool grouped = false;
+    for (const char* word : kEventGroupListWords) grouped = grouped || EqualsNoCase(name, word);
+    grouped = grouped && command.ReadsEventListGroups();
+    bool openEnd = false;
+    for (const char* word : kOpenEndListWords) openEnd = openEnd || EqualsNoCase(name, word);
+    // The items as the command reads them: an event list's groups as the signal selection cuts
+    // them, any other list as GetListValue does.
+    const std::vector<std::vector<std::string>> groups =
+        grouped ? EventListGroups(value) : std::vector<std::vector<std::string>>{command.ListValue(name)};
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const std::vector<std::string>& items = groups[g];
+      if (items.size() < 2) continue;  // one item: the whole value (or group) is given or blank
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (!Trimmed(items[i]).empty() || (openEnd && i + 1 == items.size())) continue;
+        std::string where = "item " + std::to_string(i + 1) + " of " + std::to_string(items.size());
+        if (groups.size() > 1) where += " of group " + std::to_string(g + 1);
+        log.AddString("\tError! " + command.ScriptName() + ": " + name + " holds a blank item (" + where + ") in \"" +
+                          value + "\"; each item names something, so nothing was done.",
+                      LOG_ERROR);
+        given = false;
+        break;
+      }
+    }
+  }
+  return given;
+}
+
+bool NamesGiven(CCommandBase& command, CProcessingLog& log) {
+  const bool results = ResultNamesGiven(command, log);
+  return NameListItemsGiven(command, log) && results;
 }
 
 bool LoggedErrorSince(const CProcessingLog& log, size_t mark) {

@@ -62,6 +62,13 @@ class CCommandBase : public CCommandProperties {
   virtual std::string GetListLabel() const { return {}; }
   // True for commands whose text is kept exactly as read (no regeneration from parameters).
   virtual bool KeepsTextVerbatim() const { return false; }
+  // True for a command that reads EVENT_SEQUENCE and EXCLUDE_EVENTS as one group per signal
+  // selection, separated by "++" or "," (ReadEventSequenceParameters); any other reads each as one
+  // '+'-list, where "++" holds a blank item.
+  virtual bool ReadsEventListGroups() const { return false; }
+  // True for a parameter of a '+'-list of names (kNameListWords) whose blank item the command gives
+  // a meaning of its own, so NameListItemsGiven lets it pass.
+  virtual bool TakesBlankListItem(const std::string& /*parameter*/) const { return false; }
   // A warning line for each parameter name of the text the command does not have and each it is
   // given more than once: those values are not used. None for a text kept verbatim.
   std::vector<std::string> UnusedParameterLines(const std::string& text) const;
@@ -109,7 +116,7 @@ bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& prop
 // one keeps its default or the name the command derives (a suffix, the source's name).
 inline constexpr const char* kResultNameWords[] = {"RESULT_METRIC_NAME", "METRIC_NAME",       "RESULT_NAME",
                                                    "RESULT_NAMES",       "RESULT_EVENT_NAME", "NEW_EVENT_NAME",
-                                                   "NEW_FOLDER_NAME"};
+                                                   "NEW_FOLDER_NAME",    "DERIVED_SIGNAL_NAME"};
 // The names of the command's parameters that name its results, as above, by their canonical names
 // (an alias such as Remove_Metrics_By_Threshold's METRIC_NAME names what the command reads).
 std::vector<std::string> ResultNameParameters(const CCommandBase& command);
@@ -117,6 +124,36 @@ std::vector<std::string> ResultNameParameters(const CCommandBase& command);
 // The command's own check runs first, for its lines. A command whose metric names are suffixes to
 // its signals' names (APPLY_AS_SUFFIX_TO_SIGNAL_NAME true) names its results by the signals.
 bool ResultNamesGiven(CCommandBase& command, CProcessingLog& log);
+
+// The parameters whose value is a '+'-list of names, each item naming a result or what the command
+// reads (an event label, metric, platform, muscle or parameter), of every command but a "Model
+// Building" one: a blank item (A++B, A+ +B, +A, A+) names nothing, so it would make a result
+// without a name, shift the names after it onto other results, or match nothing. The event lists
+// (kEventGroupListWords) of a command that reads them as groups (ReadsEventListGroups) hold a group
+// per signal selection, separated by "++" or ",": there an item of a group is blank, an empty group
+// stands for no events. The last name of an event sequence (kOpenEndListWords) may be blank: it
+// stands for the end of the file (RHS+). A command may give a blank item of its own lists a
+// meaning (TakesBlankListItem). Not of the class: the signal selection's lists (an empty signal
+// name stands for every signal of its type and folder, an empty folder for PROCESSED) and the
+// variable names of an exchange with a numerical program (a blank one is the signal's or the
+// parameter's own name).
+inline constexpr const char* kNameListWords[] = {
+    "RESULT_NAME",         "RESULT_NAMES",         "RESULT_METRIC_NAME", "METRIC_NAME",      "METRIC_NAMES",
+    "OUTPUT_SIGNAL_NAMES", "INPUT_SIGNAL_NAMES",   "PARAMETER_NAMES",   "EVENT_SEQUENCE",
+    "EXCLUDE_EVENTS",      "EVENT_SUBSEQUENCE",    "SUBSEQUENCE_EXCLUDE_EVENTS",
+    "INTERMEDIATE_EVENTS", "INCLUDE_EVENTS",       "EVENT_LABELS",      "EVENTS_TO_ANNOTATE",
+    "FORCE_PLATFORM_NAMES", "FORCE_OBJECT_NAMES",  "MUSCLE_NAMES"};
+inline constexpr const char* kEventGroupListWords[] = {"EVENT_SEQUENCE", "EXCLUDE_EVENTS"};
+inline constexpr const char* kOpenEndListWords[] = {"EVENT_SEQUENCE", "EVENT_SUBSEQUENCE"};
+// The canonical names of the command's parameters of that class, by any of their names
+// (TakesBlankListItem ones left out).
+std::vector<std::string> NameListParameters(const CCommandBase& command);
+// False, with "\tError! <Script_Name>: <PARAMETER> holds a blank item (item <i> of <n>[ of group
+// <g>]) ..." for each such parameter holding one.
+bool NameListItemsGiven(const CCommandBase& command, CProcessingLog& log);
+// ResultNamesGiven and NameListItemsGiven, each saying what it refuses: what Run and a real-time
+// pass ask before a command does anything.
+bool NamesGiven(CCommandBase& command, CProcessingLog& log);
 
 // A command whose check refuses, or whose Execute fails, always leaves at least one "Error!" line
 // in the log (the line the log counts and halt-on-error stops on). The usual first line of Execute is

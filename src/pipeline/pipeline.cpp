@@ -161,7 +161,7 @@ bool CPipeline::LiveParametersAccepted(CCommandBase& command, CProcessingLog& lo
   // Only the numbers the parameters' rules take (expressions are the command's), and the name of
   // what a command makes must be given, as in a run.
   const bool numbers = kw::pipeline::NumberParametersAccepted(command, log, !command.ChecksOwnNumbers, false);
-  return ResultNamesGiven(command, log) && numbers;
+  return NamesGiven(command, log) && numbers;
 }
 
 bool CPipeline::CheckLiveParameters(CProcessingLog& log) {

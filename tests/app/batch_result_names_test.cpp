@@ -62,7 +62,7 @@ TEST_F(BatchResultNamesTest, ABlankResultNameIsRefusedByEveryCommandThatMakesOne
       commands.insert(prototype->ScriptName());
     }
   for (const char* member : {"Metric_Time_Between_Events", "Metric_Mean", "Evaluate_Expression", "Event_Explicit",
-                             "Event_Copy", "Rename_Folder", "Metric_From_C3D_Parameter"})
+                             "Event_Copy", "Rename_Folder", "Metric_From_C3D_Parameter", "Create_Metric_Signal"})
     EXPECT_EQ(commands.count(member), 1u) << member << " is not of the class";
   // An optional name keeps the name the command derives (a suffix to its signals' names); the
   // metrics a removal names are what it reads; a model definition names model parts.
@@ -116,6 +116,132 @@ TEST_F(BatchResultNamesTest, ABlankResultNameIsRefusedByEveryCommandThatMakesOne
       }
       EXPECT_EQ(found, !blank);
     }
+  }
+}
+
+TEST_F(BatchResultNamesTest, ABlankItemOfANameListIsRefusedByEveryCommandThatTakesOne) {
+  if (!fs::exists(Walking())) GTEST_SKIP() << "no sample trial " << Walking();
+  fs::copy_file(Walking(), Folder() / "walk.c3d");
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  // (command, parameter, how it is read) of every '+'-list of names the catalogue's commands take.
+  struct List {
+    std::string command, parameter;
+    bool groups;   // an event list of a command that reads it as a group per signal selection
+    bool openEnd;  // an event sequence, whose blank last name stands for the end of the file
+  };
+  std::vector<List> lists;
+  std::set<std::string> members, grouped;
+  for (const auto& prototype : catalogue.Prototypes)
+    for (const std::string& parameter : NameListParameters(*prototype)) {
+      const bool groups =
+          prototype->ReadsEventListGroups() && (parameter == "EVENT_SEQUENCE" || parameter == "EXCLUDE_EVENTS");
+      lists.push_back({prototype->ScriptName(), parameter, groups,
+                       parameter == "EVENT_SEQUENCE" || parameter == "EVENT_SUBSEQUENCE"});
+      members.insert(prototype->ScriptName() + "/" + parameter);
+      if (groups) grouped.insert(prototype->ScriptName() + "/" + parameter);
+    }
+  for (const char* member : {"Evaluate_Expression/RESULT_NAME", "Metric_Time_Between_Events/EVENT_SEQUENCE",
+                             "Metric_Mean/EXCLUDE_EVENTS", "Event_Copy/EVENT_SEQUENCE",
+                             "Export_Data_To_Ascii_File/EVENT_SEQUENCE", "Metric_Frames_Between_Events/EXCLUDE_EVENTS",
+                             "Metric_Mean/RESULT_METRIC_NAME", "Distance_Along_Path/RESULT_NAMES"})
+    EXPECT_EQ(members.count(member), 1u) << member;
+  for (const char* member : {"Export_Data_To_Ascii_File/EVENT_SEQUENCE", "Global_Normalized_Signal_Mean/EXCLUDE_EVENTS",
+                             "Export_Signals_To_XML_Graph/EVENT_SEQUENCE"})
+    EXPECT_EQ(grouped.count(member), 1u) << member;
+  // The selection's lists give an empty item a meaning (every signal; PROCESSED), as a signal
+  // math command's result names do (the suffix rule) and an exchange's variable names (the
+  // signal's own name); a frame is an expression.
+  for (const char* other : {"Metric_Mean/SIGNAL_NAMES", "Metric_Mean/SIGNAL_FOLDER", "Signal_Magnitude/RESULT_NAMES",
+                            "Export_Data_To_Matfile/OUTPUT_NAMES", "Event_Explicit/FRAME"})
+    EXPECT_EQ(members.count(other), 0u) << other;
+
+  // Every member at once, the blank item first, in the middle and last: a line for each naming its
+  // place, none run. "++" between two groups, and ',' before one, are of an event list read as
+  // groups; elsewhere "++" holds a blank item and ',' is of the name.
+  const char* const values[] = {"+RHS", "RHS+ +RHS", "RHS+RHS+", "RHS++RHS", "RHS, RHS+"};
+  // Where the blank item of value v is said for the list, empty when it is none.
+  const auto where = [](const List& list, int v) -> std::string {
+    switch (v) {
+      case 0: return "item 1 of 2";
+      case 1: return "item 2 of 3";
+      case 2: return list.openEnd ? "" : "item 3 of 3";
+      case 3: return list.groups ? "" : "item 2 of 3";
+      default:
+        if (list.openEnd) return "";
+        return list.groups ? "item 2 of 2 of group 2" : "item 2 of 2";
+    }
+  };
+  for (int v = 0; v < 5; ++v) {
+    SCOPED_TRACE(values[v]);
+    std::string script;
+    for (const List& list : lists) script += list.command + "\n/" + list.parameter + "=" + values[v] + "\n;\n";
+    const std::string log = RunScript("walk.c3d", script, 1);
+    for (const List& list : lists) {
+      const std::string head = "Error! " + list.command + ": " + list.parameter + " holds a blank item (";
+      const std::string at = where(list, v);
+      if (at.empty())
+        EXPECT_EQ(log.find(head), std::string::npos) << list.command << " /" << list.parameter;
+      else
+        EXPECT_NE(log.find(head + at + ") in \"" + values[v] + "\""), std::string::npos)
+            << list.command << " /" << list.parameter;
+    }
+  }
+
+  // What the user gets: the results, or a refusal and nothing made; an open end, two event groups
+  // ("++") and a result name left to the suffix rule are no blank item.
+  struct Run {
+    std::string text;
+    int status;
+    std::set<std::string> made;  // the names of the rows the run made that the saved workspace holds
+  };
+  const std::string magnitude = "Signal_Magnitude\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/RESULT_NAMES=";
+  const std::string between = "Metric_Time_Between_Events\n/RESULT_METRIC_NAME=STRIDE\n/GENERATE_MEAN_AND_STDDEV=FALSE\n"
+                              "/EVENT_SEQUENCE=";
+  const std::string mean = "Metric_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/RESULT_METRIC_NAME=_MEAN\n"
+                           "/APPLY_AS_SUFFIX_TO_SIGNAL_NAME=TRUE\n/EVENT_SEQUENCE=RHS+RHS\n";
+  const std::string path = "Distance_Along_Path\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/RESULT_NAMES=";
+  const Run runs[] = {
+      {magnitude + "A+B\n;\n", 0, {"A", "B"}},
+      {magnitude + "A+\n;\n", 0, {"A", "L_HEEL"}},
+      {between + "RHS+RHS\n;\n", 0, {"STRIDE"}},
+      {between + "RHS+RHS+\n;\n", 0, {"STRIDE"}},
+      {between + "+RHS+RHS\n;\n", 1, {}},
+      {between + "RHS+ +RHS\n;\n", 1, {}},
+      {mean + ";\n", 0, {"R_HEEL_MEAN", "L_HEEL_MEAN"}},
+      {"Metric_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/RESULT_METRIC_NAME=A+\n/EVENT_SEQUENCE=RHS+RHS\n"
+       "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n",
+       1,
+       {}},
+      {path + "A+B\n;\n", 0, {"A", "B"}},
+      {path + "A+\n;\n", 1, {}},
+      {mean + "/EXCLUDE_EVENTS=LTO+\n;\n", 1, {}},
+      {"Metric_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/RESULT_METRIC_NAME=M\n/EVENT_SEQUENCE=RHS++RHS\n;\n",
+       1,
+       {}},
+      {"Global_Normalized_Signal_Mean\n/SIGNAL_TYPES=TARGET+TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/SIGNAL_COMPONENTS=X+X\n"
+       "/RESULT_NAME=A\n/EVENT_SEQUENCE=RHS+RHS++RHS+RHS\n;\n",
+       0,
+       {"A"}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.text);
+    const fs::path workspace = Folder() / "saved.kwo";
+    fs::remove(workspace);
+    const std::string log =
+        RunScript("walk.c3d", kStrikes + run.text + "File_Save_As\n/FILE_NAME=" + workspace.string() + "\n;\n",
+                  run.status);
+    ASSERT_TRUE(fs::exists(workspace)) << log;
+    std::set<std::string> made;
+    for (const IndexedSignal& signal : SavedSignals(workspace)) {
+      EXPECT_FALSE(kw::pipeline::Trimmed(signal.name).empty())
+          << "a row of type " << signal.type << " in " << signal.folder << " without a name";
+      if (signal.folder != "ORIGINAL" || signal.fileName == "GLOBAL") made.insert(signal.name);
+    }
+    for (const std::string& name : {"A", "B", "L_HEEL", "R_HEEL", "M", "STRIDE", "R_HEEL_MEAN", "L_HEEL_MEAN"})
+      EXPECT_EQ(made.count(name), run.made.count(name)) << name << "\n" << log;
   }
 }
 

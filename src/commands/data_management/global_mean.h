@@ -24,6 +24,7 @@ struct GlobalMeanDialogValues {
 
 class CCommandGlobalNormalizedSignalMean : public CCommandBase {
  public:
+  bool ReadsEventListGroups() const override { return true; }
   CCommandGlobalNormalizedSignalMean();
   bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;

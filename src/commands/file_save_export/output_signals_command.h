@@ -13,6 +13,7 @@
 
 class CCommandOutputSignals : public CCommandBase {
  public:
+  bool ReadsEventListGroups() const override { return true; }
   CCommandOutputSignals();
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandOutputSignals>(); }
   bool EditParameters() override;

@@ -12,6 +12,7 @@ class CRow;
 
 class CCommandMetricGolfSwingPlane : public CCommandBase {
  public:
+  bool ReadsEventListGroups() const override { return true; }
   CCommandMetricGolfSwingPlane();
   bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
   std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<CCommandMetricGolfSwingPlane>(); }

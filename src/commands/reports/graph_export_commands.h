@@ -13,6 +13,7 @@
 
 class CCommandGraphExportBase : public CCommandBase {
  public:
+  bool ReadsEventListGroups() const override { return true; }
   bool EditParameters() override;
   bool AcceptsEventSignals() const override { return true; }
   bool AcceptsBothFolders() const override { return true; }

@@ -122,6 +122,10 @@ bool CCommandSignalMathBase::EditParameters() {
   return kw::events::EditThroughDialog<SignalMathDialogValues, CCommandSignalMathBase>(*this, ReadSignalMathDialogValues(*this), WriteSignalMathDialogValues);
 }
 
+bool CCommandSignalMathBase::TakesBlankListItem(const std::string& parameter) const {
+  return kw::pipeline::EqualsNoCase(parameter, "RESULT_NAMES");
+}
+
 bool CCommandSignalMathBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = true;
   CheckRequiredParameters(ok, log, properties, *this);

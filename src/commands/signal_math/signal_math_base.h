@@ -42,6 +42,8 @@ class CCommandSignalMathBase : public CCommandBase {
   // Its dialog through the command-dialog seam (the text editor without one); true on OK.
   bool EditParameters() override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
+  // A blank RESULT_NAMES item names that result by the suffix rule.
+  bool TakesBlankListItem(const std::string& parameter) const override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "Signal Math"; }
 
