@@ -21,6 +21,7 @@
 #include "models/hybrid/hybrid_test_support.h"
 #include "platform/scripted_user_interface.h"
 #include "reports/recording_surface.h"
+#include "support/full_section.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 
@@ -403,17 +404,7 @@ TEST_F(TesterReportTest, ATestDateTheSectionHasNoRoomForIsRefused) {
     const std::string path = folder.File("full" + std::to_string(free) + ".c3d");
     file->SetFileName(path);
     file->m_FrameCount = 5;
-    file->CreateParameterSection(255, c3d::kIntel);
-    // Texts of 255 characters, 255 a record, then one of the bytes left, up to the room asked for
-    // (each record takes about 20 bytes more).
-    std::size_t bytes = 255 * 512 - static_cast<std::size_t>(free);
-    for (int part = 1; bytes > 20; ++part) {
-      const std::size_t n = std::min<std::size_t>(255, (bytes - 20) / 255);
-      const std::vector<std::string> texts = n > 0 ? std::vector<std::string>(n, std::string(255, 'f'))
-                                                   : std::vector<std::string>{std::string(bytes - 20, 'f')};
-      file->WriteStringArrayParameter(texts, "FILL", "F" + std::to_string(part), "");
-      bytes -= (n > 0 ? n * 255 : bytes - 20) + 20;
-    }
+    FillParameterSection(*file, static_cast<std::size_t>(free));
     std::string alone;
     if (!file->SaveC3DToBytes(alone)) continue;  // the trial alone has no room to save
     ui.boxes.clear();

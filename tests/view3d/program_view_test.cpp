@@ -81,6 +81,17 @@ class ProgramViewTest : public ShellTest {
     return app.InitInstance({"kestrova", "-nologo", kWalking}, options) ? app.MainFrame() : nullptr;
   }
 
+  // The script written to `path` and run from the Workshop, as its menu item runs a file: the
+  // Workshop's results text.
+  std::string RunInWorkshop(const std::string& path, const std::string& script) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+    session->Adapter().RunScriptFileInWorkshop(path);
+    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+    if (workshop == nullptr) return "no workshop";
+    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
+    return results != nullptr ? results->Text() : std::string("no results");
+  }
+
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
 };
@@ -467,14 +478,7 @@ TEST_F(ProgramViewTest, AnImageSequenceIsWrittenWholeOrNotAtAll) {
                              "/\n/APPEND_FRAME_TO_FILENAME=TRUE\n/START_FRAME=10\n/END_FRAME=14\n/OUTPUT_WIDTH=64\n"
                              "/OUTPUT_HEIGHT=48\n;\n";
   const std::string path = (fs::path(settings.folder.path()) / "images.kss").string();
-  const auto run = [&] {
-    std::ofstream(path, std::ios::binary) << script;
-    session->Adapter().RunScriptFileInWorkshop(path);
-    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
-    if (workshop == nullptr) return std::string("no workshop");
-    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
-    return results != nullptr ? results->Text() : std::string("no results");
-  };
+  const auto run = [&] { return RunInWorkshop(path, script); };
   std::string text = run();
   EXPECT_NE(text.find("Error! The image " + image(12).string()), std::string::npos) << text;
   EXPECT_NE(text.find("none of the export's images was written"), std::string::npos) << text;
@@ -539,14 +543,7 @@ TEST_F(ProgramViewTest, AnExportNamedAsALinkInALoopOfLinksIsRefusedAndKept) {
   const fs::path folder = fs::path(settings.folder.path()) / "loops";
   fs::create_directories(folder);
   const std::string script = (folder / "loop.kss").string();
-  const auto run = [&](const std::string& text) {
-    std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
-    session->Adapter().RunScriptFileInWorkshop(script);
-    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
-    if (workshop == nullptr) return std::string("no workshop");
-    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
-    return results != nullptr ? results->Text() : std::string("no results");
-  };
+  const auto run = [&](const std::string& text) { return RunInWorkshop(script, text); };
   const struct {
     const char* name;
     std::string command, error;
@@ -596,14 +593,7 @@ TEST_F(ProgramViewTest, AnExportSizeAboveTheLargestSideIsRefusedNamingItsLimit) 
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(settings.folder.path());
   const std::string script = (folder / "sizes.kss").string();
-  const auto run = [&](const std::string& text) {
-    std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
-    session->Adapter().RunScriptFileInWorkshop(script);
-    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
-    if (workshop == nullptr) return std::string("no workshop");
-    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
-    return results != nullptr ? results->Text() : std::string("no results");
-  };
+  const auto run = [&](const std::string& text) { return RunInWorkshop(script, text); };
   const std::string image = "Export_3D_Animation_To_Image\n/FILE_NAME=ALL_FILES\n/IMAGE_FILE_NAME=" +
                             (folder / "big.png").string() + "\n/START_FRAME=10\n";
   const std::string video = "Export_3D_Animation_To_Video\n/FILE_NAME=ALL_FILES\n/VIDEO_FILE_NAME=" +

@@ -16,6 +16,7 @@
 #include "data/c3d/c3d_file.h"
 #include "pipeline/scripted_interaction.h"
 #include "platform/scripted_user_interface.h"
+#include "support/full_section.h"
 
 using kw::events::AllEventsEditor;
 using kw::events::CreateEventEditor;
@@ -312,15 +313,7 @@ TEST_F(EventEditorsTest, CreateEventOnATrialWithoutRoomForItSaysWhy) {
     file->SetFileName(path);
     file->m_FrameCount = 100;
     file->m_PointRate = 100.0f;
-    file->CreateParameterSection(255, c3d::kIntel);
-    std::size_t bytes = 255 * 512 - static_cast<std::size_t>(free);
-    for (int part = 1; bytes > 20; ++part) {
-      const std::size_t n = std::min<std::size_t>(255, (bytes - 20) / 255);
-      const std::vector<std::string> texts = n > 0 ? std::vector<std::string>(n, std::string(255, 'f'))
-                                                   : std::vector<std::string>{std::string(bytes - 20, 'f')};
-      file->WriteStringArrayParameter(texts, "FILL", "F" + std::to_string(part), "");
-      bytes -= (n > 0 ? n * 255 : bytes - 20) + 20;
-    }
+    FillParameterSection(*file, static_cast<std::size_t>(free));
     workspace.files->AddFileToWorkspace(file);
     workspace.files->SetSelection(path, false);
     CreateEventEditor create;

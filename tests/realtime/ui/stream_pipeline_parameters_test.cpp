@@ -65,24 +65,36 @@ void StreamFrames(CRealTimeEngine& engine, CStreamingClient& client, QtStreamTra
   client.Disconnect();
 }
 
+// A catalogue of the commands registered so far, and an engine over a client of its own that
+// counts the frames it applies.
+struct LoopbackPass {
+  LoopbackPass() {
+    RegisterAllCommands(catalogue);
+    engine.SetClient(&client);
+    engine.cameraFrameRate = 100.0f;
+    engine.SetFrameAppliedHandler([this] { ++applied; });
+  }
+  ~LoopbackPass() { engine.SetFrameAppliedHandler(nullptr); }
+  void Stream(int32_t first, int32_t count) { StreamFrames(engine, client, transport, applied, first, count); }
+
+  CCommandCatalogue catalogue;
+  QtStreamTransport transport;
+  CStreamingClient client{&transport};
+  CRealTimeEngine engine;
+  int64_t applied = 0;
+};
+
 TEST(StreamPipelineParameters, AParameterTheCommandDoesNotTakeIsSaidOnceAStreamNotAtEveryFrame) {
   kw::commands::AddSignalMathCommandFactories();
-  CCommandCatalogue catalogue;
-  RegisterAllCommands(catalogue);
-  QtStreamTransport transport;
-  CStreamingClient client(&transport);
-  CRealTimeEngine engine;
-  engine.SetClient(&client);
-  engine.cameraFrameRate = 100.0f;
-  int64_t applied = 0;
-  engine.SetFrameAppliedHandler([&applied] { ++applied; });
+  LoopbackPass pass;
+  CRealTimeEngine& engine = pass.engine;
   // The first command's typing slip, the second's value given twice.
   engine.processingPipeline.LoadScriptText(
       "Evaluate_Expression\n/EXPRESION=2\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
       "Evaluate_Expression\n/EXPRESSION=1\n/RESULT_NAME=ONE\n/RESULT_NAME=TWO\n;\n");
   ASSERT_EQ(engine.processingPipeline.Commands.size(), 2u);
 
-  const auto stream = [&](int32_t first) { StreamFrames(engine, client, transport, applied, first, 20); };
+  const auto stream = [&](int32_t first) { pass.Stream(first, 20); };
   const char* const unknown = "Warning! Evaluate_Expression has no parameter EXPRESION; its value is not used.";
   const char* const twice =
       "Warning! Evaluate_Expression is given RESULT_NAME more than once; its first value \"ONE\" is used and the others "
@@ -100,7 +112,6 @@ TEST(StreamPipelineParameters, AParameterTheCommandDoesNotTakeIsSaidOnceAStreamN
   stream(21);
   EXPECT_EQ(LinesWith(engine.reportedLines, unknown), 2u);
   EXPECT_EQ(LinesWith(engine.reportedLines, twice), 2u);
-  engine.SetFrameAppliedHandler(nullptr);
 }
 
 // A number the command's rule refuses, or a blank name of what it makes, leaves its live form undone
@@ -109,23 +120,15 @@ TEST(StreamPipelineParameters, AParameterTheCommandDoesNotTakeIsSaidOnceAStreamN
 TEST(StreamPipelineParameters, ANumberTheRuleRefusesIsSaidOnceNamingTheCommand) {
   kw::commands::AddSignalMathCommandFactories();
   kw::events::AddEventCreationCommandFactories();
-  CCommandCatalogue catalogue;
-  RegisterAllCommands(catalogue);
-  QtStreamTransport transport;
-  CStreamingClient client(&transport);
-  CRealTimeEngine engine;
-  engine.SetClient(&client);
-  engine.cameraFrameRate = 100.0f;
-  int64_t applied = 0;
-  engine.SetFrameAppliedHandler([&applied] { ++applied; });
+  LoopbackPass pass;
+  CRealTimeEngine& engine = pass.engine;
   engine.processingPipeline.LoadScriptText(
       "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
       "Event_Threshold\n/RESULT_EVENT_NAME=UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n"
       "/SELECT_X=TRUE\n/THRESHOLD=5.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=-2\n;\n"
       "Evaluate_Expression\n/EXPRESSION=1\n/RESULT_NAME= \n;\n");
-  StreamFrames(engine, client, transport, applied, 1, 20);
+  pass.Stream(1, 20);
   if (HasFatalFailure()) return;
-  engine.SetFrameAppliedHandler(nullptr);
   EXPECT_EQ(LinesWith(engine.reportedLines, "Error! Event_Threshold: FRAME_WINDOW holds \"-2\", which is below 0"), 1u);
   EXPECT_EQ(LinesWith(engine.reportedLines, "Error! Evaluate_Expression: RESULT_NAME is blank"), 1u);
   // The command's own check says first what it finds, as in a run of the pipeline.
@@ -143,15 +146,8 @@ TEST(StreamPipelineParameters, ANumberTheRuleRefusesIsSaidOnceNamingTheCommand) 
 // once for the pipeline loaded and again for a new connection, naming the command.
 TEST(StreamPipelineParameters, TheGraphPipelinesParametersAreSaidOnceAStream) {
   kw::realtime::AddRealTimeCommandFactories();
-  CCommandCatalogue catalogue;
-  RegisterAllCommands(catalogue);
-  QtStreamTransport transport;
-  CStreamingClient client(&transport);
-  CRealTimeEngine engine;
-  engine.SetClient(&client);
-  engine.cameraFrameRate = 100.0f;
-  int64_t applied = 0;
-  engine.SetFrameAppliedHandler([&applied] { ++applied; });
+  LoopbackPass pass;
+  CRealTimeEngine& engine = pass.engine;
   // The slips in the first graph, the middle one's parameter and the last one's.
   const std::string graph = "Biofeedback_Graph\n/SIGNAL_NAME=MX\n/SIGNAL_TYPE=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n";
   engine.graphPipeline.LoadScriptText(graph + "/COLOUMN=2\n/ROW=2\n/ROW=3\n;\n" + graph +
@@ -167,7 +163,7 @@ TEST(StreamPipelineParameters, TheGraphPipelinesParametersAreSaidOnceAStream) {
   };
   for (int32_t connection = 1; connection <= 2; ++connection) {
     SCOPED_TRACE(connection);
-    StreamFrames(engine, client, transport, applied, 1 + 20 * (connection - 1), 20);
+    pass.Stream(1 + 20 * (connection - 1), 20);
     if (HasFatalFailure()) return;
     for (const std::string& line : said)
       EXPECT_EQ(LinesWith(engine.reportedLines, line), static_cast<size_t>(connection))
@@ -176,7 +172,6 @@ TEST(StreamPipelineParameters, TheGraphPipelinesParametersAreSaidOnceAStream) {
     EXPECT_EQ(LinesWith(engine.reportedLines, "Error!"), 2u * static_cast<size_t>(connection))
         << ::testing::PrintToString(engine.reportedLines);
   }
-  engine.SetFrameAppliedHandler(nullptr);
   // A graph a number of which its rule refuses is not drawn (as some other number, "2,5" as 2): the
   // first graph alone is laid out, over the whole view.
   const std::vector<CCommandBiofeedbackGraph*> graphs = GraphCommandsOf(engine.graphPipeline);
