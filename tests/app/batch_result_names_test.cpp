@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ namespace fs = std::filesystem;
 class BatchResultNamesTest : public BatchTest {
  protected:
   fs::path Folder() const { return fs::path(settings.folder.path()); }
+  // The walk trial copied in, and the catalogue of every command the program registers.
+  CCommandCatalogue& WalkAndEveryCommand() {
+    fs::copy_file(Walking(), Folder() / "walk.c3d");
+    CreateTextCatalogue();
+    kw::app::AddProgramCommandFactories();
+    catalogue_ = std::make_unique<CCommandCatalogue>();
+    RegisterAllCommands(*catalogue_);
+    return *catalogue_;
+  }
   // The signals the index beside a saved workspace lists, read as the library reads it.
   std::vector<IndexedSignal> SavedSignals(const fs::path& workspace) const {
     const std::string bytes = ReadAll(workspace.string() + ".kwx");
@@ -40,6 +50,9 @@ class BatchResultNamesTest : public BatchTest {
     SerializeIndexRecords(io, index);
     return index.signals;
   }
+
+ private:
+  std::unique_ptr<CCommandCatalogue> catalogue_;
 };
 
 // The walk's right heel strikes, the events the metrics below measure between.
@@ -48,11 +61,7 @@ const std::string kStrikes =
 
 TEST_F(BatchResultNamesTest, ABlankResultNameIsRefusedByEveryCommandThatMakesOne) {
   if (!fs::exists(Walking())) GTEST_SKIP() << "no sample trial " << Walking();
-  fs::copy_file(Walking(), Folder() / "walk.c3d");
-  CreateTextCatalogue();
-  kw::app::AddProgramCommandFactories();
-  CCommandCatalogue catalogue;
-  RegisterAllCommands(catalogue);
+  CCommandCatalogue& catalogue = WalkAndEveryCommand();
   // (command, parameter) of every result name the catalogue's commands require.
   std::vector<std::pair<std::string, std::string>> named;
   std::set<std::string> commands;
@@ -121,11 +130,7 @@ TEST_F(BatchResultNamesTest, ABlankResultNameIsRefusedByEveryCommandThatMakesOne
 
 TEST_F(BatchResultNamesTest, ABlankItemOfANameListIsRefusedByEveryCommandThatTakesOne) {
   if (!fs::exists(Walking())) GTEST_SKIP() << "no sample trial " << Walking();
-  fs::copy_file(Walking(), Folder() / "walk.c3d");
-  CreateTextCatalogue();
-  kw::app::AddProgramCommandFactories();
-  CCommandCatalogue catalogue;
-  RegisterAllCommands(catalogue);
+  CCommandCatalogue& catalogue = WalkAndEveryCommand();
   // (command, parameter, how it is read) of every '+'-list of names the catalogue's commands take.
   struct List {
     std::string command, parameter;

@@ -98,6 +98,17 @@ struct LiveStream {
   }
 };
 
+// Frames numbered 1 to `frames`, one marker each, sent at the server's times through the stream's
+// connection: each frame applied, its number and time.
+void ReplayNumberedFrames(LiveStream& stream, size_t frames, const std::function<double(size_t)>& serverSeconds,
+                          std::vector<std::pair<int64_t, double>>& times) {
+  stream.onFrame = [&] { times.emplace_back(stream.client.TakenFrameNumber(), stream.engine.FrameTime()); };
+  ASSERT_TRUE(stream.Connect());
+  stream.ReplayAt([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, frames,
+                  serverSeconds, static_cast<int64_t>(frames));
+  stream.End();
+}
+
 // The server ends its stream and closes the connection while the engine is still behind (a
 // pipeline slower than the stream): the frames that came before the close are the stream's last
 // ones, applied before the connection ends, none lost.
@@ -203,11 +214,8 @@ TEST(BusyStream, AChangeOfTheStreamsRateLeavesNoLastingOffsetInTheTimes) {
     };
     LiveStream stream(c.camera);
     std::vector<std::pair<int64_t, double>> times;  // each frame applied: its number and time
-    stream.onFrame = [&] { times.emplace_back(stream.client.TakenFrameNumber(), stream.engine.FrameTime()); };
-    ASSERT_TRUE(stream.Connect());
-    stream.ReplayAt([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, c.frames,
-                    serverSeconds, static_cast<int64_t>(c.frames));
-    stream.End();
+    ReplayNumberedFrames(stream, c.frames, serverSeconds, times);
+    if (HasFatalFailure()) return;
     const kw::workspace::LiveLockGuard live;
     ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
     ASSERT_EQ(times.size(), c.frames);
@@ -642,11 +650,8 @@ TEST(BusyStream, AServerThatPausesAndResumesFasterRunsNoFrameAheadOfItsTime) {
     };
     LiveStream stream(c.before);
     std::vector<std::pair<int64_t, double>> times;  // each frame applied: its number and time
-    stream.onFrame = [&] { times.emplace_back(stream.client.TakenFrameNumber(), stream.engine.FrameTime()); };
-    ASSERT_TRUE(stream.Connect());
-    stream.ReplayAt([](size_t k) { return BuildFrameDatagram(MarkerDocument(1), static_cast<int64_t>(k) + 1); }, c.frames,
-                    serverSeconds, static_cast<int64_t>(c.frames));
-    stream.End();
+    ReplayNumberedFrames(stream, c.frames, serverSeconds, times);
+    if (HasFatalFailure()) return;
     const kw::workspace::LiveLockGuard live;
     ASSERT_EQ(stream.client.FramesLost(), 0) << "the socket lost frames: the case says nothing";
     ASSERT_EQ(times.size(), c.frames);
