@@ -1,5 +1,7 @@
 #include "datatree/event_label_commands.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
@@ -15,6 +17,7 @@
 #include "data/row.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
+#include "pipeline/trial_changes.h"
 #include "workspace/file_list.h"
 
 namespace kw::datatree {
@@ -93,30 +96,55 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
   std::string newName;
   if (!kw::events::AskRenameEvent(item.name, newName) || newName.empty()) return false;
 
-  bool merged = false, changed = false;
-  std::string dropped;
+  // A trial whose section has no room for its change is put back whole, said in one box.
+  kw::pipeline::TrialChanges changes;
+  bool merged = false;
+  std::vector<std::string> changedFiles;
+  std::vector<std::pair<std::string, int32_t>> dropped;
   for (const std::string& fileName : kw::events::SelectedNames()) {
     CRow* old = g_pDataTable->FindSignal(fileName, item.name, item.type, item.processed, "");
     if (old == nullptr) continue;
     CRow* target = g_pDataTable->FindSignal(fileName, newName, item.type, item.processed, "");
     if (target == nullptr) {
+      kw::events::NoteEventLabels(fileName);
       g_pDataTable->RenameSignal(newName, old);
-      changed = true;
+      changedFiles.push_back(fileName);
     } else if (target != old) {
+      kw::events::NoteEventLabels(fileName);
       int32_t refused = 0;
-      for (float t : kw::events::EventTimes(*old))
-        if (AddEventTime(*target, t, 0) != 1) ++refused;
-      if (refused > 0) dropped += FormatStdString("\n%s: %d", fileName.c_str(), refused);
-      merged = changed = true;
+      for (float t : kw::events::EventTimes(*old)) {
+        const int32_t added = AddEventTime(*target, t, 0);
+        if (added == -3) break;  // the trial is put back
+        if (added != 1) ++refused;
+      }
+      if (refused > 0) dropped.emplace_back(fileName, refused);
+      merged = true;
+      changedFiles.push_back(fileName);
       g_pDataTable->DeleteSignal(item.name, item.type, fileName, item.processed, "");
     }
     // The same row (the names differ in letter case only): nothing to do.
   }
-  if (!dropped.empty())
+  RewriteSelectedEventGroups();
+  std::vector<std::string> putBack;
+  changes.ReportInBox(&putBack);
+  const auto wasPutBack = [&](const std::string& file) {
+    return std::find(putBack.begin(), putBack.end(), file) != putBack.end();
+  };
+  std::string droppedText;
+  for (const auto& [file, count] : dropped)
+    if (!wasPutBack(file)) droppedText += FormatStdString("\n%s: %d", file.c_str(), count);
+  if (!droppedText.empty())
     ShowMessageBox(FormatStdString("Warning! Event times of %s not merged into %s (outside the file or within "
                                    "half a frame of one of its events):%s",
-                                   item.name.c_str(), newName.c_str(), dropped.c_str()),
+                                   item.name.c_str(), newName.c_str(), droppedText.c_str()),
                    nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+  const bool changed = std::any_of(changedFiles.begin(), changedFiles.end(),
+                                   [&](const std::string& file) { return !wasPutBack(file); });
+  if (!changed) {
+    kw::events::EventEditorState().Refresh();
+    tree.Refresh();
+    return false;
+  }
   kw::events::EventEditorState().Refresh();
 
   const int32_t k = tree.model.FindHighlightedEvent(item.name);
@@ -135,7 +163,6 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
     }
     views.RedrawGraphView();
   }
-  RewriteSelectedEventGroups();
   tree.Refresh();
   return changed;
 }

@@ -43,21 +43,33 @@ void TrialChanges::Refuse(const std::string& file, const std::string& key, const
   changes->kept_.push_back({file, key, {}, reason});
 }
 
-bool TrialChanges::Report(CProcessingLog& log, const std::string& command) {
-  bool whole = true;
+std::vector<TrialChanges::Kept> TrialChanges::PutBackRefused() {
   // What the putting back notes is not this command's.
-  const std::vector<Kept> kept = std::move(kept_);
+  std::vector<Kept> kept = std::move(kept_);
   kept_.clear();
-  // The lines follow the order the trials were changed in; a later change is put back first.
+  // A later change is put back first.
   for (auto it = kept.rbegin(); it != kept.rend(); ++it)
     if (!it->reason.empty() && it->restore) it->restore();
   kept_.clear();
-  for (const Kept& k : kept) {
-    if (k.reason.empty()) continue;
-    log.AddString("\tError! " + command + ": " + k.reason, LOG_ERROR);
-    whole = false;
-  }
-  return whole;
+  kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Kept& k) { return k.reason.empty(); }), kept.end());
+  return kept;
+}
+
+bool TrialChanges::Report(CProcessingLog& log, const std::string& command) {
+  const std::vector<Kept> refused = PutBackRefused();
+  for (const Kept& k : refused) log.AddString("\tError! " + command + ": " + k.reason, LOG_ERROR);
+  return refused.empty();
+}
+
+bool TrialChanges::ReportInBox(std::vector<std::string>* refused) {
+  const std::vector<Kept> kept = PutBackRefused();
+  if (refused != nullptr)
+    for (const Kept& k : kept) refused->push_back(k.file);
+  if (kept.empty()) return true;
+  std::string text;
+  for (const Kept& k : kept) text += (text.empty() ? "Error! " : "\n") + k.reason;
+  ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+  return false;
 }
 
 }  // namespace kw::pipeline

@@ -3,7 +3,8 @@
 // a trial before it first changes it, with the means to put it back, and notes the reason a change
 // had no room. The command's run (CCommandBase::Run) puts back each refused trial, says why with an
 // "Error!" line naming the command and the trial, and fails. Outside a command (a window's own
-// edit) nothing is noted, and a refusal is said in an "Error!" box at once.
+// edit) nothing is noted and a refusal is said in an "Error!" box at once, unless the window's edit
+// keeps its own TrialChanges and ends it with ReportInBox: one box for all its refusals.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,9 @@ class TrialChanges {
 
   // Puts back the refused trials' kinds, last first, and says each reason; false when any.
   bool Report(CProcessingLog& log, const std::string& command);
+  // The same for a window's edit: the reasons in one "Error!" box; refused receives the trials put
+  // back when given.
+  bool ReportInBox(std::vector<std::string>* refused = nullptr);
 
  private:
   struct Kept {
@@ -38,6 +42,9 @@ class TrialChanges {
     std::function<void()> restore;
     std::string reason;  // empty while written whole
   };
+  // Puts back the refused trials' kinds, last first; the reasons in the order of the changes.
+  std::vector<Kept> PutBackRefused();
+
   TrialChanges* previous_ = nullptr;
   std::vector<Kept> kept_;
 };

@@ -10,6 +10,7 @@
 #include "commands/event_management/event_management_commands.h"
 #include "pipeline/scripted_interaction.h"
 #include "platform/scripted_user_interface.h"
+#include "support/full_section.h"
 
 namespace {
 
@@ -172,6 +173,40 @@ TEST_F(TreeEventCommandsTest, RenameOrMergeInEveryFile) {
   EXPECT_FALSE(kw::datatree::RenameContextEvent(tree, EventNode("HEEL")));
   EXPECT_EQ(renameDialog.shown.size(), shown);
   EXPECT_EQ(boxes.boxes.back().text, kw::datatree::kCommitBeforeRenamingEvents);
+}
+
+// A merge or rename in a trial whose parameter section is full is refused for that trial whole (its
+// labels as they were), said in one "Error!" box however many times had no room; the other trial's
+// merge stands.
+TEST_F(TreeEventCommandsTest, RenameOrMergeOnAFullSectionIsRefusedWholeInOneBox) {
+  FillParameterSection(*a, 0);
+  Label(kA, "RHS", {0.10f, 0.50f});
+  Label(kA, "LHS", {0.30f, 0.70f, 0.90f});
+  Label(kB, "RHS", {0.20f});
+  Label(kB, "LHS", {0.40f, 1.60f});
+  tree.Refresh();
+  for (const char* newName : {"RHS", "A_MUCH_LONGER_NAME_THAN_ANY_THE_SECTION_HOLDS"}) {
+    SCOPED_TRACE(newName);
+    boxes.boxes.clear();
+    renameDialog.Accept([&](RenameEventValues& v) { v.newName = newName; });
+    EXPECT_TRUE(kw::datatree::RenameContextEvent(tree, EventNode("LHS")));
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes.back().text;
+    const std::string& text = boxes.boxes[0].text;
+    EXPECT_EQ(text.rfind("Error! /data/a.c3d is left with its events as they were: ", 0), 0u) << text;
+    EXPECT_EQ(text.find("/data/b.c3d"), std::string::npos) << text;
+    EXPECT_EQ(TimesOf(kA, "RHS"), (std::vector<float>{0.10f, 0.50f}));
+    EXPECT_EQ(TimesOf(kA, "LHS"), (std::vector<float>{0.30f, 0.70f, 0.90f}));
+    const bool merge = std::string(newName) == "RHS";
+    if (!merge) EXPECT_FALSE(kw::events::FindEventLabel(kA, newName));
+    EXPECT_EQ(TimesOf(kB, newName).size(), merge ? 3u : 2u);
+    EXPECT_FALSE(kw::events::FindEventLabel(kB, "LHS"));
+    // b again, for the next name.
+    if (merge) {
+      kw::events::RemoveEventLabelRow(*kw::events::FindEventLabel(kB, "RHS"));
+      Label(kB, "LHS", {0.40f, 1.60f});
+      tree.Refresh();
+    }
+  }
 }
 
 TEST_F(TreeEventCommandsTest, CopyRunsEventCopyFromTheDialog) {

@@ -93,6 +93,8 @@ IEventEditorState* SetEventEditorState(IEventEditorState* state) {
   return previous;
 }
 
+void NoteEventLabels(const std::string& fileName) { TouchEventLabels(fileName); }
+
 bool RewriteEventGroup(ZIdCapDataFile& file) {
   ++g_eventGroupRewrites;
   auto* c3d = dynamic_cast<C3DFile*>(&file);

@@ -38,6 +38,10 @@ IEventEditorState* SetEventEditorState(IEventEditorState* state);
 bool RewriteEventGroup(ZIdCapDataFile& file);
 int64_t EventGroupRewriteCount();
 
+// Before a change of the file's labels made beside the operations below (a rename in the signal
+// table): within a command or a window's own TrialChanges, what puts the labels back is kept.
+void NoteEventLabels(const std::string& fileName);
+
 // The open motion file of that name, read in first when it is only indexed; null when none.
 ZIdCapDataFile* FindMotionFile(const std::string& name);
 // The file's label of that name (EVENT_LABEL, not processed, empty folder), or null.
