@@ -762,6 +762,15 @@ bool CRealTimeEngine::SayUnusedParametersOnce(const CPipeline& pipeline, std::op
   return true;
 }
 
+void CRealTimeEngine::SayCommandParameters(CCommandBase& command) {
+  for (const std::string& line : command.UnusedParameterLines(command.CachedScriptText)) ReportLine(line);
+  CProcessingLog log;
+  log.minimumSeverity = LOG_COMMAND_NAME;
+  log.AddString(command.ScriptName(), LOG_COMMAND_NAME);
+  (void)CPipeline::LiveParametersAccepted(command, log);
+  ReportPassLines(log);
+}
+
 void CRealTimeEngine::ReportPassLines(const CProcessingLog& log) {
   // Each line names the command it is of, as the run's log shows it above the line.
   std::string command;

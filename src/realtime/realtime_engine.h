@@ -185,6 +185,10 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   int32_t CountProcessingGraph() { return processingGraphs_++; }
   // Every graph command of the graph pipeline takes its description from its parameters.
   void ReloadGraphDescriptions();
+  // A command of either pipeline that the biofeedback bar added or edited: what its text names that
+  // it does not take, and what a live pass refuses of its parameters, said now as a pass says it of
+  // the commands loaded (a pass says nothing of a command added to a pipeline it has said already).
+  void SayCommandParameters(CCommandBase& command);
   bool HasLiveSource() const override;
   bool StepFrame() override;
   void SetFrameAppliedHandler(std::function<void()> applied) override;
