@@ -98,6 +98,14 @@ TEST_F(BiofeedbackBarWidgetTest, GraphsAreAddedDeletedAndSavedAndOpened) {
   bar->GraphList()->setCurrentRow(0);
   Find<QPushButton>("IDC_1033")->click();
   EXPECT_TRUE(engine.graphPipeline.Commands.empty());
+  // A graph given as text is the graph the text describes, in the list and where it is drawn.
+  interaction.editAnswers.push_back(
+      "Biofeedback_Graph\n/SIGNAL_NAME=LKneeAngle\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n/ROW=2\n;\n");
+  Find<QPushButton>("IDC_1699")->click();
+  ASSERT_EQ(GraphCommandsOf(engine.graphPipeline).size(), 1u);
+  EXPECT_EQ(bar->GraphList()->item(0)->text(), "LKneeAngle\tLINK_MODEL_BASED");
+  EXPECT_EQ(GraphCommandsOf(engine.graphPipeline)[0]->Graph.Row, 2);
+  engine.graphPipeline.DeleteCommands();
 
   engine.graphPipeline.LoadScriptText(
       "Biofeedback_Graph\n/SIGNAL_NAME=LKneeAngle\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n;\n");
