@@ -52,6 +52,11 @@ class BiofeedbackBarWidgetTest : public testing::RealTimeCatalogueTest {
   kw::platform::ScriptedUserInterface ui;
   kw::pipeline::ScriptedPipelineInteraction interaction;
   std::unique_ptr<CRT_Biofeedback_DlgBar> bar = std::make_unique<CRT_Biofeedback_DlgBar>(nullptr, &engine);
+  // What the engine notified (the program's status bar and log).
+  std::vector<std::string> notified;
+  BiofeedbackBarWidgetTest() {
+    engine.notify = [this](const std::string& line) { notified.push_back(line); };
+  }
 };
 
 TEST_F(BiofeedbackBarWidgetTest, ProcessesAreAddedRemovedMovedAndCleared) {
@@ -136,6 +141,7 @@ TEST_F(BiofeedbackBarWidgetTest, WhatAProcessAddedOrEditedDoesNotTakeIsSaid) {
   Find<QPushButton>("IDC_1355")->click();
   ASSERT_EQ(engine.reportedLines.size(), 1u);
   EXPECT_EQ(engine.reportedLines[0], "Warning! Animated_Line has no parameter NO_SUCH_WORD; its value is not used.");
+  EXPECT_EQ(notified, engine.reportedLines);
 }
 
 // A graph added through the graph dialog with a number the graph's rules refuse (the dialog takes
@@ -178,6 +184,7 @@ TEST_F(BiofeedbackBarWidgetTest, AGraphAddedWithANumberTheRulesRefuseIsSaidAndNo
     SCOPED_TRACE(c.name);
     engine.graphPipeline.DeleteCommands();
     engine.reportedLines.clear();
+    notified.clear();
     answerDialog(c.field, c.text);
     Find<QPushButton>("IDC_1699")->click();
     ASSERT_EQ(engine.graphPipeline.Commands.size(), 1u);
@@ -189,6 +196,8 @@ TEST_F(BiofeedbackBarWidgetTest, AGraphAddedWithANumberTheRulesRefuseIsSaidAndNo
     }
     EXPECT_FALSE(drawn());
     ASSERT_EQ(engine.reportedLines.size(), 1u);
+    // (in the status line with the next live frame, and notified now)
+    EXPECT_EQ(notified, engine.reportedLines);
     EXPECT_EQ(engine.reportedLines[0].rfind("Error! Biofeedback_Graph: ", 0), 0u) << engine.reportedLines[0];
     EXPECT_NE(engine.reportedLines[0].find(c.parameter), std::string::npos) << engine.reportedLines[0];
     // Double-clicked and given a number the rules take, the graph is drawn.
