@@ -237,7 +237,12 @@ std::unique_ptr<CCommandBase> CCommandBiofeedbackGraph::CreateInstance() const {
 }
 
 bool CCommandBiofeedbackGraph::EditParameters() {
-  if (!InstalledGraphEditor()) return EditParametersAsText();
+  if (!InstalledGraphEditor()) {
+    // The description follows the text as edited (what the list shows and the view draws).
+    if (!EditParametersAsText()) return false;
+    LoadGraphInfoFromParameters();
+    return true;
+  }
   BiofeedbackGraphInfo copy = Graph;
   if (!InstalledGraphEditor()(copy)) return false;
   Graph = std::move(copy);
@@ -350,6 +355,10 @@ void CCommandBiofeedbackGraph::StoreGraphInfoToParameters() {
       SetValue(kColourNames[c][k], NumberText((*colours[static_cast<size_t>(c)])[static_cast<size_t>(k)]));
   SetValue("CHANGE_ENTIRE_SCREEN_BACKGROUND", TruthWord(g.ChangeEntireScreenBackground));
   RefreshScriptText();
+  // A description the rules refuse as parameters (a count of cycles of 0 typed into the dialog) is
+  // not drawn, as when it is loaded.
+  CProcessingLog unsaid;
+  Refused = !CPipeline::LiveParametersAccepted(*this, unsaid);
 }
 
 void CCommandBiofeedbackGraph::PrepareRealTime() {

@@ -103,8 +103,9 @@ class CCommandBiofeedbackGraph : public CCommandBase {
 
   BiofeedbackGraphInfo Graph;
   const CRomanFont& Font;
-  // A number of the parameters that its rule refuses, as the description was last loaded: the
-  // graph is then not drawn (the refusal is said once a stream, as for the processing pipeline).
+  // A number of the parameters that its rule refuses, as the description was last loaded or stored:
+  // the graph is then not drawn (the refusal is said once a stream, as for the processing pipeline,
+  // and when the biofeedback bar adds or edits the graph).
   bool Refused = false;
 
  private:

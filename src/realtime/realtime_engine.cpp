@@ -762,7 +762,22 @@ bool CRealTimeEngine::SayUnusedParametersOnce(const CPipeline& pipeline, std::op
   return true;
 }
 
-void CRealTimeEngine::ReportPassLines(const CProcessingLog& log) {
+void CRealTimeEngine::SayCommandParameters(CCommandBase& command) {
+  std::vector<std::string> said = command.UnusedParameterLines(command.CachedScriptText);
+  for (const std::string& line : said) ReportLine(line);
+  CProcessingLog log;
+  log.minimumSeverity = LOG_COMMAND_NAME;
+  log.AddString(command.ScriptName(), LOG_COMMAND_NAME);
+  (void)CPipeline::LiveParametersAccepted(command, log);
+  const std::vector<std::string> refused = ReportPassLines(log);
+  said.insert(said.end(), refused.begin(), refused.end());
+  // The status line shows with the next live frame: said now, with or without a stream.
+  if (notify)
+    for (const std::string& line : said) notify(line);
+}
+
+std::vector<std::string> CRealTimeEngine::ReportPassLines(const CProcessingLog& log) {
+  std::vector<std::string> said;
   // Each line names the command it is of, as the run's log shows it above the line.
   std::string command;
   for (const CProcessingLogEntry& entry : log.entries) {
@@ -778,7 +793,9 @@ void CRealTimeEngine::ReportPassLines(const CProcessingLog& log) {
     const std::string rest = TrimmedBlanks(line.substr(word));
     if (!command.empty() && rest.rfind(command, 0) != 0) line = line.substr(0, word) + " " + command + ": " + rest;
     ReportLine(line);
+    said.push_back(std::move(line));
   }
+  return said;
 }
 
 bool CRealTimeEngine::StepFrame() {

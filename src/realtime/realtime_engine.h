@@ -185,6 +185,11 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   int32_t CountProcessingGraph() { return processingGraphs_++; }
   // Every graph command of the graph pipeline takes its description from its parameters.
   void ReloadGraphDescriptions();
+  // A command of either pipeline that the biofeedback bar added or edited: what its text names that
+  // it does not take, and what a live pass refuses of its parameters, said now as a pass says it of
+  // the commands loaded (a pass says nothing of a command added to a pipeline it has said already),
+  // and notified.
+  void SayCommandParameters(CCommandBase& command);
   bool HasLiveSource() const override;
   bool StepFrame() override;
   void SetFrameAppliedHandler(std::function<void()> applied) override;
@@ -240,8 +245,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // Says the parameters the pipeline's commands do not take (UnusedParameterLines) once for the
   // commands loaded and again for each new source: true when it said them now.
   bool SayUnusedParametersOnce(const CPipeline& pipeline, std::optional<unsigned long long>& saidFor);
-  // The Error! and Warning! lines of a pass of the pipeline, said.
-  void ReportPassLines(const CProcessingLog& log);
+  // The Error! and Warning! lines of a pass of the pipeline, said; the lines.
+  std::vector<std::string> ReportPassLines(const CProcessingLog& log);
   // The segments the force sources bear on: the pipeline's frame (the kinetics' assignment) and
   // the two newer frames (by the same rule, on their poses).
   void AssignNewerContacts(const LinkModelBase& model);

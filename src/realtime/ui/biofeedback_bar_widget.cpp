@@ -226,8 +226,10 @@ void CRT_Biofeedback_DlgBar::AddSelectedProcess() {
       AddProcess(Engine().processingPipeline, *g_pCommandCatalogue, text, processes_->currentRow(), index);
   if (result == AddProcessResult::NothingSelected) Message(kSelectProcessText);
   if (result != AddProcessResult::Added) return;
-  processes_->insertItem(index, QString::fromStdString(Engine().processingPipeline.Commands[static_cast<size_t>(index)]->ScriptName()));
+  CCommandBase& command = *Engine().processingPipeline.Commands[static_cast<size_t>(index)];
+  processes_->insertItem(index, QString::fromStdString(command.ScriptName()));
   SelectRows(*processes_, {index});
+  Engine().SayCommandParameters(command);
 }
 
 void CRT_Biofeedback_DlgBar::RemoveSelectedProcesses() {
@@ -249,7 +251,8 @@ void CRT_Biofeedback_DlgBar::EditFocusedProcess() {
   const int focus = processes_->currentRow();
   CPipeline& pipeline = Engine().processingPipeline;
   if (focus < 0 || focus >= static_cast<int>(pipeline.Commands.size())) return;
-  pipeline.Commands[static_cast<size_t>(focus)]->EditParametersDialog();
+  CCommandBase& command = *pipeline.Commands[static_cast<size_t>(focus)];
+  if (command.EditParametersDialog()) Engine().SayCommandParameters(command);
 }
 
 void CRT_Biofeedback_DlgBar::MoveProcesses(int delta) {
@@ -261,9 +264,11 @@ void CRT_Biofeedback_DlgBar::MoveProcesses(int delta) {
 void CRT_Biofeedback_DlgBar::AddGraph() {
   auto graph = std::make_unique<CCommandBiofeedbackGraph>();
   graph->EditParameters();
-  // The graph is kept whatever the dialog ended with.
+  // The graph is kept whatever the dialog ended with; one the rules refuse is said, and not drawn.
+  CCommandBiofeedbackGraph& added = *graph;
   Engine().graphPipeline.Commands.push_back(std::move(graph));
   FillGraphList();
+  Engine().SayCommandParameters(added);
 }
 
 void CRT_Biofeedback_DlgBar::DeleteGraph() {
@@ -280,9 +285,11 @@ void CRT_Biofeedback_DlgBar::EditFocusedGraph() {
   CPipeline& pipeline = Engine().graphPipeline;
   const int focus = graphs_->currentRow();
   if (focus < 0 || focus >= static_cast<int>(pipeline.Commands.size())) return;
-  pipeline.Commands[static_cast<size_t>(focus)]->EditParameters();
+  CCommandBase& graph = *pipeline.Commands[static_cast<size_t>(focus)];
+  const bool edited = graph.EditParameters();
   FillGraphList();
   SelectRows(*graphs_, {focus});
+  if (edited) Engine().SayCommandParameters(graph);
 }
 
 void CRT_Biofeedback_DlgBar::MoveGraphs(int delta) {

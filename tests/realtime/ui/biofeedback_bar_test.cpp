@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
@@ -25,6 +27,9 @@
 #include "realtime/realtime_engine.h"
 #include "realtime/support/realtime_catalogue.h"
 #include "realtime/ui/biofeedback_bar_widget.h"
+#include "realtime/ui/biofeedback_graph_dialog.h"
+#include "support/recording_draw_sink.h"
+#include "workspace/real_time_signals.h"
 
 namespace kw::realtime::ui {
 namespace {
@@ -47,6 +52,11 @@ class BiofeedbackBarWidgetTest : public testing::RealTimeCatalogueTest {
   kw::platform::ScriptedUserInterface ui;
   kw::pipeline::ScriptedPipelineInteraction interaction;
   std::unique_ptr<CRT_Biofeedback_DlgBar> bar = std::make_unique<CRT_Biofeedback_DlgBar>(nullptr, &engine);
+  // What the engine notified (the program's status bar and log).
+  std::vector<std::string> notified;
+  BiofeedbackBarWidgetTest() {
+    engine.notify = [this](const std::string& line) { notified.push_back(line); };
+  }
 };
 
 TEST_F(BiofeedbackBarWidgetTest, ProcessesAreAddedRemovedMovedAndCleared) {
@@ -93,6 +103,14 @@ TEST_F(BiofeedbackBarWidgetTest, GraphsAreAddedDeletedAndSavedAndOpened) {
   bar->GraphList()->setCurrentRow(0);
   Find<QPushButton>("IDC_1033")->click();
   EXPECT_TRUE(engine.graphPipeline.Commands.empty());
+  // A graph given as text is the graph the text describes, in the list and where it is drawn.
+  interaction.editAnswers.push_back(
+      "Biofeedback_Graph\n/SIGNAL_NAME=LKneeAngle\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n/ROW=2\n;\n");
+  Find<QPushButton>("IDC_1699")->click();
+  ASSERT_EQ(GraphCommandsOf(engine.graphPipeline).size(), 1u);
+  EXPECT_EQ(bar->GraphList()->item(0)->text(), "LKneeAngle\tLINK_MODEL_BASED");
+  EXPECT_EQ(GraphCommandsOf(engine.graphPipeline)[0]->Graph.Row, 2);
+  engine.graphPipeline.DeleteCommands();
 
   engine.graphPipeline.LoadScriptText(
       "Biofeedback_Graph\n/SIGNAL_NAME=LKneeAngle\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n;\n");
@@ -109,6 +127,87 @@ TEST_F(BiofeedbackBarWidgetTest, GraphsAreAddedDeletedAndSavedAndOpened) {
   ASSERT_EQ(bar->GraphList()->count(), 1);
   EXPECT_EQ(bar->GraphList()->item(0)->text(), "LKneeAngle\tLINK_MODEL_BASED");
   std::filesystem::remove(path);
+}
+
+// A process added from the tree, or edited, with what a live pass refuses or does not take is
+// said at once, as a pass says it of a pipeline loaded (no pass says it of a command added later).
+TEST_F(BiofeedbackBarWidgetTest, WhatAProcessAddedOrEditedDoesNotTakeIsSaid) {
+  SelectTreeItem("Animated_Line");
+  Find<QPushButton>("IDC_1306")->click();
+  ASSERT_EQ(engine.processingPipeline.Commands.size(), 1u);
+  EXPECT_EQ(engine.reportedLines, std::vector<std::string>{});
+  interaction.editAnswers.push_back("Animated_Line\n/NO_SUCH_WORD=1\n;\n");
+  bar->ProcessList()->setCurrentRow(0);
+  Find<QPushButton>("IDC_1355")->click();
+  ASSERT_EQ(engine.reportedLines.size(), 1u);
+  EXPECT_EQ(engine.reportedLines[0], "Warning! Animated_Line has no parameter NO_SUCH_WORD; its value is not used.");
+  EXPECT_EQ(notified, engine.reportedLines);
+}
+
+// A graph added through the graph dialog with a number the graph's rules refuse (the dialog takes
+// any whole or real number) is kept, as every added graph is, but said in an Error! line naming
+// the parameter and not drawn; one the rules take is drawn, and said of nothing. Editing it again
+// with a number the rules take draws it.
+TEST_F(BiofeedbackBarWidgetTest, AGraphAddedWithANumberTheRulesRefuseIsSaidAndNotDrawn) {
+  CRow* knee = kw::workspace::LiveRow(engine, "KNEE", SignalTypes::LINK_MODEL_BASED, true, "", 3);
+  ASSERT_NE(knee, nullptr);
+  knee->samples = {1, 0, 0, 2, 0, 0, 3, 0, 0};
+  const GraphEditor before = SetGraphEditor([](BiofeedbackGraphInfo& graph) { return EditBiofeedbackGraph(nullptr, graph); });
+  // Fills the graph dialog when it shows: the knee's signal, and the text into the field.
+  const auto answerDialog = [](int field, const char* text) {
+    QTimer::singleShot(0, [field, text] {
+      auto* dialog = qobject_cast<CRT_Add_Modify_Biofeedback_Graph_Dlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      qobject_cast<QComboBox*>(dialog->Control(1028))->setCurrentText("LINK_MODEL_BASED::PROCESSED::KNEE");
+      if (field != 0) qobject_cast<QLineEdit*>(dialog->Control(field))->setText(text);
+      dialog->accept();
+    });
+  };
+  const auto drawn = [this] {
+    RecordingDrawSink sink;
+    engine.DrawOverlays(sink);
+    return sink.Count("begin") > 0;
+  };
+  struct Case {
+    const char* name;
+    int field;
+    const char* text;
+    const char* parameter;  // named in the Error! line; null: none said
+  };
+  const Case cases[] = {
+      {"as the dialog opens", 0, "", nullptr},
+      {"no cycles to display", 1752, "0", "NUMBER_OF_CYCLES_TO_DISPLAY"},
+      {"every -2nd cycle", 1751, "-2", "UPDATE_ON_EVENT_NUMBER"},
+      {"a target range below 0", 1750, "-0.5", "HIGHLIGHT_TARGET_SD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.graphPipeline.DeleteCommands();
+    engine.reportedLines.clear();
+    notified.clear();
+    answerDialog(c.field, c.text);
+    Find<QPushButton>("IDC_1699")->click();
+    ASSERT_EQ(engine.graphPipeline.Commands.size(), 1u);
+    EXPECT_EQ(bar->GraphList()->item(0)->text(), "KNEE\tLINK_MODEL_BASED");
+    if (c.parameter == nullptr) {
+      EXPECT_TRUE(engine.reportedLines.empty()) << engine.reportedLines.front();
+      EXPECT_TRUE(drawn());
+      continue;
+    }
+    EXPECT_FALSE(drawn());
+    ASSERT_EQ(engine.reportedLines.size(), 1u);
+    // (in the status line with the next live frame, and notified now)
+    EXPECT_EQ(notified, engine.reportedLines);
+    EXPECT_EQ(engine.reportedLines[0].rfind("Error! Biofeedback_Graph: ", 0), 0u) << engine.reportedLines[0];
+    EXPECT_NE(engine.reportedLines[0].find(c.parameter), std::string::npos) << engine.reportedLines[0];
+    // Double-clicked and given a number the rules take, the graph is drawn.
+    answerDialog(c.field, "1");
+    bar->GraphList()->setCurrentRow(0);
+    emit bar->GraphList()->itemDoubleClicked(bar->GraphList()->item(0));
+    EXPECT_TRUE(drawn());
+    EXPECT_EQ(engine.reportedLines.size(), 1u);
+  }
+  SetGraphEditor(before);
 }
 
 TEST_F(BiofeedbackBarWidgetTest, SettingsFollowTheControls) {

@@ -2,7 +2,8 @@
 // engine's processing pipeline at 1,000 frames a second: the threshold events of a marker that
 // rises every 100 frames, the time between them and the marker's height at each, come out at the
 // stream's own frames, once each, whether the connection is new, a day old or eleven days old, also
-// across the moment the engine moves the origin of its live times, and whether the clock the frames
+// across the moment the engine moves the origin of its live times or the server's 32-bit frame
+// counter wraps, and whether the clock the frames
 // come in by keeps time or falls behind, and frames go missing. That clock counts the frames the
 // engine stepped, from the time of the case.
 #include <gtest/gtest.h>
@@ -76,13 +77,24 @@ struct RisingStream {
   // Frames the server numbered that never come (the first and how many; 0: none).
   int32_t missingFrom = 0;
   int32_t missing = 0;
+  // The server's number of the first frame, on a 32-bit counter that wraps (written signed: past
+  // 2^31 - 1 below 0).
+  int64_t firstNumber = 1;
+  bool signed32 = false;
 };
+
+// The server's number of frame f (from 1) of the case.
+int64_t ServerNumber(const RisingStream& c, int32_t f) {
+  int64_t number = (c.firstNumber + f - 1) % (int64_t{1} << 32);
+  if (c.signed32 && number >= (int64_t{1} << 31)) number -= int64_t{1} << 32;
+  return number;
+}
 
 void ExpectEventsAtTheStreamsFrames(const RisingStream& c) {
   SCOPED_TRACE(c.name);
   std::vector<std::string> datagrams;
   for (int32_t f = 1; f <= kDayFrames; ++f)
-    if (f < c.missingFrom || f >= c.missingFrom + c.missing) datagrams.push_back(BuildFrameDatagram(RisingDocument(f), f));
+    if (f < c.missingFrom || f >= c.missingFrom + c.missing) datagrams.push_back(BuildFrameDatagram(RisingDocument(f), ServerNumber(c, f)));
   const int32_t frames = static_cast<int32_t>(datagrams.size());
   const double halfFrame = 0.5 / kDayRate;
   QtStreamTransport transport;
@@ -163,6 +175,9 @@ TEST(DayLongStream, EventsAndTheirSpacingKeepTheFramesOfALongStream) {
       {"across the origin's move", 1048.0},
       {"a day on", 86400.0},
       {"eleven days on", 1.0e6},
+      // (the counter wraps at the 501st frame)
+      {"a 32-bit counter wrapping 49.7 days on", 4294967.0, 0, 0.0, 0, 0, (int64_t{1} << 32) - 500},
+      {"a signed 32-bit counter past 2^31 - 1, 24.9 days on", 2147483.0, 0, 0.0, 0, 0, (int64_t{1} << 31) - 500, true},
   };
   for (const RisingStream& c : cases) ExpectEventsAtTheStreamsFrames(c);
 }
