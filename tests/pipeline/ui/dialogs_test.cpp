@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -6,8 +7,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
 
 #include "pipeline/prompt_commands.h"
 #include "pipeline/ui/kw_edit.h"
@@ -337,4 +342,45 @@ TEST_F(DialogsTest, TheRecalcQuestionNamesTheCommandNotAProgram) {
   EXPECT_EQ(ui.boxes[0].text.find("this program"), std::string::npos);
   EXPECT_EQ(ui.boxes[1].text, "A command stored in the workspace file wants to start this program:\n\n/usr/bin/prog "
                               "--all\n\nDo you want to run it?");
+}
+
+// A command's save-file prompt onto a link to another file: the question names the file the link
+// reaches (the file dialog's own would name only the link), No chooses nothing, Yes the link.
+TEST_F(DialogsTest, TheSaveFilePromptAsksAboutTheFileALinkNames) {
+  const std::string target = scratch.File("kept.txt");
+  const std::string link = scratch.File("chosen.txt");
+  std::ofstream(target, std::ios::binary) << "theirs";
+  std::filesystem::create_symlink(target, link);
+  std::vector<std::string> ownQuestions;
+  for (const int answer : {kw::platform::IDNO, kw::platform::IDYES}) {
+    SCOPED_TRACE(answer == kw::platform::IDYES ? "Yes" : "No");
+    ui.boxes.clear();
+    ui.boxAnswers = {answer};
+    // The file dialog gets the link; a question of its own is answered No and the dialog cancelled.
+    int fileDialogs = 0;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        ownQuestions.push_back(box->text().toStdString());
+        box->button(QMessageBox::No)->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        if (fileDialogs++ > 0) return dialog->reject();
+        dialog->selectFile(QString::fromStdString(link));
+        QMetaObject::invokeMethod(dialog, "accept");
+      }
+    });
+    driver.start();
+    const std::string chosen =
+        kw::pipeline::PipelineInteraction().ChooseSaveFile("Select Output ASCII File", "Text (*.txt)|*.txt||", "txt");
+    driver.stop();
+    EXPECT_TRUE(ownQuestions.empty()) << ownQuestions.front();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find(link + " is a symbolic link: the file replaced is " + target + "."),
+              std::string::npos)
+        << ui.boxes[0].text;
+    EXPECT_EQ(chosen, answer == kw::platform::IDYES ? link : "");
+  }
+  EXPECT_EQ(scratch.ReadBytes("kept.txt"), "theirs");
 }
