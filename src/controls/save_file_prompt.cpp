@@ -12,7 +12,7 @@
 namespace kw::controls {
 
 namespace {
-SaveDialogEntry Entry(SaveDialog dialog, const char* name, const char* title = "", const char* filter = "",
+SaveDialogEntry RegistryRow(SaveDialog dialog, const char* name, const char* title = "", const char* filter = "",
                       const char* suffix = "", bool callerAsks = false) {
   SaveFilePrompt prompt;
   prompt.dialog = dialog;
@@ -27,28 +27,28 @@ SaveDialogEntry Entry(SaveDialog dialog, const char* name, const char* title = "
 const std::vector<SaveDialogEntry>& SaveDialogs() {
   using D = SaveDialog;
   static const std::vector<SaveDialogEntry> dialogs = {
-      Entry(D::workspaceAs, "WorkspaceAs", "Save Workspace As", "Workspace Files (*.kwo);;All Files (*)", "", true),
-      Entry(D::reportTemplate, "ReportTemplate", "Save Report Template", "Report Template Files (*.rgt);;All Files (*)"),
-      Entry(D::pointerResults, "PointerResults"),
-      Entry(D::parameterValues, "ParameterValues", "Save List As",
+      RegistryRow(D::workspaceAs, "WorkspaceAs", "Save Workspace As", "Workspace Files (*.kwo);;All Files (*)", "", true),
+      RegistryRow(D::reportTemplate, "ReportTemplate", "Save Report Template", "Report Template Files (*.rgt);;All Files (*)"),
+      RegistryRow(D::pointerResults, "PointerResults"),
+      RegistryRow(D::parameterValues, "ParameterValues", "Save List As",
             "Comma Separated Value File (*.csv);;All Files (*.*)", "csv"),
-      Entry(D::colourMap, "ColourMap", "Save As"),
-      Entry(D::aviExport, "AviExport", "Save As", "AVI Files (*.avi);;All Files (*)", "avi"),
-      Entry(D::ikInfo, "IkInfo", "Save IK Info", "IK Degrees of Freedom (*.kik);;All Files (*)"),
-      Entry(D::wandConfiguration, "WandConfiguration", "Save Digitizing Wand Configuration",
+      RegistryRow(D::colourMap, "ColourMap", "Save As"),
+      RegistryRow(D::aviExport, "AviExport", "Save As", "AVI Files (*.avi);;All Files (*)", "avi"),
+      RegistryRow(D::ikInfo, "IkInfo", "Save IK Info", "IK Degrees of Freedom (*.kik);;All Files (*)"),
+      RegistryRow(D::wandConfiguration, "WandConfiguration", "Save Digitizing Wand Configuration",
             "Digitizing Wand Configuration (*.kdw)", "kdw"),
-      Entry(D::pipelineFile, "PipelineFile"),
-      Entry(D::workshopScript, "WorkshopScript"),
-      Entry(D::c3dExport, "C3dExport"),
-      Entry(D::videoExport, "VideoExport", "Export 3D Animation to Video File", "Video File (*.avi);;All Files (*.*)",
+      RegistryRow(D::pipelineFile, "PipelineFile"),
+      RegistryRow(D::workshopScript, "WorkshopScript"),
+      RegistryRow(D::c3dExport, "C3dExport"),
+      RegistryRow(D::videoExport, "VideoExport", "Export 3D Animation to Video File", "Video File (*.avi);;All Files (*.*)",
             "avi"),
-      Entry(D::imageExport, "ImageExport", "Export 3D Animation Frame to Image File",
+      RegistryRow(D::imageExport, "ImageExport", "Export 3D Animation Frame to Image File",
             "Portable Network Graphic File (*.png);;BMP Files (*.bmp);;JPEG File (*.jpg);;GIF File (*.gif);;All Files "
             "(*.*)"),
-      Entry(D::asciiExport, "AsciiExport", "Export Data to Ascii File"),
-      Entry(D::modelFile, "ModelFile"),
-      Entry(D::calibrationIni, "CalibrationIni", "", "INI File (*.ini);;All Files (*.*)"),
-      Entry(D::reportExport, "ReportExport"),
+      RegistryRow(D::asciiExport, "AsciiExport", "Export Data to Ascii File"),
+      RegistryRow(D::modelFile, "ModelFile"),
+      RegistryRow(D::calibrationIni, "CalibrationIni", "", "INI File (*.ini);;All Files (*.*)"),
+      RegistryRow(D::reportExport, "ReportExport"),
   };
   return dialogs;
 }

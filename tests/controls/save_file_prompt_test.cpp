@@ -17,7 +17,7 @@ using kw::controls::SaveDialog;
 
 namespace {
 
-std::string Read(const std::string& path) {
+std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -89,7 +89,7 @@ TEST_F(SaveFilePromptTest, EverySaveDialogAsksAboutTheFileALinkNames) {
     ASSERT_EQ(ui.boxes.size(), 1u) << Shown();
     EXPECT_NE(ui.boxes[0].text.find(link + " already exists."), std::string::npos) << Shown();
     EXPECT_NE(ui.boxes[0].text.find("the file replaced is " + target + "."), std::string::npos) << Shown();
-    EXPECT_EQ(Read(target), "theirs");
+    EXPECT_EQ(FileText(target), "theirs");
 
     // Yes: the path chosen is the link, which the safe write follows, keeping the link.
     ui.boxes.clear();
@@ -98,7 +98,7 @@ TEST_F(SaveFilePromptTest, EverySaveDialogAsksAboutTheFileALinkNames) {
     ASSERT_EQ(accepted.toStdString(), link) << Shown();
     EXPECT_EQ(ui.boxes.size(), 1u) << Shown();
     ASSERT_TRUE(kw::core::SafeWriteBytes(accepted.toStdString(), "ours"));
-    EXPECT_EQ(Read(target), "ours");
+    EXPECT_EQ(FileText(target), "ours");
     EXPECT_TRUE(fs::is_symlink(link));
   }
 }
@@ -134,5 +134,5 @@ TEST_F(SaveFilePromptTest, TheQuestionFollowsWhatTheChosenNameIs) {
     EXPECT_NE(ui.boxes[0].text.find(c.says), std::string::npos) << Shown();
     if (c.name == "plain.txt") EXPECT_EQ(ui.boxes[0].text.find("symbolic link"), std::string::npos) << Shown();
   }
-  EXPECT_EQ(Read(folder + "/plain.txt"), "theirs");
+  EXPECT_EQ(FileText(folder + "/plain.txt"), "theirs");
 }
