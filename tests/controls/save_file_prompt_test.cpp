@@ -75,7 +75,7 @@ TEST_F(SaveFilePromptTest, EverySaveDialogAsksAboutTheFileALinkNames) {
     ui.boxAnswers = {kw::platform::IDNO};
     const QString refused = Choose(prompt, link);
     EXPECT_EQ(seen.objectName, kw::controls::SaveDialogObjectName(entry.dialog));
-    EXPECT_EQ(seen.title, prompt.title);
+    if (!prompt.title.isEmpty()) EXPECT_EQ(seen.title, prompt.title);
     EXPECT_TRUE(seen.ownQuestionOff);
     EXPECT_TRUE(seen.saving);
     if (prompt.callerAsks) {

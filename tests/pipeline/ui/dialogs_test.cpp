@@ -361,14 +361,16 @@ TEST_F(DialogsTest, TheSaveFilePromptAsksAboutTheFileALinkNames) {
     QTimer driver;
     driver.setInterval(5);
     QObject::connect(&driver, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box == nullptr || !box->isVisible()) continue;
         ownQuestions.push_back(box->text().toStdString());
-        box->button(QMessageBox::No)->click();
-      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        return box->reject();
+      }
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
         if (fileDialogs++ > 0) return dialog->reject();
         dialog->selectFile(QString::fromStdString(link));
-        QMetaObject::invokeMethod(dialog, "accept");
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);  // outside the timer's own call
       }
     });
     driver.start();
