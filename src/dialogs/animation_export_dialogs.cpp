@@ -43,9 +43,6 @@ std::string FrameRateText(float rate) {
   return buffer;
 }
 
-// The Qt filter of a "Desc|pattern|...||" filter text.
-QString QtFilter(const std::string& filter) { return ToQ(DialogFilterList(filter)); }
-
 }  // namespace
 
 void AnimationWindowSize(int& width, int& height) {
@@ -107,9 +104,8 @@ bool EditVideoExportDialog(VideoExportValues& values, QWidget* parent) {
   QObject::connect(motion, &QLineEdit::textEdited, &form, [rate] { rate->setText(ToQ(FrameRateText(-1))); });
   QObject::connect(browse, &QPushButton::clicked, &form, [&form, video] {
     // A name without an extension is given ".avi" before it is asked about.
-    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::videoExport);
-    prompt.filter = QtFilter("Video File (*.avi)|*.avi|All Files (*.*)|*.*||");
-    const QString path = kw::controls::PromptSaveFile(&form, prompt);
+    const QString path =
+        kw::controls::PromptSaveFile(&form, kw::controls::PromptOf(kw::controls::SaveDialog::videoExport));
     if (path.isEmpty()) return;
     video->setText(path);
   });
@@ -184,9 +180,6 @@ bool EditImageExportDialog(AnimationImageExportValues& values, QWidget* parent) 
     }
     kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::imageExport);
     prompt.start = image->text();
-    prompt.filter =
-        QtFilter("Portable Network Graphic File (*.png)|*.png|BMP Files (*.bmp)|*.bmp|JPEG File (*.jpg)|*.jpg|GIF File "
-                 "(*.gif)|*.gif|All Files (*.*)|*.*||");
     const QString path = kw::controls::PromptSaveFile(&form, prompt);
     if (!path.isEmpty()) image->setText(path);
   });
