@@ -4,10 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -322,28 +320,9 @@ TEST_F(MainWindowTest, ParameterValuesSaveAsksAboutTheFileALinkNames) {
   for (const int answer : {kw::platform::IDNO, kw::platform::IDYES}) {
     ui.boxes.clear();
     ui.boxAnswers = {answer};
-    // The file dialog gets the link; a question of its own is answered No and the dialog cancelled.
-    std::vector<std::string> ownQuestions;
-    int fileDialogs = 0;
-    QTimer driver;
-    driver.setInterval(5);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      for (QWidget* window : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        if (box == nullptr || !box->isVisible()) continue;
-        ownQuestions.push_back(box->text().toStdString());
-        return box->reject();
-      }
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        if (fileDialogs++ > 0) return dialog->reject();
-        dialog->selectFile(QString::fromStdString(link));
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);  // outside the timer's own call
-      }
-    });
-    driver.start();
+    SaveDialogDriver driver(link);
     save->click();
-    driver.stop();
-    EXPECT_TRUE(ownQuestions.empty()) << ownQuestions.front();
+    EXPECT_TRUE(driver.ownQuestions.empty()) << driver.ownQuestions.front();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_NE(ui.boxes[0].text.find("the file replaced is " + target + "."), std::string::npos) << ui.boxes[0].text;
     EXPECT_EQ(settings.folder.ReadBytes("elsewhere.csv"),

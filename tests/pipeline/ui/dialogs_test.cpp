@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -7,7 +6,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -21,6 +19,7 @@
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/ui_fixture.h"
+#include "support/shell_test_support.h"
 
 using kw::pipeline::ui::CInputNameAndStringDlg;
 using kw::pipeline::ui::CInputNameTypeValue;
@@ -351,33 +350,14 @@ TEST_F(DialogsTest, TheSaveFilePromptAsksAboutTheFileALinkNames) {
   const std::string link = scratch.File("chosen.txt");
   std::ofstream(target, std::ios::binary) << "theirs";
   std::filesystem::create_symlink(target, link);
-  std::vector<std::string> ownQuestions;
   for (const int answer : {kw::platform::IDNO, kw::platform::IDYES}) {
     SCOPED_TRACE(answer == kw::platform::IDYES ? "Yes" : "No");
     ui.boxes.clear();
     ui.boxAnswers = {answer};
-    // The file dialog gets the link; a question of its own is answered No and the dialog cancelled.
-    int fileDialogs = 0;
-    QTimer driver;
-    driver.setInterval(5);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      for (QWidget* window : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        if (box == nullptr || !box->isVisible()) continue;
-        ownQuestions.push_back(box->text().toStdString());
-        return box->reject();
-      }
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        if (fileDialogs++ > 0) return dialog->reject();
-        dialog->selectFile(QString::fromStdString(link));
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);  // outside the timer's own call
-      }
-    });
-    driver.start();
+    SaveDialogDriver driver(link);
     const std::string chosen =
         kw::pipeline::PipelineInteraction().ChooseSaveFile("Select Output ASCII File", "Text (*.txt)|*.txt||", "txt");
-    driver.stop();
-    EXPECT_TRUE(ownQuestions.empty()) << ownQuestions.front();
+    EXPECT_TRUE(driver.ownQuestions.empty()) << driver.ownQuestions.front();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_NE(ui.boxes[0].text.find(link + " is a symbolic link: the file replaced is " + target + "."),
               std::string::npos)
