@@ -1,14 +1,15 @@
 // The one save-file prompt, over every save dialog of its registry, driven offscreen: the file
 // dialog's own question is off, ours names the file a link reaches, No writes nothing, Yes lets
 // the safe write replace the file the link names; a loop of links is refused.
-#include <QFileDialog>
+#include "controls/save_file_prompt.h"
+
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "controls/save_file_prompt.h"
 #include "core/safe_write.h"
 #include "support/shell_test_support.h"
 
@@ -118,7 +119,8 @@ TEST_F(SaveFilePromptTest, TheQuestionFollowsWhatTheChosenNameIs) {
       {"new.txt", true, ""},
       {"plain.txt", true, folder + "/plain.txt already exists.\nDo you want to replace it?"},
       {"dangling.txt", true, "the file replaced is " + folder + "/missing/none.txt."},
-      {"loop-a.txt", false, "Error! Unable to write " + folder + "/loop-a.txt: it is a symbolic link in a loop of links"},
+      {"loop-a.txt", false,
+       "Error! Unable to write " + folder + "/loop-a.txt: it is a symbolic link in a loop of links"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,7 +134,8 @@ TEST_F(SaveFilePromptTest, TheQuestionFollowsWhatTheChosenNameIs) {
     }
     ASSERT_EQ(ui.boxes.size(), 1u) << Shown();
     EXPECT_NE(ui.boxes[0].text.find(c.says), std::string::npos) << Shown();
-    if (c.name == "plain.txt") EXPECT_EQ(ui.boxes[0].text.find("symbolic link"), std::string::npos) << Shown();
+    if (c.name == "plain.txt")
+      EXPECT_EQ(ui.boxes[0].text.find("symbolic link"), std::string::npos) << Shown();
   }
   EXPECT_EQ(FileText(folder + "/plain.txt"), "theirs");
 }
