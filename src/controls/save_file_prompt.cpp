@@ -21,6 +21,26 @@ SaveDialogEntry RegistryRow(SaveDialog dialog, const char* name, const char* tit
   prompt.callerAsks = callerAsks;
   return {dialog, name, prompt};
 }
+
+// True when path may be written: a new file, or Yes to the question; false after No or a refusal,
+// which it shows.
+bool ConfirmSaveOver(const std::string& path) {
+  struct stat found {};
+  if (path.empty() || ::lstat(path.c_str(), &found) != 0) return true;
+  // A loop of links names no file: refused with the reason the write would give.
+  if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(path);
+      !refusal && refusal.error.value() == ELOOP) {
+    ShowMessageBox("Error! " + refusal.Describe(path), nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
+  // A link is asked about with the file it names, which is the one written.
+  const std::string link = kw::core::LinkReplacementNote(path);
+  const std::string text =
+      path + " already exists.\nDo you want to replace it?" + (link.empty() ? "" : "\n\n" + link);
+  return ShowMessageBox(text, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION) ==
+         kw::platform::IDYES;
+}
 }  // namespace
 
 const std::vector<SaveDialogEntry>& SaveDialogs() {
@@ -61,24 +81,6 @@ SaveFilePrompt PromptOf(SaveDialog dialog) {
 
 QString SaveDialogObjectName(SaveDialog dialog) {
   return QStringLiteral("SaveFile_") + QString::fromUtf8(SaveDialogs().at(static_cast<size_t>(dialog)).name);
-}
-
-bool ConfirmSaveOver(const std::string& path) {
-  struct stat found {};
-  if (path.empty() || ::lstat(path.c_str(), &found) != 0) return true;
-  // A loop of links names no file: refused with the reason the write would give.
-  if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(path);
-      !refusal && refusal.error.value() == ELOOP) {
-    ShowMessageBox("Error! " + refusal.Describe(path), nullptr, 0,
-                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
-    return false;
-  }
-  // A link is asked about with the file it names, which is the one written.
-  const std::string link = kw::core::LinkReplacementNote(path);
-  const std::string text =
-      path + " already exists.\nDo you want to replace it?" + (link.empty() ? "" : "\n\n" + link);
-  return ShowMessageBox(text, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION) ==
-         kw::platform::IDYES;
 }
 
 QString PromptSaveFile(QWidget* parent, const SaveFilePrompt& prompt) {

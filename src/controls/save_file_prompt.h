@@ -60,8 +60,5 @@ QString SaveDialogObjectName(SaveDialog dialog);
 // Runs the file dialog and asks before a file is replaced: the chosen path, empty when cancelled,
 // when the question was answered No, or when the path is refused (a loop of links).
 QString PromptSaveFile(QWidget* parent, const SaveFilePrompt& prompt);
-// The question of PromptSaveFile about path alone: true when path may be written (a new file,
-// or Yes), false after No or a refusal, which it shows.
-bool ConfirmSaveOver(const std::string& path);
 
 }  // namespace kw::controls
