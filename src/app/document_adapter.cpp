@@ -2,6 +2,7 @@
 
 #include "app/graphical_state_commands.h"
 #include "app/help_window.h"
+#include "controls/save_file_prompt.h"
 #include "pipeline/command_dialogs.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
@@ -424,10 +425,9 @@ class ProgramDocumentDialogs : public ModelDocumentDialogs {
  public:
   std::optional<std::string> ChooseSavePath(const std::string& proposedPath) override {
     // The document asks about a file it would replace (none when the name reaches the open workspace).
-    const QString path =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Workspace As", ToQt(proposedPath),
-                                     "Workspace Files (*.kwo);;All Files (*)", nullptr,
-                                     QFileDialog::DontConfirmOverwrite);
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::workspaceAs);
+    prompt.start = ToQt(proposedPath);
+    const QString path = kw::controls::PromptSaveFile(QApplication::activeWindow(), prompt);
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
   }
@@ -450,10 +450,12 @@ class ProgramDocumentDialogs : public ModelDocumentDialogs {
     return paths;
   }
   std::optional<std::string> ChooseReportTemplate(bool saving, const std::string& folder) override {
-    const QString filter = "Report Template Files (*.rgt);;All Files (*)";
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::reportTemplate);
+    prompt.start = ToQt(folder);
     const QString path =
-        saving ? QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Report Template", ToQt(folder), filter)
-               : QFileDialog::getOpenFileName(QApplication::activeWindow(), "Open Report Template", ToQt(folder), filter);
+        saving ? kw::controls::PromptSaveFile(QApplication::activeWindow(), prompt)
+               : QFileDialog::getOpenFileName(QApplication::activeWindow(), "Open Report Template", ToQt(folder),
+                                              prompt.filter);
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
   }
@@ -932,9 +934,10 @@ void ProgramSession::MakeModelBuilderWindows(CMainFrame& frame) {
         .toStdString();
   };
   pointer.chooseSavePath = [pointerSheet](const std::string& title, const std::string& filter) {
-    return QFileDialog::getSaveFileName(pointerSheet, QString::fromStdString(title), QString(),
-                                        QString::fromStdString(filter))
-        .toStdString();
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::pointerResults);
+    prompt.title = QString::fromStdString(title);
+    prompt.filter = QString::fromStdString(filter);
+    return kw::controls::PromptSaveFile(pointerSheet, prompt).toStdString();
   };
   pointer.openMotionFiles = [pointerSheet] { return OpenMotionTrialsFromDisk(pointerSheet); };
   pointer.showResults = [pointerSheet](const std::string& title, const CProcessingLog& log) {

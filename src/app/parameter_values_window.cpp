@@ -9,6 +9,7 @@
 
 #include "controls/input_rules.h"
 #include "controls/object_names.h"
+#include "controls/save_file_prompt.h"
 #include "core/message_boxes.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -17,12 +18,9 @@ using kw::controls::ControlName;
 
 namespace {
 std::string AskSavePath(QWidget* parent, const std::string& startFolder) {
-  QFileDialog dialog(parent, "Save List As", QString::fromStdString(startFolder),
-                     "Comma Separated Value File (*.csv);;All Files (*.*)");
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("csv");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front().toStdString();
+  kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::parameterValues);
+  prompt.start = QString::fromStdString(startFolder);
+  return kw::controls::PromptSaveFile(parent, prompt).toStdString();
 }
 
 // A name typed without an extension gets ".csv".

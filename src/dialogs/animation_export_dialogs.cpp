@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "controls/object_names.h"
+#include "controls/save_file_prompt.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "data/data_table.h"
@@ -41,9 +42,6 @@ std::string FrameRateText(float rate) {
   std::snprintf(buffer, sizeof buffer, "Current Frame Rate = %f", static_cast<double>(rate));
   return buffer;
 }
-
-// The Qt filter of a "Desc|pattern|...||" filter text.
-QString QtFilter(const std::string& filter) { return ToQ(DialogFilterList(filter)); }
 
 }  // namespace
 
@@ -105,12 +103,11 @@ bool EditVideoExportDialog(VideoExportValues& values, QWidget* parent) {
   });
   QObject::connect(motion, &QLineEdit::textEdited, &form, [rate] { rate->setText(ToQ(FrameRateText(-1))); });
   QObject::connect(browse, &QPushButton::clicked, &form, [&form, video] {
-    const QString path = QFileDialog::getSaveFileName(&form, "Export 3D Animation to Video File", {},
-                                                      QtFilter("Video File (*.avi)|*.avi|All Files (*.*)|*.*||"));
+    // A name without an extension is given ".avi" before it is asked about.
+    const QString path =
+        kw::controls::PromptSaveFile(&form, kw::controls::PromptOf(kw::controls::SaveDialog::videoExport));
     if (path.isEmpty()) return;
-    QString chosen = path;
-    if (!chosen.contains('.')) chosen += ".avi";
-    video->setText(chosen);
+    video->setText(path);
   });
   auto* lists = new EventListsGroup(events, "", 1410, &form);
   form.body->addWidget(lists);
@@ -181,10 +178,9 @@ bool EditImageExportDialog(AnimationImageExportValues& values, QWidget* parent) 
       image->setText(ToQ(BrowseForFolder(start)));
       return;
     }
-    const QString path = QFileDialog::getSaveFileName(
-        &form, "Export 3D Animation Frame to Image File", image->text(),
-        QtFilter("Portable Network Graphic File (*.png)|*.png|BMP Files (*.bmp)|*.bmp|JPEG File (*.jpg)|*.jpg|GIF File "
-                 "(*.gif)|*.gif|All Files (*.*)|*.*||"));
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::imageExport);
+    prompt.start = image->text();
+    const QString path = kw::controls::PromptSaveFile(&form, prompt);
     if (!path.isEmpty()) image->setText(path);
   });
   form.body->addWidget(new EventListsGroup(events, "", 1410, &form));

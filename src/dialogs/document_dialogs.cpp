@@ -1,4 +1,5 @@
 #include "dialogs/document_dialogs.h"
+#include "controls/save_file_prompt.h"
 #include "dialogs/model_signal_dialog.h"
 
 #include <QApplication>
@@ -62,10 +63,20 @@ void QtDocumentDialogs::ViewSegmentForceAssignments() { kw::dialogs::RunSegmentA
 
 namespace {
 std::optional<std::string> RunModelFileDialog(QWidget* parent, const ModelFileDialogRequest& request, bool save) {
+  if (save) {
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::modelFile);
+    prompt.title = QString::fromStdString(request.title);
+    prompt.start = QString::fromStdString(request.startFolder);
+    prompt.filter = QString::fromStdString(DialogFilterList(request.filter));
+    prompt.defaultSuffix = QString::fromStdString(request.defaultExtension);
+    const QString path = kw::controls::PromptSaveFile(parent, prompt);
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+  }
   QFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.startFolder),
                      QString::fromStdString(DialogFilterList(request.filter)));
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "controls/qt_text.h"
+#include "controls/save_file_prompt.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "dialogs/dialog_template.h"
@@ -134,13 +135,14 @@ void CExportC3DFileDlg::OnFileChanged() {
 
 std::optional<std::string> CExportC3DFileDlg::ChooseSaveFile(const SaveFileRequest& request) {
   if (fileDialog) return fileDialog(request);
-  QFileDialog dialog(this, QString(), Q(request.initialName), Q(DialogFilterList(request.filter)));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(Q(request.defaultExtension));
-  if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front().toStdString();
+  kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::c3dExport);
+  prompt.start = Q(request.initialName);
+  prompt.filter = Q(DialogFilterList(request.filter));
+  prompt.defaultSuffix = Q(request.defaultExtension);
+  prompt.callerAsks = !request.overwritePrompt;
+  const QString path = kw::controls::PromptSaveFile(this, prompt);
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
 }
 
 void CExportC3DFileDlg::OnBrowse() {

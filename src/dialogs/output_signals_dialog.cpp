@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "controls/save_file_prompt.h"
 #include "core/scoped_value.h"
 #include "controls/qt_text.h"
 #include "dialogs/command_form.h"
@@ -248,11 +249,10 @@ void CCommandOutputSignalsDlg::RefreshSignalList() {
 }
 
 void CCommandOutputSignalsDlg::OnBrowse() {
-  QFileDialog dialog(this, "Export Data to Ascii File", QString(), kFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("txt");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().front();
+  kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::asciiExport);
+  prompt.filter = kFilter;
+  prompt.defaultSuffix = "txt";
+  const QString path = kw::controls::PromptSaveFile(this, prompt);
   if (!path.isEmpty()) file_->setText(path);
 }
 

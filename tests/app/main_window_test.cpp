@@ -304,6 +304,33 @@ TEST_F(MainWindowTest, ParameterValuesWindowRecordsAndSaves) {
   EXPECT_EQ(values->Table().Headings().size(), 1u);
 }
 
+// Save List As through its own file dialog onto a link to another file: the question names the file
+// the link reaches; No keeps it, Yes writes the list into it and keeps the link.
+TEST_F(MainWindowTest, ParameterValuesSaveAsksAboutTheFileALinkNames) {
+  Start();
+  CParameterValuesModelessDlg* values = frame->ParameterValues();
+  Act(ID_VIEW_PARAMETER_VALUES)->trigger();
+  values->AddCommandRow("Lowpass_Filter");
+  values->SetParameterValue("10", "CUTOFF");
+  const std::string target = settings.folder.Write("elsewhere.csv", "theirs");
+  const std::string link = settings.folder.File("chosen.csv");
+  std::filesystem::create_symlink(target, link);
+  auto* save = values->findChild<QPushButton*>("IDC_5148");
+  ASSERT_NE(save, nullptr);
+  for (const int answer : {kw::platform::IDNO, kw::platform::IDYES}) {
+    ui.boxes.clear();
+    ui.boxAnswers = {answer};
+    SaveDialogDriver driver(link);
+    save->click();
+    EXPECT_TRUE(driver.ownQuestions.empty()) << driver.ownQuestions.front();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("the file replaced is " + target + "."), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(settings.folder.ReadBytes("elsewhere.csv"),
+              answer == kw::platform::IDYES ? "Command,CUTOFF\nLowpass_Filter,10\n" : "theirs");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 TEST_F(MainWindowTest, AboutBoxShowsTheVersionLine) {
   Start();
   std::string caption, line;

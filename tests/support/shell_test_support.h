@@ -2,11 +2,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/scratch_folder.h"
 #include "core/settings.h"
@@ -56,3 +60,36 @@ inline void OnNextModal(std::function<void(QWidget*)> action) {
   });
   timer->start();
 }
+
+// Drives a save: the first file dialog opened while it lives gets chosen and is accepted, a later
+// one is cancelled; a question of a window's own (a QMessageBox, not the program's question) is
+// recorded in ownQuestions and cancelled, so that a test of it fails instead of waiting.
+class SaveDialogDriver {
+ public:
+  explicit SaveDialogDriver(std::string chosen) : chosen_(std::move(chosen)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    timer_.start();
+  }
+  std::vector<std::string> ownQuestions;
+
+ private:
+  void Step() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      ownQuestions.push_back(box->text().toStdString());
+      box->reject();
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (fileDialogs_++ > 0) return dialog->reject();
+    dialog->selectFile(QString::fromStdString(chosen_));
+    // Queued: a question asked inside accept() runs outside this timer's own call.
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  }
+  std::string chosen_;
+  int fileDialogs_ = 0;
+  QTimer timer_;
+};

@@ -8,6 +8,7 @@
 
 #include "calibration/rod_definition.h"
 #include "calibration/ui/tester_sheet.h"
+#include "controls/save_file_prompt.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "dialogs/dialog_template.h"
@@ -87,7 +88,9 @@ CQuorvinDimensionsPP::CQuorvinDimensionsPP(QWidget* parent) : QWidget(parent) {
   chooseFile = [this](bool saving, const std::string& folder) {
     const QString filter = "INI File (*.ini);;All Files (*.*)";
     const QString start = QString::fromStdString(folder);
-    const QString path = saving ? QFileDialog::getSaveFileName(this, QString(), start, filter)
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::calibrationIni);
+    prompt.start = start;
+    const QString path = saving ? kw::controls::PromptSaveFile(this, prompt)
                                 : QFileDialog::getOpenFileName(this, QString(), start, filter);
     return path.toStdString();
   };

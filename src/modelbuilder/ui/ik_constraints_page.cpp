@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 
+#include "controls/save_file_prompt.h"
 #include "core/scoped_value.h"
 #include "controls/model_combo_boxes.h"
 #include "core/number_text.h"
@@ -206,7 +207,7 @@ CGomConstraintsPP::CGomConstraintsPP(CHybridModelDialogBar& bar) : bar_(bar) {
   connect(build, &QPushButton::clicked, this, [this] { OnBuild(true); });
   chooseFile = [this](bool save) {
     const QString filter = "IK Degrees of Freedom (*.kik);;All Files (*)";
-    return (save ? QFileDialog::getSaveFileName(this, "Save IK Info", QString(), filter)
+    return (save ? kw::controls::PromptSaveFile(this, kw::controls::PromptOf(kw::controls::SaveDialog::ikInfo))
                  : QFileDialog::getOpenFileName(this, "Load IK Info", QString(), filter))
         .toStdString();
   };

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 
+#include "controls/save_file_prompt.h"
 #include "core/scoped_value.h"
 #include "controls/object_names.h"
 #include "controls/results_windows.h"
@@ -132,10 +132,9 @@ CDigitizingPointerConfigurationDialog::CDigitizingPointerConfigurationDialog(QWi
         .toStdString();
   };
   chooseSavePath = [this] {
-    QString path = QFileDialog::getSaveFileName(this, "Save Digitizing Wand Configuration", QString(),
-                                                "Digitizing Wand Configuration (*.kdw)");
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += ".kdw";
-    return path.toStdString();
+    // A name without an extension is given ".kdw" before it is asked about.
+    return kw::controls::PromptSaveFile(this, kw::controls::PromptOf(kw::controls::SaveDialog::wandConfiguration))
+        .toStdString();
   };
   RefreshControls();
 }

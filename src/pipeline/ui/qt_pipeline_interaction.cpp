@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "controls/save_file_prompt.h"
 #include "core/message_boxes.h"
 #include "core/paths.h"
 #include "pipeline/prompt_commands.h"
@@ -63,12 +64,11 @@ std::vector<std::string> QtPipelineInteraction::ChooseOpenFiles(const std::strin
 std::string QtPipelineInteraction::ChooseSaveFile(const std::string& title, const std::string& filter,
                                                   const std::string& defaultExtension) {
   kw::platform::AssertInterfaceThread("The pipeline's dialogs");
-  QFileDialog dialog(Parent(), ToQt(title), QString(), ToQt(DialogFilterList(filter)));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(ToQt(defaultExtension));
-  dialog.setOption(QFileDialog::ReadOnly, false);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return FromQt(dialog.selectedFiles().front());
+  kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::pipelineFile);
+  prompt.title = ToQt(title);
+  prompt.filter = ToQt(DialogFilterList(filter));
+  prompt.defaultSuffix = ToQt(defaultExtension);
+  return FromQt(kw::controls::PromptSaveFile(Parent(), prompt));
 }
 
 ValuePromptAnswer QtPipelineInteraction::PromptValue(const ValuePrompt& prompt) {

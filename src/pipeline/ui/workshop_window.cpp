@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controls/save_file_prompt.h"
 #include "core/scoped_value.h"
 #include "core/message_boxes.h"
 #include "core/paths.h"
@@ -564,9 +565,17 @@ void CPipelineProcessingDlg::OnText() { EditSelected(true); }
 std::string CPipelineProcessingDlg::ChooseFile(const WorkshopFileRequest& request) {
   if (fileDialog) return fileDialog(request);
   const QString filter = ToQt(DialogFilterList(request.filter));
+  if (request.save) {
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::workshopScript);
+    prompt.title = ToQt(request.title);
+    prompt.start = ToQt(request.startFolder);
+    prompt.filter = filter;
+    prompt.defaultSuffix = ToQt(request.defaultExtension);
+    return FromQt(kw::controls::PromptSaveFile(this, prompt));
+  }
   QFileDialog dialog(this, ToQt(request.title), ToQt(request.startFolder), filter);
-  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(ToQt(request.defaultExtension));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return FromQt(dialog.selectedFiles().front());

@@ -1,5 +1,6 @@
 #include "reports/ui/report_view.h"
 
+#include "controls/save_file_prompt.h"
 #include "reports/ui/report_options_dialogs.h"
 
 #include <QApplication>
@@ -400,11 +401,11 @@ enum MenuCommand : int {
 
 CView2d::SaveFileChooser& Chooser() {
   static CView2d::SaveFileChooser chooser = [](const QString& title, const QString& filter, const QString& suffix) {
-    QFileDialog dialog(nullptr, title, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().front();
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::reportExport);
+    prompt.title = title;
+    prompt.filter = filter;
+    prompt.defaultSuffix = suffix;
+    return kw::controls::PromptSaveFile(nullptr, prompt);
   };
   return chooser;
 }

@@ -13,6 +13,7 @@
 
 #include "controls/model_combo_boxes.h"
 #include "controls/object_names.h"
+#include "controls/save_file_prompt.h"
 #include "core/message_boxes.h"
 #include "core/strings.h"
 #include "data/signal_types.h"
@@ -133,7 +134,9 @@ CMapSegmentToColorMap::CMapSegmentToColorMap(IDrawableLinkModel* model, CDataTab
     return kw::view3d::PackColour(chosen.red(), chosen.green(), chosen.blue());
   };
   chooseFile = [this](bool save, const char* filter) {
-    const QString path = save ? QFileDialog::getSaveFileName(this, "Save As", QString(), filter)
+    kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::colourMap);
+    prompt.filter = QString::fromUtf8(filter);
+    const QString path = save ? kw::controls::PromptSaveFile(this, prompt)
                               : QFileDialog::getOpenFileName(this, "Open", QString(), filter);
     return path.toStdString();
   };

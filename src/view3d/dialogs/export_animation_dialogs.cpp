@@ -12,6 +12,7 @@
 
 #include "controls/number_fields.h"
 #include "controls/object_names.h"
+#include "controls/save_file_prompt.h"
 #include "core/message_boxes.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/output_paths.h"
@@ -82,9 +83,8 @@ CExportAviFile::CExportAviFile(ZIdCapDataFile* file, QWidget* parent) : QDialog(
   sizes_ = combo(1906, "Output Size", 3);
   AddExportButtons(this, grid, 4, 2);
   chooseFile = [this] {
-    QString path = QFileDialog::getSaveFileName(this, "Save As", QString(), "AVI Files (*.avi);;All Files (*)");
-    if (!path.isEmpty() && !path.contains('.')) path += ".avi";
-    return path.toStdString();
+    // A name without an extension is given ".avi" before it is asked about.
+    return kw::controls::PromptSaveFile(this, kw::controls::PromptOf(kw::controls::SaveDialog::aviExport)).toStdString();
   };
 }
 

@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <filesystem>
+#include <fstream>
+
 #include "pipeline/prompt_commands.h"
 #include "pipeline/ui/kw_edit.h"
 #include "pipeline/ui/multi_parameter_dialog.h"
@@ -16,6 +19,7 @@
 #include "pipeline/ui/qt_pipeline_interaction.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/ui_fixture.h"
+#include "support/shell_test_support.h"
 
 using kw::pipeline::ui::CInputNameAndStringDlg;
 using kw::pipeline::ui::CInputNameTypeValue;
@@ -337,4 +341,28 @@ TEST_F(DialogsTest, TheRecalcQuestionNamesTheCommandNotAProgram) {
   EXPECT_EQ(ui.boxes[0].text.find("this program"), std::string::npos);
   EXPECT_EQ(ui.boxes[1].text, "A command stored in the workspace file wants to start this program:\n\n/usr/bin/prog "
                               "--all\n\nDo you want to run it?");
+}
+
+// A command's save-file prompt onto a link to another file: the question names the file the link
+// reaches (the file dialog's own would name only the link), No chooses nothing, Yes the link.
+TEST_F(DialogsTest, TheSaveFilePromptAsksAboutTheFileALinkNames) {
+  const std::string target = scratch.File("kept.txt");
+  const std::string link = scratch.File("chosen.txt");
+  std::ofstream(target, std::ios::binary) << "theirs";
+  std::filesystem::create_symlink(target, link);
+  for (const int answer : {kw::platform::IDNO, kw::platform::IDYES}) {
+    SCOPED_TRACE(answer == kw::platform::IDYES ? "Yes" : "No");
+    ui.boxes.clear();
+    ui.boxAnswers = {answer};
+    SaveDialogDriver driver(link);
+    const std::string chosen =
+        kw::pipeline::PipelineInteraction().ChooseSaveFile("Select Output ASCII File", "Text (*.txt)|*.txt||", "txt");
+    EXPECT_TRUE(driver.ownQuestions.empty()) << driver.ownQuestions.front();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find(link + " is a symbolic link: the file replaced is " + target + "."),
+              std::string::npos)
+        << ui.boxes[0].text;
+    EXPECT_EQ(chosen, answer == kw::platform::IDYES ? link : "");
+  }
+  EXPECT_EQ(scratch.ReadBytes("kept.txt"), "theirs");
 }

@@ -18,6 +18,7 @@
 #include "pipeline/ui/shell_hooks.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/ui_fixture.h"
+#include "support/shell_test_support.h"
 
 using kw::pipeline::ui::CEditTextDlg;
 
@@ -537,4 +538,31 @@ TEST_F(WorkshopWindowTest, AvailableTreeCopiesTheDefaultCommandText) {
   PickAvailable("Pipeline Control");
   window->CopyAvailableCommandText();  // a category: nothing
   EXPECT_EQ(ui.clipboard, "");
+}
+
+// Save Pipeline As through its own file dialog onto a link to another script: the question names
+// the file the link reaches; No keeps it, Yes writes the pipeline into it and keeps the link.
+TEST_F(WorkshopWindowTest, SaveAsAsksAboutTheFileALinkNames) {
+  window->fileDialog = nullptr;
+  mainPipeline.LoadScriptText("Set_Pipeline_Parameter\n/PARAMETER_NAME=STEP\n/PARAMETER_VALUE=1\n;\n");
+  window->FillPipelineTree();
+  window->selCmdWithIdx(0);
+  const std::string target = scratch.Write("theirs.kss", "theirs");
+  const std::string link = scratch.File("chosen.kss");
+  std::filesystem::create_symlink(target, link);
+  for (const int answer : {kw::platform::IDNO, kw::platform::IDYES}) {
+    SCOPED_TRACE(answer == kw::platform::IDYES ? "Yes" : "No");
+    ui.boxes.clear();
+    ui.boxAnswers = {answer};
+    SaveDialogDriver driver(link);
+    ASSERT_TRUE(ButtonAt("5106")->isEnabled());
+    ButtonAt("5106")->click();
+    EXPECT_TRUE(driver.ownQuestions.empty()) << driver.ownQuestions.front();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("the file replaced is " + target + "."), std::string::npos) << ui.boxes[0].text;
+    const std::string written = scratch.ReadBytes("theirs.kss");
+    if (answer == kw::platform::IDNO) EXPECT_EQ(written, "theirs");
+    else EXPECT_NE(written.find("/PARAMETER_NAME=STEP"), std::string::npos) << written;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }

@@ -1,0 +1,99 @@
+#include "controls/save_file_prompt.h"
+
+#include <sys/stat.h>
+
+#include <QFileDialog>
+#include <cerrno>
+
+#include "core/message_boxes.h"
+#include "core/safe_write.h"
+
+namespace kw::controls {
+
+namespace {
+SaveDialogEntry RegistryRow(SaveDialog dialog, const char* name, const char* title = "",
+                            const char* filter = "", const char* suffix = "", bool callerAsks = false) {
+  SaveFilePrompt prompt;
+  prompt.dialog = dialog;
+  prompt.title = QString::fromUtf8(title);
+  prompt.filter = QString::fromUtf8(filter);
+  prompt.defaultSuffix = QString::fromUtf8(suffix);
+  prompt.callerAsks = callerAsks;
+  return {dialog, name, prompt};
+}
+
+// True when path may be written: a new file, or Yes to the question; false after No or a refusal,
+// which it shows.
+bool ConfirmSaveOver(const std::string& path) {
+  struct stat found {};
+  if (path.empty() || ::lstat(path.c_str(), &found) != 0) return true;
+  // A loop of links names no file: refused with the reason the write would give.
+  if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(path);
+      !refusal && refusal.error.value() == ELOOP) {
+    ShowMessageBox("Error! " + refusal.Describe(path), nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
+  // A link is asked about with the file it names, which is the one written.
+  const std::string link = kw::core::LinkReplacementNote(path);
+  const std::string text =
+      path + " already exists.\nDo you want to replace it?" + (link.empty() ? "" : "\n\n" + link);
+  return ShowMessageBox(text, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION) ==
+         kw::platform::IDYES;
+}
+}  // namespace
+
+const std::vector<SaveDialogEntry>& SaveDialogs() {
+  using D = SaveDialog;
+  static const std::vector<SaveDialogEntry> dialogs = {
+      RegistryRow(D::workspaceAs, "WorkspaceAs", "Save Workspace As",
+                  "Workspace Files (*.kwo);;All Files (*)", "", true),
+      RegistryRow(D::reportTemplate, "ReportTemplate", "Save Report Template",
+                  "Report Template Files (*.rgt);;All Files (*)"),
+      RegistryRow(D::pointerResults, "PointerResults"),
+      RegistryRow(D::parameterValues, "ParameterValues", "Save List As",
+                  "Comma Separated Value File (*.csv);;All Files (*.*)", "csv"),
+      RegistryRow(D::colourMap, "ColourMap", "Save As"),
+      RegistryRow(D::aviExport, "AviExport", "Save As", "AVI Files (*.avi);;All Files (*)", "avi"),
+      RegistryRow(D::ikInfo, "IkInfo", "Save IK Info", "IK Degrees of Freedom (*.kik);;All Files (*)"),
+      RegistryRow(D::wandConfiguration, "WandConfiguration", "Save Digitizing Wand Configuration",
+                  "Digitizing Wand Configuration (*.kdw)", "kdw"),
+      RegistryRow(D::pipelineFile, "PipelineFile"),
+      RegistryRow(D::workshopScript, "WorkshopScript"),
+      RegistryRow(D::c3dExport, "C3dExport"),
+      RegistryRow(D::videoExport, "VideoExport", "Export 3D Animation to Video File",
+                  "Video File (*.avi);;All Files (*.*)", "avi"),
+      RegistryRow(D::imageExport, "ImageExport", "Export 3D Animation Frame to Image File",
+                  "Portable Network Graphic File (*.png);;BMP Files (*.bmp);;JPEG File (*.jpg);;GIF File "
+                  "(*.gif);;All Files "
+                  "(*.*)"),
+      RegistryRow(D::asciiExport, "AsciiExport", "Export Data to Ascii File"),
+      RegistryRow(D::modelFile, "ModelFile"),
+      RegistryRow(D::calibrationIni, "CalibrationIni", "", "INI File (*.ini);;All Files (*.*)"),
+      RegistryRow(D::reportExport, "ReportExport"),
+  };
+  return dialogs;
+}
+
+SaveFilePrompt PromptOf(SaveDialog dialog) {
+  return SaveDialogs().at(static_cast<size_t>(dialog)).prompt;
+}
+
+QString SaveDialogObjectName(SaveDialog dialog) {
+  return QStringLiteral("SaveFile_") + QString::fromUtf8(SaveDialogs().at(static_cast<size_t>(dialog)).name);
+}
+
+QString PromptSaveFile(QWidget* parent, const SaveFilePrompt& prompt) {
+  QFileDialog dialog(parent, prompt.title, prompt.start, prompt.filter);
+  dialog.setObjectName(SaveDialogObjectName(prompt.dialog));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!prompt.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(prompt.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const QString chosen = dialog.selectedFiles().front();
+  if (chosen.isEmpty() || prompt.callerAsks) return chosen;
+  return ConfirmSaveOver(chosen.toStdString()) ? chosen : QString();
+}
+
+}  // namespace kw::controls
