@@ -911,7 +911,15 @@ TEST_F(RealTimeProgramTest, ASilentStreamIsSaidToStallAndRecovers) {
   const std::string stalled = "Warning! The streaming server has sent no frame for 2 s: the stream is stalled.";
   QElapsedTimer silence;
   silence.start();
-  const int64_t shown = view->PicturesShown();
+  // The burst's last pictures, drawn late on a busy machine, are not the silence's.
+  int64_t shown = view->PicturesShown();
+  for (int settled = 0; settled < 4 && silence.elapsed() < 1500;) {
+    QTest::qWait(50);
+    const int64_t now = view->PicturesShown();
+    settled = now == shown ? settled + 1 : 0;
+    shown = now;
+  }
+  ASSERT_FALSE(client->IsStalled());
   ASSERT_TRUE(QTest::qWaitFor([&] { return client->IsStalled(); }, 5000));
   EXPECT_GE(silence.elapsed(), 1900);
   QTest::qWait(static_cast<int>(std::max<qint64>(0, 5000 - silence.elapsed())));  // the rest of 5 s
