@@ -9,6 +9,7 @@
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
 #include "workspace/signal_renames.h"
+#include "pipeline/trial_changes.h"
 
 using kw::data::EqualsNoCase;
 
@@ -121,7 +122,7 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
                      }
                    },
                    unwritten)) {
-      TellUser("Error! " + fileName + " keeps its signal names: " + unwritten + ".");
+      TellUser(kw::pipeline::TrialChanges::RefusalLine(fileName + " keeps its signal names: " + unwritten + "."));
       continue;
     }
     renamed = true;

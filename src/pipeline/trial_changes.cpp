@@ -1,6 +1,7 @@
 #include "pipeline/trial_changes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/message_boxes.h"
 
@@ -15,7 +16,9 @@ kw::pipeline::TrialChanges*& CurrentTrialChanges() {
 
 namespace kw::pipeline {
 
-TrialChanges::TrialChanges() : previous_(CurrentTrialChanges()) { CurrentTrialChanges() = this; }
+TrialChanges::TrialChanges(std::string command) : command_(std::move(command)), previous_(CurrentTrialChanges()) {
+  CurrentTrialChanges() = this;
+}
 TrialChanges::~TrialChanges() { CurrentTrialChanges() = previous_; }
 
 void TrialChanges::Touch(const std::string& file, const std::string& key,
@@ -31,7 +34,7 @@ void TrialChanges::Refuse(const std::string& file, const std::string& key, const
   TrialChanges* changes = CurrentTrialChanges();
   if (changes == nullptr) {
     // A change made in a window, by no command: the user is told at once.
-    ShowMessageBox("Error! " + reason, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    ShowMessageBox(RefusalLine(reason), nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return;
   }
   for (Kept& k : changes->kept_)
@@ -54,10 +57,23 @@ bool TrialChanges::Report(CProcessingLog& log, const std::string& command) {
   kept_.clear();
   for (const Kept& k : kept) {
     if (k.reason.empty()) continue;
-    log.AddString("\tError! " + command + ": " + k.reason, LOG_ERROR);
+    log.AddString("\t" + Line(command, k.reason), LOG_ERROR);
     whole = false;
   }
   return whole;
+}
+
+std::string TrialChanges::Line(const std::string& command, const std::string& reason) {
+  return "Error! " + (command.empty() ? std::string() : command + ": ") + reason;
+}
+
+std::string TrialChanges::RefusalLine(const std::string& reason) {
+  const TrialChanges* changes = CurrentTrialChanges();
+  return Line(changes != nullptr ? changes->command_ : std::string(), reason);
+}
+
+void TrialChanges::LogRefusal(CProcessingLog& log, const std::string& reason) {
+  log.AddString("\t" + RefusalLine(reason), LOG_ERROR);
 }
 
 }  // namespace kw::pipeline

@@ -16,7 +16,8 @@ namespace kw::pipeline {
 
 class TrialChanges {
  public:
-  TrialChanges();
+  // command: the script name of the command whose run this is.
+  explicit TrialChanges(std::string command = {});
   ~TrialChanges();
   TrialChanges(const TrialChanges&) = delete;
   TrialChanges& operator=(const TrialChanges&) = delete;
@@ -32,12 +33,21 @@ class TrialChanges {
   // Puts back the refused trials' kinds, last first, and says each reason; false when any.
   bool Report(CProcessingLog& log, const std::string& command);
 
+  // The line a change of a trial put back whole is said in, the one form for every command:
+  // "Error! <command>: <reason>", the command the one whose run is innermost (none outside a run).
+  // reason names the trial first: "<file> is left ...: ...".
+  static std::string RefusalLine(const std::string& reason);
+  // That line in the log, as an error.
+  static void LogRefusal(CProcessingLog& log, const std::string& reason);
+
  private:
   struct Kept {
     std::string file, key;
     std::function<void()> restore;
     std::string reason;  // empty while written whole
   };
+  static std::string Line(const std::string& command, const std::string& reason);
+  std::string command_;
   TrialChanges* previous_ = nullptr;
   std::vector<Kept> kept_;
 };

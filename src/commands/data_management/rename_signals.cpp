@@ -14,6 +14,7 @@
 #include "workspace/signal_renames.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
+#include "pipeline/trial_changes.h"
 
 using kw::pipeline::EqualsNoCase;
 
@@ -160,7 +161,7 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
                        g_pDataTable->RenameSignal(it->original, it->row);
                    },
                    unwritten)) {
-      log.AddString("\tError! " + fileName + " keeps its signal names: " + unwritten + ".", LOG_ERROR);
+      kw::pipeline::TrialChanges::LogRefusal(log, fileName + " keeps its signal names: " + unwritten + ".");
       made.clear();
       ok = false;
     }

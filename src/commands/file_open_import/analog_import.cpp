@@ -21,6 +21,7 @@
 #include "importers/text_bytes.h"
 #include "pipeline/command_base.h"
 #include "platform/file_access.h"
+#include "pipeline/trial_changes.h"
 
 namespace kw::analogimport {
 
@@ -301,9 +302,8 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& chann
       },
       unwritten);
   if (!whole) {
-    log.AddEntry("\tError! " + trial.GetFileName() + " is left without the channels of " +
-                     (inputName.empty() ? std::string("the import") : inputName) + ": " + unwritten + ".",
-                 LOG_ERROR);
+    kw::pipeline::TrialChanges::LogRefusal(log, trial.GetFileName() + " is left without the channels of " +
+                       (inputName.empty() ? std::string("the import") : inputName) + ": " + unwritten + ".");
     return {};
   }
   if (!made) {

@@ -14,6 +14,7 @@
 #include "pipeline/command_dialogs.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
+#include "pipeline/trial_changes.h"
 
 namespace kw::force {
 
@@ -439,9 +440,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
         file->ReadForcePlatformParameters();
         file->ComputeForcePlatformSignals();
         kw::force::RemoveSignalsOfRemovedPlatforms(*file, edited);
-        log.AddString("\tError! Modify_Force_Platform_Parameters: " + file->GetFileName() + " is left unchanged: " +
-                          unwritten + ".",
-                      LOG_ERROR);
+        kw::pipeline::TrialChanges::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
         refused = true;
         continue;
       }

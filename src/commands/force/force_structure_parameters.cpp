@@ -11,6 +11,7 @@
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
+#include "pipeline/trial_changes.h"
 
 namespace {
 
@@ -426,9 +427,7 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
       file->m_ForceStructureItems = structuresBefore;
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
-      log.AddString("\tError! Modify_Force_Structure_Parameters: " + file->GetFileName() + " is left unchanged: " +
-                        unwritten + ".",
-                    LOG_ERROR);
+      kw::pipeline::TrialChanges::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
       refused = true;
       continue;
     }

@@ -13,6 +13,7 @@
 #include "pipeline/command_dialogs.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
+#include "pipeline/trial_changes.h"
 
 namespace {
 
@@ -153,9 +154,7 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     if (!whole) {
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
-      log.AddString("\tError! Modify_One_Force_Platform: " + file->GetFileName() + " is left unchanged: " + unwritten +
-                        ".",
-                    LOG_ERROR);
+      kw::pipeline::TrialChanges::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
       refused = true;
       continue;
     }

@@ -25,6 +25,7 @@
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 #include "pipeline/parameter_numbers.h"
+#include "pipeline/trial_changes.h"
 
 namespace kw::models {
 namespace {
@@ -210,7 +211,7 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
           },
           unwritten);
       if (!added) {
-        log.AddString("\tError! " + ScriptName() + ": " + name + " is left as it was: " + unwritten + ".", LOG_ERROR);
+        kw::pipeline::TrialChanges::LogRefusal(log, name + " is left as it was: " + unwritten + ".");
         continue;
       }
     } else if (marker == nullptr) {
