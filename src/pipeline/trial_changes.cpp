@@ -57,23 +57,10 @@ bool TrialChanges::Report(CProcessingLog& log, const std::string& command) {
   kept_.clear();
   for (const Kept& k : kept) {
     if (k.reason.empty()) continue;
-    log.AddString("\t" + Line(command, k.reason), LOG_ERROR);
+    log.AddString("\t" + kw::core::RefusalLineOf(command, k.reason), LOG_ERROR);
     whole = false;
   }
   return whole;
-}
-
-std::string TrialChanges::Line(const std::string& command, const std::string& reason) {
-  return "Error! " + (command.empty() ? std::string() : command + ": ") + reason;
-}
-
-std::string TrialChanges::RefusalLine(const std::string& reason) {
-  const TrialChanges* changes = CurrentTrialChanges();
-  return Line(changes != nullptr ? changes->command_ : std::string(), reason);
-}
-
-void TrialChanges::LogRefusal(CProcessingLog& log, const std::string& reason) {
-  log.AddString("\t" + RefusalLine(reason), LOG_ERROR);
 }
 
 }  // namespace kw::pipeline

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/processing_log.h"
+#include "core/refusal_line.h"
 
 namespace kw::pipeline {
 
@@ -33,12 +34,10 @@ class TrialChanges {
   // Puts back the refused trials' kinds, last first, and says each reason; false when any.
   bool Report(CProcessingLog& log, const std::string& command);
 
-  // The line a change of a trial put back whole is said in, the one form for every command:
-  // "Error! <command>: <reason>", the command the one whose run is innermost (none outside a run).
-  // reason names the trial first: "<file> is left ...: ...".
-  static std::string RefusalLine(const std::string& reason);
-  // That line in the log, as an error.
-  static void LogRefusal(CProcessingLog& log, const std::string& reason);
+  // The line a change of a trial put back whole is said in (kw::core::RefusalLine, the one form
+  // for every command), and that line in the log, as an error.
+  static std::string RefusalLine(const std::string& reason) { return kw::core::RefusalLine(reason); }
+  static void LogRefusal(CProcessingLog& log, const std::string& reason) { kw::core::LogRefusal(log, reason); }
 
  private:
   struct Kept {
@@ -46,8 +45,7 @@ class TrialChanges {
     std::function<void()> restore;
     std::string reason;  // empty while written whole
   };
-  static std::string Line(const std::string& command, const std::string& reason);
-  std::string command_;
+  kw::core::ScopedRefusingCommand command_;
   TrialChanges* previous_ = nullptr;
   std::vector<Kept> kept_;
 };

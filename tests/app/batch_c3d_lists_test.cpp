@@ -743,12 +743,12 @@ TEST_F(BatchC3DListsTest, ALabelWithoutRoomLeavesTheTrialSaveable) {
   const std::string labels = "a C3D parameter section of at most 255 blocks has no room for the 3 labels of POINT:LABELS.";
   const std::pair<std::string, std::string> cases[] = {
       {"Modify_Point_Parameters\n/POINT_LABELS=M1+M2+" + wide + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
-       "full.c3d keeps its labels: " + labels},
+       "Modify_Point_Parameters: full.c3d keeps its labels: " + labels},
       {"Rename_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M3\n/NEW_SIGNAL_NAME=" + wide + "\n;\n",
-       "full.c3d keeps its signal names: " + labels},
+       "Rename_Signals: full.c3d keeps its signal names: " + labels},
       // A calibration list the trial lacks, and no room to add it.
       {"Modify_Analog_Parameters\n/ANALOG_OFFSET=" + offsets + "\n/UPDATE_C3D_FILE=TRUE\n;\n",
-       "full.c3d keeps its channels' calibration: a C3D parameter section of at most 255 blocks has no room for the 40 "
+       "Modify_Analog_Parameters: full.c3d keeps its channels' calibration: a C3D parameter section of at most 255 blocks has no room for the 40 "
        "entries of ANALOG:OFFSET."},
   };
   for (const auto& [rename, said] : cases) {
@@ -761,7 +761,7 @@ TEST_F(BatchC3DListsTest, ALabelWithoutRoomLeavesTheTrialSaveable) {
     const std::string log = RunScript("full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + rename +
                                                       "Modify_Point_Parameters\n/POINT_LABELS=M9\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
                                       1);
-    EXPECT_TRUE(LineHolding(log, {"Error! ", said}))
+    EXPECT_TRUE(LineHolding(log, {"\tError! " + said}))
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     const auto params = DecodedParameters(path, "POINT,ANALOG");
     EXPECT_EQ(Chain(params, "POINT:LABELS"), (std::vector<std::string>{"M9", "M2", "M3"}))
@@ -888,7 +888,7 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
         continue;
       }
       ++refused;
-      EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d is left ", "has no room for "})) << tail;
+      EXPECT_TRUE(LineHolding(log, {"\tError! " + c.command + ": ", "full.c3d is left ", "has no room for "})) << tail;
       EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(labels)) << tail;
       EXPECT_EQ(analog, 40u);
     }
