@@ -34,7 +34,7 @@ void TrialChanges::Refuse(const std::string& file, const std::string& key, const
   TrialChanges* changes = CurrentTrialChanges();
   if (changes == nullptr) {
     // A change made in a window, by no command: the user is told at once.
-    ShowMessageBox(RefusalLine(reason), nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    ShowMessageBox(kw::core::RefusalLine(reason), nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return;
   }
   for (Kept& k : changes->kept_)

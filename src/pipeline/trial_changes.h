@@ -17,7 +17,7 @@ namespace kw::pipeline {
 
 class TrialChanges {
  public:
-  // command: the script name of the command whose run this is.
+  // command: the script name of the command whose run this is (the one a refusal line names).
   explicit TrialChanges(std::string command = {});
   ~TrialChanges();
   TrialChanges(const TrialChanges&) = delete;
@@ -31,13 +31,9 @@ class TrialChanges {
   // ("<file> is left ...: ...").
   static void Refuse(const std::string& file, const std::string& key, const std::string& reason);
 
-  // Puts back the refused trials' kinds, last first, and says each reason; false when any.
+  // Puts back the refused trials' kinds, last first, and says each reason in the one form of
+  // kw::core::RefusalLine; false when any.
   bool Report(CProcessingLog& log, const std::string& command);
-
-  // The line a change of a trial put back whole is said in (kw::core::RefusalLine, the one form
-  // for every command), and that line in the log, as an error.
-  static std::string RefusalLine(const std::string& reason) { return kw::core::RefusalLine(reason); }
-  static void LogRefusal(CProcessingLog& log, const std::string& reason) { kw::core::LogRefusal(log, reason); }
 
  private:
   struct Kept {

@@ -5,6 +5,7 @@
 #include "commands/data_management/folder_commands.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
+#include "core/refusal_line.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "pipeline/command_catalogue.h"
@@ -14,7 +15,6 @@
 #include "workspace/signal_renames.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
-#include "pipeline/trial_changes.h"
 
 using kw::pipeline::EqualsNoCase;
 
@@ -161,7 +161,7 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
                        g_pDataTable->RenameSignal(it->original, it->row);
                    },
                    unwritten)) {
-      kw::pipeline::TrialChanges::LogRefusal(log, fileName + " keeps its signal names: " + unwritten + ".");
+      kw::core::LogRefusal(log, fileName + " keeps its signal names: " + unwritten + ".");
       made.clear();
       ok = false;
     }

@@ -8,6 +8,7 @@
 
 #include "commands/file_management/file_command_support.h"
 #include "core/number_text.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -19,7 +20,6 @@
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "pipeline/parameter_numbers.h"
-#include "pipeline/trial_changes.h"
 
 using kw::files::LogError;
 
@@ -591,7 +591,7 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
       },
       unwritten);
   if (labelsRefused || !whole) {
-    if (!whole) kw::pipeline::TrialChanges::LogRefusal(log, file.GetFileName() + " keeps its channels' calibration: " + unwritten + ".");
+    if (!whole) kw::core::LogRefusal(log, file.GetFileName() + " keeps its channels' calibration: " + unwritten + ".");
     refused = true;
     return false;
   }

@@ -1,5 +1,6 @@
 #include "commands/file_management/file_command_support.h"
 
+#include "core/refusal_line.h"
 #include "importers/dispatcher.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
-#include "pipeline/trial_changes.h"
 #include "workspace/c3d_export.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/folder_choice.h"
@@ -220,7 +220,7 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
       },
       unwritten);
   if (!whole) {
-    kw::pipeline::TrialChanges::LogRefusal(log, fileName + " keeps its labels: " + unwritten + ".");
+    kw::core::LogRefusal(log, fileName + " keeps its labels: " + unwritten + ".");
     return -1;
   }
   return count;
@@ -231,7 +231,7 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
 bool WriteC3DEdit(C3DFile& file, CProcessingLog& log, const std::function<void()>& writes) {
   std::string unwritten;
   if (file.EditTogether(writes, unwritten)) return true;
-  kw::pipeline::TrialChanges::LogRefusal(log, file.GetFileName() + " is left unchanged: " + unwritten + ".");
+  kw::core::LogRefusal(log, file.GetFileName() + " is left unchanged: " + unwritten + ".");
   return false;
 }
 
@@ -243,7 +243,7 @@ bool AddToC3DTrial(ZIdCapDataFile& file, CProcessingLog& log, const std::functio
   }
   std::string unwritten;
   if (c3d->AddItemsTogether(adds, unwritten)) return true;
-  kw::pipeline::TrialChanges::LogRefusal(log, file.GetFileName() + " is left as it was: " + unwritten + ".");
+  kw::core::LogRefusal(log, file.GetFileName() + " is left as it was: " + unwritten + ".");
   return false;
 }
 

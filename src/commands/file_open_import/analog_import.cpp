@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/program_messages.h"
+#include "core/refusal_line.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -21,7 +22,6 @@
 #include "importers/text_bytes.h"
 #include "pipeline/command_base.h"
 #include "platform/file_access.h"
-#include "pipeline/trial_changes.h"
 
 namespace kw::analogimport {
 
@@ -302,7 +302,7 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& chann
       },
       unwritten);
   if (!whole) {
-    kw::pipeline::TrialChanges::LogRefusal(log, trial.GetFileName() + " is left without the channels of " +
+    kw::core::LogRefusal(log, trial.GetFileName() + " is left without the channels of " +
                        (inputName.empty() ? std::string("the import") : inputName) + ": " + unwritten + ".");
     return {};
   }

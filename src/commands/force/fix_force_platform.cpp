@@ -6,6 +6,7 @@
 #include "commands/force/force_command_support.h"
 #include "commands/force/force_platform_report.h"
 #include "core/message_boxes.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -14,7 +15,6 @@
 #include "pipeline/command_dialogs.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
-#include "pipeline/trial_changes.h"
 
 namespace kw::force {
 
@@ -440,7 +440,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
         file->ReadForcePlatformParameters();
         file->ComputeForcePlatformSignals();
         kw::force::RemoveSignalsOfRemovedPlatforms(*file, edited);
-        kw::pipeline::TrialChanges::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
+        kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
         refused = true;
         continue;
       }

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "commands/force/force_command_support.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -11,7 +12,6 @@
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
-#include "pipeline/trial_changes.h"
 
 namespace {
 
@@ -427,7 +427,7 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
       file->m_ForceStructureItems = structuresBefore;
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
-      kw::pipeline::TrialChanges::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
+      kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
       refused = true;
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include "commands/force/force_command_support.h"
 #include "commands/force/force_platform_report.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
@@ -13,7 +14,6 @@
 #include "pipeline/command_dialogs.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
-#include "pipeline/trial_changes.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     if (!whole) {
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
-      kw::pipeline::TrialChanges::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
+      kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
       refused = true;
       continue;
     }

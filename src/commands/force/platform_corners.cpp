@@ -4,6 +4,7 @@
 
 #include "commands/force/force_command_support.h"
 #include "commands/force/ndo_file.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
@@ -14,7 +15,6 @@
 #include "platform/file_access.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
-#include "pipeline/trial_changes.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ bool CCommandLocateForcePlatformCorners::Execute(CProcessingLog& log, bool /*hal
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
       if (!whole) {
-        kw::pipeline::TrialChanges::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
+        kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
         refused = true;
         continue;
       }

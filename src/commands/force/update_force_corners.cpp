@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "commands/force/force_command_support.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -14,7 +15,6 @@
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
-#include "pipeline/trial_changes.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
         file->m_ForceItems = platformsBefore;
         file->m_ForceStructureItems = structuresBefore;
         file->ComputeForcePlatformSignals();
-        kw::pipeline::TrialChanges::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
+        kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
         refused = true;
         continue;
       }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/model_building/landmark_commands.h"
+#include "core/refusal_line.h"
 #include "core/text_names.h"
 #include "core/number_text.h"
 #include "core/safe_write.h"
@@ -25,7 +26,6 @@
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 #include "pipeline/parameter_numbers.h"
-#include "pipeline/trial_changes.h"
 
 namespace kw::models {
 namespace {
@@ -211,7 +211,7 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
           },
           unwritten);
       if (!added) {
-        kw::pipeline::TrialChanges::LogRefusal(log, name + " is left as it was: " + unwritten + ".");
+        kw::core::LogRefusal(log, name + " is left as it was: " + unwritten + ".");
         continue;
       }
     } else if (marker == nullptr) {

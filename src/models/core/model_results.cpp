@@ -3,9 +3,9 @@
 #include <iterator>
 
 #include "core/message_boxes.h"
+#include "core/refusal_line.h"
 #include "data/c3d/c3d_file.h"
 #include "platform/user_interface.h"
-#include "pipeline/trial_changes.h"
 
 namespace kw::models {
 namespace {
@@ -85,7 +85,7 @@ int ShowModelNotice(const std::string& text, unsigned style, int32_t severity) {
 bool AddToTrialTogether(C3DFile& trial, const std::string& what, const std::function<void()>& adds) {
   std::string unwritten;
   if (trial.AddItemsTogether(adds, unwritten)) return true;
-  ShowModelNotice(kw::pipeline::TrialChanges::RefusalLine(trial.GetFileName() + " is left as it was, without " + what +
+  ShowModelNotice(kw::core::RefusalLine(trial.GetFileName() + " is left as it was, without " + what +
                                                           ": " + unwritten + "."),
                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
   return false;
