@@ -1,5 +1,6 @@
 #include "datatree/tree_editing.h"
 
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -121,7 +122,7 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
                      }
                    },
                    unwritten)) {
-      TellUser("Error! " + fileName + " keeps its signal names: " + unwritten + ".");
+      TellUser(kw::core::RefusalLine(fileName + " keeps its signal names: " + unwritten + "."));
       continue;
     }
     renamed = true;

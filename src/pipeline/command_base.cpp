@@ -87,7 +87,7 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   // A name of its lists a file lacks is said; with none found the command did nothing.
   const kw::pipeline::NamedSignalLookups lookups;
   // A trial the command changed but could not write whole is put back as it was, and the command fails.
-  kw::pipeline::TrialChanges changes;
+  kw::pipeline::TrialChanges changes(ScriptName());
   const bool executed = fits && ExecuteWithinMemory(log, haltOnError);
   const bool ok = changes.Report(log, ScriptName()) && executed;
   lookups.Report(log, ScriptName());

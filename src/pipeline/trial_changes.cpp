@@ -1,6 +1,7 @@
 #include "pipeline/trial_changes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/message_boxes.h"
 
@@ -15,7 +16,9 @@ kw::pipeline::TrialChanges*& CurrentTrialChanges() {
 
 namespace kw::pipeline {
 
-TrialChanges::TrialChanges() : previous_(CurrentTrialChanges()) { CurrentTrialChanges() = this; }
+TrialChanges::TrialChanges(std::string command) : command_(std::move(command)), previous_(CurrentTrialChanges()) {
+  CurrentTrialChanges() = this;
+}
 TrialChanges::~TrialChanges() { CurrentTrialChanges() = previous_; }
 
 void TrialChanges::Touch(const std::string& file, const std::string& key,
@@ -31,7 +34,7 @@ void TrialChanges::Refuse(const std::string& file, const std::string& key, const
   TrialChanges* changes = CurrentTrialChanges();
   if (changes == nullptr) {
     // A change made in a window, by no command: the user is told at once.
-    ShowMessageBox("Error! " + reason, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    ShowMessageBox(kw::core::RefusalLine(reason), nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return;
   }
   for (Kept& k : changes->kept_)
@@ -57,7 +60,7 @@ std::vector<TrialChanges::Kept> TrialChanges::PutBackRefused() {
 
 bool TrialChanges::Report(CProcessingLog& log, const std::string& command) {
   const std::vector<Kept> refused = PutBackRefused();
-  for (const Kept& k : refused) log.AddString("\tError! " + command + ": " + k.reason, LOG_ERROR);
+  for (const Kept& k : refused) log.AddString("\t" + kw::core::RefusalLineOf(command, k.reason), LOG_ERROR);
   return refused.empty();
 }
 
@@ -67,7 +70,7 @@ bool TrialChanges::ReportInBox(std::vector<std::string>* refused) {
     for (const Kept& k : kept) refused->push_back(k.file);
   if (kept.empty()) return true;
   std::string text;
-  for (const Kept& k : kept) text += (text.empty() ? "Error! " : "\n") + k.reason;
+  for (const Kept& k : kept) text += (text.empty() ? kw::core::RefusalLine(k.reason) : "\n" + k.reason);
   ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
   return false;
 }

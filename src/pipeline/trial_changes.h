@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "core/processing_log.h"
+#include "core/refusal_line.h"
 
 namespace kw::pipeline {
 
 class TrialChanges {
  public:
-  TrialChanges();
+  // command: the script name of the command whose run this is (the one a refusal line names).
+  explicit TrialChanges(std::string command = {});
   ~TrialChanges();
   TrialChanges(const TrialChanges&) = delete;
   TrialChanges& operator=(const TrialChanges&) = delete;
@@ -30,7 +32,8 @@ class TrialChanges {
   // ("<file> is left ...: ...").
   static void Refuse(const std::string& file, const std::string& key, const std::string& reason);
 
-  // Puts back the refused trials' kinds, last first, and says each reason; false when any.
+  // Puts back the refused trials' kinds, last first, and says each reason in the one form of
+  // kw::core::RefusalLine; false when any.
   bool Report(CProcessingLog& log, const std::string& command);
   // The same for a window's edit: the reasons in one "Error!" box; refused receives the trials put
   // back when given.
@@ -45,6 +48,7 @@ class TrialChanges {
   // Puts back the refused trials' kinds, last first; the reasons in the order of the changes.
   std::vector<Kept> PutBackRefused();
 
+  kw::core::ScopedRefusingCommand command_;
   TrialChanges* previous_ = nullptr;
   std::vector<Kept> kept_;
 };

@@ -16,6 +16,7 @@
 #include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/program_messages.h"
+#include "core/refusal_line.h"
 #include "core/safe_write.h"
 #include "core/sample_times.h"
 #include "core/strings.h"
@@ -516,9 +517,8 @@ class Importer {
     bool inner = true;
     std::string unwritten;
     if (trial->AddItemsTogether([&] { inner = AllOrNoneInTrials(trials, step); }, unwritten)) return inner;
-    log_.AddString("\tError! " + (path_.empty() ? std::string("The signal text") : path_) + ": " +
-                       trial->GetFileName() + " is left without its signals: " + unwritten + ".",
-                   LOG_ERROR);
+    kw::core::LogRefusal(log_, trial->GetFileName() + " is left without the signals of " +
+                                   (path_.empty() ? std::string("the signal text") : path_) + ": " + unwritten + ".");
     for (Column& c : columns_)
       if (c.file == trial && c.signal != nullptr && Lookup(c) != c.signal) c.signal = nullptr;
     return false;

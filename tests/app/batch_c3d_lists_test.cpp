@@ -743,12 +743,12 @@ TEST_F(BatchC3DListsTest, ALabelWithoutRoomLeavesTheTrialSaveable) {
   const std::string labels = "a C3D parameter section of at most 255 blocks has no room for the 3 labels of POINT:LABELS.";
   const std::pair<std::string, std::string> cases[] = {
       {"Modify_Point_Parameters\n/POINT_LABELS=M1+M2+" + wide + "\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
-       "full.c3d keeps its labels: " + labels},
+       "Modify_Point_Parameters: full.c3d keeps its labels: " + labels},
       {"Rename_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M3\n/NEW_SIGNAL_NAME=" + wide + "\n;\n",
-       "full.c3d keeps its signal names: " + labels},
+       "Rename_Signals: full.c3d keeps its signal names: " + labels},
       // A calibration list the trial lacks, and no room to add it.
       {"Modify_Analog_Parameters\n/ANALOG_OFFSET=" + offsets + "\n/UPDATE_C3D_FILE=TRUE\n;\n",
-       "full.c3d keeps its channels' calibration: a C3D parameter section of at most 255 blocks has no room for the 40 "
+       "Modify_Analog_Parameters: full.c3d keeps its channels' calibration: a C3D parameter section of at most 255 blocks has no room for the 40 "
        "entries of ANALOG:OFFSET."},
   };
   for (const auto& [rename, said] : cases) {
@@ -761,7 +761,7 @@ TEST_F(BatchC3DListsTest, ALabelWithoutRoomLeavesTheTrialSaveable) {
     const std::string log = RunScript("full.c3d", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + rename +
                                                       "Modify_Point_Parameters\n/POINT_LABELS=M9\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
                                       1);
-    EXPECT_TRUE(LineHolding(log, {"Error! ", said}))
+    EXPECT_TRUE(LineHolding(log, {"\tError! " + said}))
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     const auto params = DecodedParameters(path, "POINT,ANALOG");
     EXPECT_EQ(Chain(params, "POINT:LABELS"), (std::vector<std::string>{"M9", "M2", "M3"}))
@@ -888,7 +888,7 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
         continue;
       }
       ++refused;
-      EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d is left ", "has no room for "})) << tail;
+      EXPECT_TRUE(LineHolding(log, {"\tError! " + c.command + ": ", "full.c3d is left ", "has no room for "})) << tail;
       EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(labels)) << tail;
       EXPECT_EQ(analog, 40u);
     }
@@ -971,10 +971,12 @@ namespace batch {
 namespace {
 
 // Each command of the program's table that rewrites a C3D trial's groups without adding to it (its
-// names, calibration, records, events, platforms), run on a trial of 3 points and 40 channels whose
+// names, calibration, records, events, platforms, frame count and rates), run on a trial of 3 points
+// and 40 channels (or no channels, or no points, where the command needs it) whose
 // section has from none to a few hundred bytes free
 // (only where the trial alone exports), the trial exported after it: the export is written and reads
-// back, with the command's change or, when the command said why it could not, as the trial was.
+// back, with the command's change and as many frames as the command made or, when the command said
+// why it could not in a line led by its name and the trial, as the trial was.
 TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
   const std::string wide(200, 'W');
   const fs::path folder = Folder();
@@ -986,6 +988,9 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
   struct Case {
     std::string command, script;
     std::string group, list, value;  // a value the export holds when the command is not refused
+    int frames = 1;                  // the frames the export holds then
+    int channels = 40;
+    int points = 3;  // M1 ...
   };
   const Case cases[] = {
       {"Rename_Signals", "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M1\n/NEW_SIGNAL_NAME=" + wide.substr(0, 40) + "\n", "POINT",
@@ -1005,29 +1010,37 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
       {"Modify_One_Force_Platform", "/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n"
        "/FP_CORNER1=900+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+600+0\n/FP_CORNER4=900+600+0\n",
        "FORCE_PLATFORM", "FORCE_PLATFORM:USED", "1"},
+      // Past 65535 frames the count needs POINT:LONG_FRAMES and the TRIAL fields; a new ratio, ANALOG:RATIO.
+      {"Upsample_Point_Data_To_Analog_Rate", "/ANALOG_RATE=7000000\n", "POINT", "POINT:LONG_FRAMES", "70000", 70000, 0},
+      {"Resample_Data", "/SIGNAL_TYPES=ANALOG\n/NEW_DATA_RATE=200\n", "ANALOG", "ANALOG:RATIO", "2"},
+      {"Modify_Point_Rate", "/POINT_RATE=100\n/ANALOG_RATE=300\n", "ANALOG", "ANALOG:RATIO", "3", 1, 40, 0},
   };
-  const std::vector<std::string> labels = {"M1", "M2", "M3"};
   const std::string trialPath = (folder / "full.c3d").string();
   const std::string exportScript = "Select_Active_File\n/FILE_NAME=" + trialPath + "\n;\nExport_C3DFile\n/OLD_FILE_NAME=" +
                                    trialPath + "\n/NEW_FILE_NAME=out.c3d\n;\n";
-  const auto trialOf = [&](std::size_t free) {
+  const auto trialOf = [&](const Case& c, std::size_t free) {
     ListTrial trial;
-    trial.points = 3;
+    trial.points = c.points;
     trial.spread = true;
-    trial.channels = 40;
+    trial.channels = c.channels;
     trial.sectionTo = 255 * 512 - free;
     return trial.Bytes();
   };
-  std::vector<std::size_t> sizes;  // those at which the trial alone exports
-  for (std::size_t free = 0; free <= 600; free += free < 40 ? 4 : 40) {
-    Write("full.c3d", trialOf(free));
-    fs::remove(folder / "out.c3d");
-    Write("script.kss", exportScript);
-    std::string log;
-    Batch("full.c3d -s script.kss --batch", log);
-    if (fs::exists(folder / "out.c3d")) sizes.push_back(free);
-  }
-  ASSERT_FALSE(sizes.empty()) << "the trial exports at no size";
+  // The sizes at which the trial alone exports, for each kind of trial.
+  std::map<std::pair<int, int>, std::vector<std::size_t>> sizesOf;
+  const auto exportingSizes = [&](const Case& c) -> const std::vector<std::size_t>& {
+    std::vector<std::size_t>& sizes = sizesOf[{c.channels, c.points}];
+    if (!sizes.empty()) return sizes;
+    for (std::size_t free = 0; free <= 600; free += free < 40 ? 4 : 40) {
+      Write("full.c3d", trialOf(c, free));
+      fs::remove(folder / "out.c3d");
+      Write("script.kss", exportScript);
+      std::string log;
+      Batch("full.c3d -s script.kss --batch", log);
+      if (fs::exists(folder / "out.c3d")) sizes.push_back(free);
+    }
+    return sizes;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " + c.script.substr(0, 60));
     bool listed = false;
@@ -1036,9 +1049,12 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
       listed = names.substr(0, names.find('|')) == c.command;
     }
     ASSERT_TRUE(listed) << c.command << " is not in the program's table";
+    const std::vector<std::size_t>& sizes = exportingSizes(c);
+    ASSERT_FALSE(sizes.empty()) << "the trial exports at no size";
+    int refused = 0, written = 0;
     for (const std::size_t free : sizes) {
       SCOPED_TRACE(std::to_string(free) + " bytes free");
-      Write("full.c3d", trialOf(free));
+      Write("full.c3d", trialOf(c, free));
       fs::remove(folder / "out.c3d");
       Write("script.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + c.command + "\n" + c.script + ";\n" +
                               exportScript);
@@ -1049,21 +1065,35 @@ TEST_F(BatchC3DListsTest, AGroupRewriteOnAFullSectionLeavesTheTrialSaveable) {
         ADD_FAILURE() << "the trial is left unsaveable\n" << tail;
         continue;
       }
-      const auto params = DecodedParameters(folder / "out.c3d", "POINT,ANALOG");
-      EXPECT_EQ(Chain(params, "ANALOG:LABELS").size(), 40u) << tail;
+      // One decoding: the parameters of the groups looked at, and the frames the file holds.
+      const std::string decoded = CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
+                                                (folder / "out.c3d").string() + "' 'POINT,ANALOG," + c.group + "'");
+      std::map<std::string, std::vector<std::string>> params;
+      for (auto& p : DecoderLines(decoded, "param")) params[p[1]] = std::vector<std::string>(p.begin() + 4, p.end());
+      const auto framesLines = DecoderLines(decoded, "frames");
+      ASSERT_EQ(framesLines.size(), 1u) << decoded.substr(0, 2000);
+      const int frames = std::stoi(framesLines[0][3]);
+      EXPECT_EQ(Chain(params, "ANALOG:LABELS").size(), static_cast<std::size_t>(c.channels)) << tail;
+      const std::vector<std::string> held = c.list.empty() ? std::vector<std::string>() : Chain(params, c.list);
       if (LineHolding(log, {"Error! ", "full.c3d"})) {
-        // The command says so, and fails.
-        EXPECT_TRUE(LineHolding(log, {"Error! ", "full.c3d", "has no room for "})) << tail;
+        ++refused;
+        // The command says so in a line led by its name and the trial, and fails.
+        EXPECT_TRUE(LineHolding(log, {"\tError! " + c.command + ": full.c3d ", "has no room for "})) << tail;
         EXPECT_NE(status, 0) << tail;
-        EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Sorted(labels)) << tail;
-        if (!c.list.empty()) {
-          const std::vector<std::string> held = Chain(DecodedParameters(folder / "out.c3d", c.group), c.list);
-          EXPECT_EQ(std::find(held.begin(), held.end(), c.value), held.end()) << c.list << " holds the change\n" << tail;
-        }
-      } else if (!c.list.empty()) {
-        const std::vector<std::string> held = Chain(DecodedParameters(folder / "out.c3d", c.group), c.list);
-        EXPECT_NE(std::find(held.begin(), held.end(), c.value), held.end()) << c.list << "\n" << tail;
+        EXPECT_EQ(frames, 1) << tail;
+        EXPECT_EQ(Sorted(Chain(params, "POINT:LABELS")), Numbered("M", c.points)) << tail;
+        EXPECT_EQ(std::find(held.begin(), held.end(), c.value), held.end()) << c.list << " holds the change\n" << tail;
+      } else {
+        ++written;
+        EXPECT_EQ(frames, c.frames) << tail;
+        if (!c.list.empty())
+          EXPECT_NE(std::find(held.begin(), held.end(), c.value), held.end()) << c.list << "\n" << tail;
       }
+    }
+    // A change the test can see is both written and refused over the sizes.
+    if (!c.list.empty()) {
+      EXPECT_GT(refused, 0) << "every size had room";
+      EXPECT_GT(written, 0) << "no size had room";
     }
   }
 }

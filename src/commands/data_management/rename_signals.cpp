@@ -5,6 +5,7 @@
 #include "commands/data_management/folder_commands.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
+#include "core/refusal_line.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "pipeline/command_catalogue.h"
@@ -160,7 +161,7 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
                        g_pDataTable->RenameSignal(it->original, it->row);
                    },
                    unwritten)) {
-      log.AddString("\tError! " + fileName + " keeps its signal names: " + unwritten + ".", LOG_ERROR);
+      kw::core::LogRefusal(log, fileName + " keeps its signal names: " + unwritten + ".");
       made.clear();
       ok = false;
     }

@@ -8,6 +8,7 @@
 
 #include "commands/file_management/file_command_support.h"
 #include "core/number_text.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -276,11 +277,17 @@ bool CCommandModifyPointRate::Execute(CProcessingLog& log, bool) {
       }
       analog = static_cast<float>(*analogRate);
     }
-    file->SetPointRate(point);
-    file->SetAnalogRate(analog);
-    if (ratio != perFrame) {
-      file->SetAnalogToPointRatio(ratio);
-      file->SetAnalogUsed(file->m_AnalogUsed);  // the header's analog samples per frame follow
+    const bool written = kw::files::WriteC3DEdit(*file, log, [&] {
+      file->SetPointRate(point);
+      file->SetAnalogRate(analog);
+      if (ratio != perFrame) {
+        file->SetAnalogToPointRatio(ratio);
+        file->SetAnalogUsed(file->m_AnalogUsed);  // the header's analog samples per frame follow
+      }
+    });
+    if (!written) {
+      ok = false;
+      continue;
     }
     RebuildTimeSignals(*file);
     kw::files::MarkDocumentModified();
@@ -431,7 +438,7 @@ bool CCommandModifySubjectParameters::Execute(CProcessingLog& log, bool) {
     if (file == nullptr) continue;
     // The group is written whole or left as it was: a list of other subjects than USED counts
     // would be read for them.
-    const bool written = kw::files::WriteC3DEdit(*file, ScriptName(), log, [&] {
+    const bool written = kw::files::WriteC3DEdit(*file, log, [&] {
           file->WriteIntScalarParameter("SUBJECTS", "USED", "Number of Subjects", static_cast<int16_t>(used));
           file->WriteIntScalarParameter("SUBJECTS", "IS_STATIC", "Is Static Trial", isStatic);
           file->WriteIntScalarParameter("SUBJECTS", "USES_PREFIXES", "Use prefix on marker names", prefixes);
@@ -584,7 +591,7 @@ bool EditAnalogCalibration(C3DFile& file, const AnalogRequest& request, CProcess
       },
       unwritten);
   if (labelsRefused || !whole) {
-    if (!whole) LogError(log, file.GetFileName() + " keeps its channels' calibration: " + unwritten + ".");
+    if (!whole) kw::core::LogRefusal(log, file.GetFileName() + " keeps its channels' calibration: " + unwritten + ".");
     refused = true;
     return false;
   }
@@ -692,7 +699,7 @@ bool CCommandModifyC3DManufacturer::Execute(CProcessingLog& log, bool) {
     if (file == nullptr) continue;
     // Texts as character parameters and the version as 16-bit numbers, as the reader takes them;
     // a value left empty keeps the file's own. The group is written whole or left as it was.
-    const bool written = kw::files::WriteC3DEdit(*file, ScriptName(), log, [&] {
+    const bool written = kw::files::WriteC3DEdit(*file, log, [&] {
           if (!company.empty()) file->WriteTextParameter("COMPANY", "MANUFACTURER", company, "Company name");
           if (!software.empty()) file->WriteTextParameter("SOFTWARE", "MANUFACTURER", software, "Software used");
           if (!versionLabel.empty())

@@ -1,5 +1,6 @@
 #include "commands/file_management/file_command_support.h"
 
+#include "core/refusal_line.h"
 #include "importers/dispatcher.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
       },
       unwritten);
   if (!whole) {
-    LogError(log, fileName + " keeps its labels: " + unwritten + ".");
+    kw::core::LogRefusal(log, fileName + " keeps its labels: " + unwritten + ".");
     return -1;
   }
   return count;
@@ -227,15 +228,14 @@ int RenameInTwoPasses(const std::string& fileName, SignalType type, const std::v
 
 // ============================== Writing ==============================
 
-bool WriteC3DEdit(C3DFile& file, const std::string& command, CProcessingLog& log, const std::function<void()>& writes) {
+bool WriteC3DEdit(C3DFile& file, CProcessingLog& log, const std::function<void()>& writes) {
   std::string unwritten;
   if (file.EditTogether(writes, unwritten)) return true;
-  LogError(log, command + ": " + file.GetFileName() + " is left unchanged: " + unwritten + ".");
+  kw::core::LogRefusal(log, file.GetFileName() + " is left unchanged: " + unwritten + ".");
   return false;
 }
 
-bool AddToC3DTrial(ZIdCapDataFile& file, const std::string& command, CProcessingLog& log,
-                   const std::function<void()>& adds) {
+bool AddToC3DTrial(ZIdCapDataFile& file, CProcessingLog& log, const std::function<void()>& adds) {
   auto* c3d = dynamic_cast<C3DFile*>(&file);
   if (c3d == nullptr) {
     adds();
@@ -243,7 +243,7 @@ bool AddToC3DTrial(ZIdCapDataFile& file, const std::string& command, CProcessing
   }
   std::string unwritten;
   if (c3d->AddItemsTogether(adds, unwritten)) return true;
-  LogError(log, command + ": " + file.GetFileName() + " is left as it was: " + unwritten + ".");
+  kw::core::LogRefusal(log, file.GetFileName() + " is left as it was: " + unwritten + ".");
   return false;
 }
 

@@ -86,14 +86,14 @@ void RenameBack(const std::string& fileName, SignalType type, const std::vector<
 // --- Writing ---
 // Writes the parameter records of one edit of the file (writes), all of them or none: when the
 // section has no room for one, or a save of the file would then have no room for a list it cannot
-// do without, the file is left as it was and an error line names the command, the file and what had
-// no room; false then, and the caller changes nothing else of the file.
-bool WriteC3DEdit(C3DFile& file, const std::string& command, CProcessingLog& log, const std::function<void()>& writes);
+// do without, the file is left as it was and an error line (kw::core::LogRefusal) names the
+// running command, the file and what had no room; false then, and the caller changes nothing else.
+bool WriteC3DEdit(C3DFile& file, CProcessingLog& log, const std::function<void()>& writes);
 // Runs adds of points or channels to a trial (rows made and filled) all or none: a C3D trial whose
 // section would have no room for what a save writes of them is left as it was, with an error line
-// naming the command, the file and what had no room; false then. Other files take the adds as they are.
-bool AddToC3DTrial(ZIdCapDataFile& file, const std::string& command, CProcessingLog& log,
-                   const std::function<void()>& adds);
+// (kw::core::LogRefusal) naming the running command, the file and what had no room; false then.
+// Other files take the adds as they are.
+bool AddToC3DTrial(ZIdCapDataFile& file, CProcessingLog& log, const std::function<void()>& adds);
 
 // Writes the file as C3D to path through the safe-write helper: the file's deferred rows are read
 // first; a path that names the file's own source is written only when the source is a C3D file

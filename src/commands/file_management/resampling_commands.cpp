@@ -127,13 +127,23 @@ void SetFrameSignals(C3DFile& file, int frames, float rate) {
 
 namespace kw::files {
 
-bool ResamplePointDataToRate(C3DFile& file, float newRate) {
-  if (!(newRate > 0.0f) || !std::isfinite(newRate)) return false;
+PointResampling ResamplePointDataToRate(C3DFile& file, float newRate, CProcessingLog& log) {
+  if (!(newRate > 0.0f) || !std::isfinite(newRate)) return PointResampling::kNoRate;
   CDataTable* table = g_pDataTable;
-  file.FreeSegmentPoseBuffers();
   const float oldRate = file.m_PointRate > 0.0f ? file.m_PointRate : 1.0f;
   const int oldFrames = std::max(file.m_FrameCount, 0);
   const int frames = std::max(RoundHalfAwayD(static_cast<double>(oldFrames) * newRate / oldRate), 0);
+  // The records first, all or none (past 65535 frames the count takes records of its own): no row
+  // changes when the section has no room for them.
+  if (!WriteC3DEdit(file, log, [&] {
+        file.SetPointRate(newRate);
+        file.SetAnalogRate(newRate);
+        file.SetFrameRange(1, frames);
+        file.SetAnalogToPointRatio(1);
+        file.SetAnalogUsed(file.m_AnalogUsed);  // the header's analog samples per frame follow the ratio
+      }))
+    return PointResampling::kRefused;
+  file.FreeSegmentPoseBuffers();
   std::vector<double> positions(static_cast<size_t>(frames));
   for (int k = 0; k < frames; ++k) positions[static_cast<size_t>(k)] = static_cast<double>(k) * oldRate / newRate + 1.0;
   if (table != nullptr) {
@@ -147,18 +157,14 @@ bool ResamplePointDataToRate(C3DFile& file, float newRate) {
       if (table->AddSignal(row.get())) (void)row.release();
     }
   }
-  file.SetPointRate(newRate);
-  file.SetAnalogRate(newRate);
-  file.SetFrameRange(1, frames);
-  file.SetAnalogToPointRatio(1);
-  file.SetAnalogUsed(file.m_AnalogUsed);  // the header's analog samples per frame follow the ratio
   if (table != nullptr) table->RenameFolder("PROCESSED", "OLD_PROCESSED", file.GetFileName(), SignalTypes::TARGET);
   SetFrameSignals(file, frames, newRate);
-  return true;
+  return PointResampling::kDone;
 }
 
 bool ResampleAnalogData(C3DFile& file, float newRate, const std::vector<std::string>& signalNames,
-                        const std::string& sourceFolder, const std::string& resultFolder, std::string& reason) {
+                        const std::string& sourceFolder, const std::string& resultFolder, CProcessingLog& log,
+                        std::string& reason) {
   CDataTable* table = g_pDataTable;
   const float pointRate = file.m_PointRate;
   const int channels = file.m_AnalogUsed;
@@ -229,6 +235,13 @@ bool ResampleAnalogData(C3DFile& file, float newRate, const std::vector<std::str
     positions[k] = static_cast<double>(k) * oldSpf / spf;
   std::vector<std::vector<float>> resampled;
   for (CRow* row : sources) resampled.push_back(SplineResample(row->samples, positions));
+  // The records first, all or none: no row changes when the section has no room for them.
+  if (!WriteC3DEdit(file, log, [&] {
+        file.SetAnalogRate(newRate);
+        file.SetAnalogToPointRatio(spf);
+        file.SetAnalogUsed(file.m_AnalogUsed);  // the header's analog measurements per frame follow
+      }))
+    return false;
   // The rows of the old rate in every folder but the result's go to OLD_<folder>; the file's own
   // (ORIGINAL) rows take the new samples too, so that every analog row matches the parameters.
   std::vector<std::string> oldFolders;
@@ -260,9 +273,6 @@ bool ResampleAnalogData(C3DFile& file, float newRate, const std::vector<std::str
       result->history.push_back(CProcessingStep{});
     }
   }
-  file.SetAnalogRate(newRate);
-  file.SetAnalogToPointRatio(spf);
-  file.SetAnalogUsed(file.m_AnalogUsed);  // the header's analog measurements per frame follow
   // The analog time base at the new rate.
   table->DeleteSignal(table->AnalogTimeSignalName, SignalTypes::FRAME_NUMBERS, file.GetFileName(), false, "");
   c3d::AddFrameRows(file, *table);
@@ -291,6 +301,7 @@ bool CCommandFileUpsamplePointToAnalogRate::Execute(CProcessingLog& log, bool) {
   }
   const std::string rateText = GetValue("ANALOG_RATE");
   std::optional<float> remembered;
+  bool refused = false;
   for (const std::string& name : names) {
     log.AddMessageArg(24000, name);
     auto* file = dynamic_cast<C3DFile*>(kw::files::FindMotionFile(name));
@@ -321,16 +332,20 @@ bool CCommandFileUpsamplePointToAnalogRate::Execute(CProcessingLog& log, bool) {
         log.AddText("\tWarning! No action taken because Analog Rate must be greater than 0", LOG_INFORMATION);
         continue;
       }
-      file->SetAnalogRate(rate);
-      file->SetAnalogToPointRatio(1);
     }
-    if (!kw::files::ResamplePointDataToRate(*file, rate)) {
+    // The analog rate given for a trial without channels is written with the point data's records.
+    const kw::files::PointResampling done = kw::files::ResamplePointDataToRate(*file, rate, log);
+    if (done == kw::files::PointResampling::kNoRate) {
       log.AddText("\tWarning! No action taken because Analog Rate must be greater than 0", LOG_INFORMATION);
+      continue;
+    }
+    if (done == kw::files::PointResampling::kRefused) {
+      refused = true;
       continue;
     }
     kw::files::MarkDocumentModified();
   }
-  return true;
+  return !refused;
 }
 
 // ============================== Resample_Data ==============================
@@ -386,9 +401,10 @@ bool CCommandFileResampleDataRate::Execute(CProcessingLog& log, bool) {
       continue;
     }
     std::string reason;
-    if (!kw::files::ResampleAnalogData(*file, static_cast<float>(rate), signalNames, sourceFolder, resultFolder,
+    if (!kw::files::ResampleAnalogData(*file, static_cast<float>(rate), signalNames, sourceFolder, resultFolder, log,
                                        reason)) {
-      kw::files::LogError(log, reason + "; " + name + " was not resampled.");
+      // A refused rewrite of the records is said where it is refused.
+      if (!reason.empty()) kw::files::LogError(log, reason + "; " + name + " was not resampled.");
       failed = true;
       continue;
     }

@@ -37,14 +37,18 @@ namespace kw::files {
 // (k - 1) / rate and takes, per coordinate, the natural cubic spline through the samples present;
 // a frame whose neighbouring old frames are missing, or that lies after the last old frame, is
 // missing. The point rate, analog rate (samples per frame 1), frame range and time signals
-// follow; PROCESSED point signals move to OLD_PROCESSED. False for a rate that is not positive.
-bool ResamplePointDataToRate(C3DFile& file, float newRate);
+// follow; PROCESSED point signals move to OLD_PROCESSED. The records are written first, all or
+// none (WriteC3DEdit): refused, nothing of the file changes and the error line is in the log.
+enum class PointResampling { kDone, kNoRate, kRefused };
+PointResampling ResamplePointDataToRate(C3DFile& file, float newRate, CProcessingLog& log);
 // Resamples the file's analog channels (all of them: they share the file's one analog rate; names,
 // when given, must name them all) from sourceFolder to newRate by the natural cubic spline through
 // the samples present (a gap stays a gap), into resultFolder; the file's own (ORIGINAL) rows take
 // the new samples too and analog rows of the old rate in other folders move to OLD_<folder>. The
 // analog rate, the samples per frame (newRate / point rate, which must be whole), the header and
-// the analog time base follow, so that an exported C3D file is consistent. False with the reason.
+// the analog time base follow, so that an exported C3D file is consistent. False with the reason;
+// or with none when the records had no room (WriteC3DEdit), nothing changed and the line logged.
 bool ResampleAnalogData(C3DFile& file, float newRate, const std::vector<std::string>& signalNames,
-                        const std::string& sourceFolder, const std::string& resultFolder, std::string& reason);
+                        const std::string& sourceFolder, const std::string& resultFolder, CProcessingLog& log,
+                        std::string& reason);
 }  // namespace kw::files

@@ -128,7 +128,7 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotations::Execute(CProce
       const CRow* quaternionRow = table->FindSignal(name, pose, SignalTypes::LINK_MODEL_BASED, true, "QUATERNION");
       const CRow* origin = table->FindSignal(name, pose, SignalTypes::LINK_MODEL_BASED, true, "ORIGIN");
       if (rotation == nullptr && quaternionRow == nullptr) continue;
-      const bool added = kw::files::AddToC3DTrial(*file, ScriptName(), log, [&] {
+      const bool added = kw::files::AddToC3DTrial(*file, log, [&] {
       std::array<CRow*, 3> targets{};
       if (!PoseTargetRows(*file, pose, targets, log)) return;
       const int32_t frames = rotation != nullptr ? rotation->GetFrameCount() : quaternionRow->GetFrameCount();
@@ -191,7 +191,7 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity::Ex
       if (table == nullptr) continue;
       const CRow* origin = table->FindSignal(name, "ORIGIN", SignalTypes::LINK_MODEL_BASED, true, folder);
       const CRow* rotation = table->FindSignal(name, "ROTATION", SignalTypes::LINK_MODEL_BASED, true, folder);
-      const bool added = kw::files::AddToC3DTrial(*file, ScriptName(), log, [&] {
+      const bool added = kw::files::AddToC3DTrial(*file, log, [&] {
       std::array<CRow*, 3> targets{};
       if (origin != nullptr && rotation != nullptr && PoseTargetRows(*file, folder, targets, log)) {
         // The time step of one frame (0.003 s when the file has no rate).

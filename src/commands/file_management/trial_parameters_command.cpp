@@ -187,7 +187,7 @@ bool CCommandModifyTrialParameters::Execute(CProcessingLog& log, bool /*haltOnEr
       continue;
     }
     // The group is written whole or left as it was.
-    const bool written = kw::files::WriteC3DEdit(*file, ScriptName(), log, [&] {
+    const bool written = kw::files::WriteC3DEdit(*file, log, [&] {
       if (!work.notes.empty()) file->WriteStringArrayParameter(work.notes, kGroup, "NOTES", "Collection Notes");
       if (!work.descriptions.empty())
         file->WriteStringArrayParameter(work.descriptions, kGroup, "DESCRIPTION",

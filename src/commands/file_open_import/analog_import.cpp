@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/program_messages.h"
+#include "core/refusal_line.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -301,9 +302,8 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& chann
       },
       unwritten);
   if (!whole) {
-    log.AddEntry("\tError! " + trial.GetFileName() + " is left without the channels of " +
-                     (inputName.empty() ? std::string("the import") : inputName) + ": " + unwritten + ".",
-                 LOG_ERROR);
+    kw::core::LogRefusal(log, trial.GetFileName() + " is left without the channels of " +
+                       (inputName.empty() ? std::string("the import") : inputName) + ": " + unwritten + ".");
     return {};
   }
   if (!made) {

@@ -6,6 +6,7 @@
 #include "commands/force/force_command_support.h"
 #include "commands/force/force_platform_report.h"
 #include "core/message_boxes.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -439,9 +440,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
         file->ReadForcePlatformParameters();
         file->ComputeForcePlatformSignals();
         kw::force::RemoveSignalsOfRemovedPlatforms(*file, edited);
-        log.AddString("\tError! Modify_Force_Platform_Parameters: " + file->GetFileName() + " is left unchanged: " +
-                          unwritten + ".",
-                      LOG_ERROR);
+        kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
         refused = true;
         continue;
       }

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "commands/force/force_command_support.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -426,9 +427,7 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
       file->m_ForceStructureItems = structuresBefore;
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
-      log.AddString("\tError! Modify_Force_Structure_Parameters: " + file->GetFileName() + " is left unchanged: " +
-                        unwritten + ".",
-                    LOG_ERROR);
+      kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
       refused = true;
       continue;
     }

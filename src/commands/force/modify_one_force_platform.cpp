@@ -4,6 +4,7 @@
 
 #include "commands/force/force_command_support.h"
 #include "commands/force/force_platform_report.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
@@ -153,9 +154,7 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     if (!whole) {
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
-      log.AddString("\tError! Modify_One_Force_Platform: " + file->GetFileName() + " is left unchanged: " + unwritten +
-                        ".",
-                    LOG_ERROR);
+      kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
       refused = true;
       continue;
     }

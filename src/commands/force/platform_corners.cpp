@@ -4,6 +4,7 @@
 
 #include "commands/force/force_command_support.h"
 #include "commands/force/ndo_file.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
@@ -114,6 +115,7 @@ bool CCommandLocateForcePlatformCorners::Execute(CProcessingLog& log, bool /*hal
     log.AddMessage(21025);
     return false;
   }
+  bool refused = false;
   for (const std::string& name : names) {
     log.AddMessageArg(24000, name);
     if (g_pWorkspaceFileList == nullptr) continue;
@@ -180,14 +182,21 @@ bool CCommandLocateForcePlatformCorners::Execute(CProcessingLog& log, bool /*hal
                       LOG_WARNING);
         continue;
       }
-      SetForcePlatformCorners(*file, corners);
+      // The corners are written whole, or the file keeps the ones it has.
+      std::string unwritten;
+      const bool whole = file->RewriteTogether([&] { SetForcePlatformCorners(*file, corners); }, unwritten);
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
+      if (!whole) {
+        kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
+        refused = true;
+        continue;
+      }
       std::string reason;
       if (!ndo.empty() && !kw::force::UpdateNdoFile(ndo, *file, number, reason))
         log.AddString("\tWarning! Ndo file could not be updated" + (reason.empty() ? std::string() : ": " + ndo + " " + reason.substr(3)),
                       LOG_INFORMATION);
     }
   }
-  return true;
+  return !refused;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "commands/force/force_command_support.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -146,6 +147,7 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
   GetTrimmedListValue("FORCE_OBJECT_NAMES", objects);
 
   std::string rememberedFolder;
+  bool refused = false;
   for (const std::string& name : names) {
     ZIdCapDataFile* file = kw::force::FindOpenFile(name);
     if (file != nullptr) {
@@ -160,6 +162,8 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
     const int platforms = file->m_ForceItems.used;
     const int structures = static_cast<int>(file->m_ForceStructureItems.items.size());
     file->m_ForceItems.EnsureItems();
+    const CForceItems platformsBefore = file->m_ForceItems;
+    const auto structuresBefore = file->m_ForceStructureItems;
     size_t next = 0;
     bool updated = false;
     auto takeSet = [&lists, &next](std::array<std::string, 4>& set) {
@@ -219,9 +223,21 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
     }
     auto* c3d = dynamic_cast<C3DFile*>(file);
     if (c3d != nullptr) {
-      if (platforms > 0) WriteForcePlatformCornersFromItems(*c3d);
-      if (structures > 0) c3d->WriteForceStructureParameters();
-      c3d->UpdateForceGroups();
+      // The corners are written whole, or the file keeps the ones it has.
+      std::string unwritten;
+      const bool whole = c3d->RewriteTogether([&] {
+        if (platforms > 0) WriteForcePlatformCornersFromItems(*c3d);
+        if (structures > 0) c3d->WriteForceStructureParameters();
+        c3d->UpdateForceGroups();
+      }, unwritten);
+      if (!whole) {
+        file->m_ForceItems = platformsBefore;
+        file->m_ForceStructureItems = structuresBefore;
+        file->ComputeForcePlatformSignals();
+        kw::core::LogRefusal(log, file->GetFileName() + " is left unchanged: " + unwritten + ".");
+        refused = true;
+        continue;
+      }
     }
     // The platform signals follow the new corners before the model takes its forces from them.
     file->ComputeForcePlatformSignals();
@@ -233,5 +249,5 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
         log.AddString("\tWarning! " + file->GetFileName() + " is not a C3D file and was not saved.", LOG_WARNING);
     }
   }
-  return true;
+  return !refused;
 }

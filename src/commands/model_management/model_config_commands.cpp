@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/model_building/landmark_commands.h"
+#include "core/refusal_line.h"
 #include "core/text_names.h"
 #include "core/number_text.h"
 #include "core/safe_write.h"
@@ -210,7 +211,7 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
           },
           unwritten);
       if (!added) {
-        log.AddString("\tError! " + ScriptName() + ": " + name + " is left as it was: " + unwritten + ".", LOG_ERROR);
+        kw::core::LogRefusal(log, name + " is left as it was: " + unwritten + ".");
         continue;
       }
     } else if (marker == nullptr) {

@@ -263,7 +263,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool WriteTogether(const std::function<void()>& writes, std::string& unwritten);
   // WriteTogether for a command's edit of the file: the writes are also put back when a list a save
   // is refused without (RefusesSave) has no room in the section after them, as a save writes it,
-  // though it had before; unwritten then says which.
+  // though it had before; unwritten then says which. Put back, the header, rates, frame count and
+  // item lists are as they were too.
   bool EditTogether(const std::function<void()>& writes, std::string& unwritten);
   // Runs a rewrite of the file's groups from what the workspace holds (its events, its platforms):
   // when the section has no room for a record or list of the rewrite it had room for before (a
@@ -733,6 +734,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     std::array<int32_t, 6> analogLabelSizes{};
     std::vector<float> analogScales, analogBaselines;
     std::vector<int32_t> analogOffsets;
+    float pointRate = 0.0f;
+    int32_t frameCount = 0;
   };
   ItemLists ItemListsNow() const;
   void RestoreItemLists(const ItemLists& lists);

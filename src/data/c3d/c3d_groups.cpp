@@ -422,7 +422,8 @@ C3DFile::ItemLists C3DFile::ItemListsNow() const {
   return {m_Header, m_HeaderCopy, m_PointsUsed, m_PointScale, m_PointLabels, m_PointDescriptions,
           m_Save.outputPoints, m_PointDisplayModes, m_PointLabelLength, m_AnalogUsed, m_AnalogSamplesPerFrame,
           m_AnalogRate, m_AnalogGenScale, m_AnalogLabels, m_AnalogDescriptions, m_AnalogUnits,
-          m_AnalogLabelRecordSizes, m_AnalogScales, m_AnalogBaselines, m_AnalogOffsets};
+          m_AnalogLabelRecordSizes, m_AnalogScales, m_AnalogBaselines, m_AnalogOffsets, m_PointRate,
+          m_FrameCount};
 }
 
 void C3DFile::RestoreItemLists(const ItemLists& lists) {
@@ -446,6 +447,8 @@ void C3DFile::RestoreItemLists(const ItemLists& lists) {
   m_AnalogScales = lists.analogScales;
   m_AnalogBaselines = lists.analogBaselines;
   m_AnalogOffsets = lists.analogOffsets;
+  m_PointRate = lists.pointRate;
+  m_FrameCount = lists.frameCount;
 }
 
 std::vector<C3DFile::RoomlessList> C3DFile::ListsWithoutRoom() {
@@ -527,7 +530,10 @@ bool C3DFile::EditTogether(const std::function<void()>& writes, std::string& unw
   unwritten.clear();
   EditState before = EditStateNow();
   const std::vector<std::string> roomlessBefore = RoomlessListNames();
-  if (!WriteTogether(writes, unwritten)) return false;
+  if (!WriteTogether(writes, unwritten)) {
+    RestoreEditState(std::move(before));
+    return false;
+  }
   const std::vector<RoomlessList> refusals = NewSaveRefusals(roomlessBefore);
   if (refusals.empty()) return true;
   RestoreEditState(std::move(before));

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/message_boxes.h"
+#include "core/refusal_line.h"
 #include "data/c3d/c3d_file.h"
 #include "platform/user_interface.h"
 
@@ -84,7 +85,8 @@ int ShowModelNotice(const std::string& text, unsigned style, int32_t severity) {
 bool AddToTrialTogether(C3DFile& trial, const std::string& what, const std::function<void()>& adds) {
   std::string unwritten;
   if (trial.AddItemsTogether(adds, unwritten)) return true;
-  ShowModelNotice("Error! " + trial.GetFileName() + " is left as it was, without " + what + ": " + unwritten + ".",
+  ShowModelNotice(kw::core::RefusalLine(trial.GetFileName() + " is left as it was, without " + what +
+                                                          ": " + unwritten + "."),
                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
   return false;
 }

@@ -131,6 +131,26 @@ class ForceTest : private ForceFactoriesFirst, public PipelineTest {
     return file;
   }
 
+  // A trial from a lab whose platforms come without FORCE_PLATFORM:CORNERS, its parameter section
+  // filled to its last bytes (records of a group FILL): new corners have no room.
+  static void DropCornersAndFillSection(C3DFile& f) {
+    f.DeleteParameter("CORNERS", "FORCE_PLATFORM");
+    f.ReadForcePlatformParameters();
+    int part = 1;
+    for (int rows = 255; rows > 0;) {
+      const std::string bytes(static_cast<std::size_t>(255 * rows), 'f');
+      const int dims[2] = {255, rows};
+      if (f.WriteCharParameter("F" + std::to_string(part), "FILL", dims, bytes.data(), "", false)) ++part;
+      else rows /= 2;
+    }
+    for (int n = 255; n > 0;) {
+      const std::string bytes(static_cast<std::size_t>(n), 'f');
+      const int dims[1] = {n};
+      if (f.WriteCharParameter("F" + std::to_string(part), "FILL", dims, bytes.data(), "", false)) ++part;
+      else n /= 2;
+    }
+  }
+
   // Corners 1 to 4 of a 400 x 600 mm floor plate centred at (cx, cy, 0), plate z down.
   static std::vector<std::array<float, 3>> PlateCorners(float cx, float cy) {
     return {{cx + 200, cy - 300, 0}, {cx - 200, cy - 300, 0}, {cx - 200, cy + 300, 0}, {cx + 200, cy + 300, 0}};

@@ -114,6 +114,25 @@ TEST_F(PlatformCornersTest, RefusalsAndSkips) {
   EXPECT_EQ(scratch.ReadBytes("plates.txt"), "[ForcePlates]\r\n");
 }
 
+// Corners the trial's section has no room for: the command says so, naming itself and the trial,
+// fails, and the trial keeps the platforms and records it had.
+TEST_F(PlatformCornersTest, CornersWithoutRoomLeaveTheTrialAsItWas) {
+  C3DFile* file = AddTrial("trial.c3d");
+  DropCornersAndFillSection(*file);
+  AddTurnedLandmarks(*file);
+  const auto cornersNow = [file] {
+    return std::vector<float>(&file->m_ForceItems.items[1].corners[0][0], &file->m_ForceItems.items[1].corners[0][0] + 12);
+  };
+  const std::vector<float> before = cornersNow();
+  Run(Script());
+  EXPECT_TRUE(ErrorWith("Error! Locate_Force_Platform_Corners: " + file->GetFileName() +
+                        " is left unchanged: a C3D parameter section of at most 255 blocks has no room for "
+                        "FORCE_PLATFORM:CORNERS"))
+      << LogText();
+  EXPECT_EQ(cornersNow(), before);
+  EXPECT_EQ(file->FindParameterByName("CORNERS", "FORCE_PLATFORM"), nullptr);
+}
+
 // A plate half a millimetre wide has corners at one point: it would carry no force, and keeps its
 // corners.
 TEST_F(PlatformCornersTest, CornersThatCarryNoPlateAreSaidAndLeaveThePlatform) {

@@ -72,6 +72,24 @@ TEST_F(UpdateForceCornersTest, LandmarkSetsAreHandedOutInOrderOfUse) {
   EXPECT_EQ(ErrorCount(), 3) << LogText();
 }
 
+// Corners the trial's section has no room for: the command says so, naming itself and the trial,
+// fails, and the trial keeps its platforms, records and forces, unsaved.
+TEST_F(UpdateForceCornersTest, CornersWithoutRoomLeaveTheTrialAsItWas) {
+  C3DFile* file = AddTrial("walk.c3d", 2);
+  DropCornersAndFillSection(*file);
+  const float first = FirstX(file->m_ForceItems.items[0]), second = FirstX(file->m_ForceItems.items[1]);
+  // FP2 takes set 1, FP1 set 2 (0.1 m to the right of its place).
+  Run(Script("FP2+FP1", 2));
+  EXPECT_TRUE(ErrorWith("Error! Update_Force_Corners: " + file->GetFileName() +
+                        " is left unchanged: a C3D parameter section of at most 255 blocks has no room for "
+                        "FORCE_PLATFORM:CORNERS"))
+      << LogText();
+  EXPECT_EQ(FirstX(file->m_ForceItems.items[0]), first);
+  EXPECT_EQ(FirstX(file->m_ForceItems.items[1]), second);
+  EXPECT_EQ(file->FindParameterByName("CORNERS", "FORCE_PLATFORM"), nullptr);
+  EXPECT_TRUE(own->forcesAssigned.empty());
+}
+
 TEST_F(UpdateForceCornersTest, ALandmarkWithoutALocationRefusesItsPlate) {
   C3DFile* file = AddTrial("walk.c3d", 2);
   const float before = FirstX(file->m_ForceItems.items[0]);
