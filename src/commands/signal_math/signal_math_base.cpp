@@ -175,6 +175,8 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
   const std::string suffix = GetValue("RESULT_SUFFIX");
   std::vector<std::string> resultNames;
   GetListValue("RESULT_NAMES", resultNames);
+  if (!ResultNamesFitSelection(*this, log, "RESULT_NAMES", resultNames, signals.size(), ResultNameCount::kFirstOnes))
+    return false;
 
   std::vector<std::string> valueTexts;
   if (usesValue) {
