@@ -215,10 +215,40 @@ bool SelectionNamesGiven(const CCommandBase& command, CProcessingLog& log) {
     const std::string folder = paired(folderList, i, "ORIGINAL");
     return std::make_pair(IsProcessedFolderName(folder), NormalizeFolderName(folder));
   };
+  // What else a selected signal takes by its place: its component and, where the selection is read
+  // as records, its event groups and component groups. A blank item asking for other ones is a
+  // choice of its own.
+  const auto listOf = [&](const char* name) {
+    const CCommandParameter* p = command.Find(name);
+    return p != nullptr ? command.ListValue(p->CanonicalName()) : std::vector<std::string>{};
+  };
+  const std::vector<std::string> components = listOf("SIGNAL_COMPONENTS");
+  std::vector<std::vector<std::vector<std::string>>> groups;
+  if (command.ReadsEventListGroups()) {
+    for (const char* name : kEventGroupListWords)
+      if (const CCommandParameter* p = command.Find(name)) groups.push_back(EventListGroups(command.GetValue(p->CanonicalName())));
+    if (const CCommandParameter* p = command.Find("COMPONENT_SEQUENCE")) {
+      groups.emplace_back();
+      command.GetNestedListValue(p->CanonicalName(), groups.back());
+    }
+  }
+  const auto restAt = [&](size_t i) {
+    std::string rest = Trimmed(paired(components, i, ""));
+    for (const auto& list : groups) {
+      const std::vector<std::string> none;
+      const std::vector<std::string>& group = list.size() == 1 ? list[0] : i < list.size() ? list[i] : none;
+      rest += '\n';
+      for (const std::string& item : group) rest += Trimmed(item) + '+';
+    }
+    MakeUpper(rest);
+    return rest;
+  };
   for (size_t i = 0; i < nameList.size(); ++i) {
     if (!Trimmed(nameList[i]).empty() || typeAt(i) < 0) continue;
     for (size_t j = 0; j < nameList.size(); ++j) {
-      if (Trimmed(nameList[j]).empty() || typeAt(j) != typeAt(i) || folderAt(j) != folderAt(i)) continue;
+      if (Trimmed(nameList[j]).empty() || typeAt(j) != typeAt(i) || folderAt(j) != folderAt(i) ||
+          restAt(j) != restAt(i))
+        continue;
       log.AddString("\tError! " + command.ScriptName() + ": " + names->CanonicalName() + " holds a blank item (item " +
                         std::to_string(i + 1) + " of " + std::to_string(nameList.size()) + ") in \"" +
                         command.GetValue(names->CanonicalName()) + "\"; beside " + Trimmed(nameList[j]) +
@@ -238,7 +268,7 @@ bool NamesGiven(CCommandBase& command, CProcessingLog& log) {
 
 bool ResultNamesFitSelection(const CCommandBase& command, CProcessingLog& log, const std::string& parameter,
                              const std::vector<std::string>& names, size_t selected, ResultNameCount count,
-                             const std::vector<std::string>& folders) {
+                             const std::vector<std::string>& folders, const std::vector<int>& types) {
   const auto refuse = [&](const std::string& reason) {
     log.AddString("\tError! " + command.ScriptName() + ": " + parameter + " " + reason + ", so nothing was made.",
                   LOG_ERROR);
@@ -262,7 +292,8 @@ bool ResultNamesFitSelection(const CCommandBase& command, CProcessingLog& log, c
   for (size_t k = 0; k < selected; ++k) {
     if (nameAt(k).empty()) continue;
     for (size_t j = k + 1; j < selected; ++j)
-      if (EqualsNoCase(nameAt(j), nameAt(k)) && EqualsNoCase(folderAt(j), folderAt(k)))
+      if (EqualsNoCase(nameAt(j), nameAt(k)) && EqualsNoCase(folderAt(j), folderAt(k)) &&
+          (j >= types.size() || types[j] == types[k]))
         return refuse("gives the name " + nameAt(j) + " to the results of signals " + std::to_string(k + 1) + " and " +
                       std::to_string(j + 1) + ", the second replacing the first");
   }

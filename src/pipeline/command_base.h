@@ -171,12 +171,13 @@ enum class ResultNameCount {
 // The result names of a run, checked against the selected signals: a name past the last signal
 // would be lost; with kOnePerSignal, a list of more than one name shorter than the selection would
 // leave signals without a result; two signals whose results take the same name (ignoring case) in
-// the same folder (folders: one per signal, one for all or none) would have the second replace the
-// first (blank names, left to the command's own rule, are not compared). False, with an "Error!"
-// naming the command, the parameter and the counts or the signals: nothing is to be made.
+// the same folder (folders: one per signal, one for all or none) and of the same type (types: one
+// per signal, or none when every result has one type) would have the second replace the first
+// (blank names, left to the command's own rule, are not compared). False, with an "Error!" naming
+// the command, the parameter and the counts or the signals: nothing is to be made.
 bool ResultNamesFitSelection(const CCommandBase& command, CProcessingLog& log, const std::string& parameter,
                              const std::vector<std::string>& names, size_t selected, ResultNameCount count,
-                             const std::vector<std::string>& folders = {});
+                             const std::vector<std::string>& folders = {}, const std::vector<int>& types = {});
 
 // A command whose check refuses, or whose Execute fails, always leaves at least one "Error!" line
 // in the log (the line the log counts and halt-on-error stops on). The usual first line of Execute is

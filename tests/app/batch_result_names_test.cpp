@@ -317,6 +317,14 @@ TEST_F(BatchResultNamesTest, ABlankSignalNameBesideNamedOnesOfItsTypeIsRefusedBy
       0, log);
   for (const char* made : {"PROCESSED::L_HEEL_M", "PROCESSED::R_HEEL_N", "PROCESSED::L_HEEL_M_N"})
     EXPECT_EQ(saved.count(made), 1u) << made << "\n" << log;
+  // An export reads its selection as records, each with its own event group: a blank name with a
+  // group of its own is a choice of its own too.
+  log = RunScript("walk.c3d",
+                  kStrikes + "Export_Data_To_Ascii_File\n/FILE_NAME=" + (Folder() / "records.txt").string() +
+                      "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+\n/EVENT_SEQUENCE=RHS+RHS++BOF+EOF\n;\n",
+                  0);
+  EXPECT_EQ(log.find("holds a blank item"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(Folder() / "records.txt")) << log;
 }
 
 TEST_F(BatchResultNamesTest, ARenameThatRenamesNothingFails) {
@@ -442,6 +450,7 @@ TEST_F(BatchResultNamesTest, ResultNamesTheSelectionCannotTakeAreRefusedByEveryC
       {magnitude + "A++B\n;\n", 1, {}},
       {magnitude + "A+B+C\n;\n", 1, {}},
       {magnitude + "A+A\n;\n", 1, {}},
+      {magnitude + "L_HEEL+\n;\n", 1, {}},  // the second signal's own name, taken by the first
       {path + "A+B\n;\n", 0, {"A", "B"}},
       {path + "A\n;\n", 1, {}},
       {path + "A\n/RESULT_FOLDERS=F1+F2\n;\n", 0, {"A"}},
