@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/data_table.h"
+#include "data/signal_types.h"
 #include "data/signal_selection.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
@@ -193,9 +194,110 @@ bool NameListItemsGiven(const CCommandBase& command, CProcessingLog& log) {
   return given;
 }
 
+bool SelectionNamesGiven(const CCommandBase& command, CProcessingLog& log) {
+  const CCommandParameter* names = command.Find("SIGNAL_NAMES");
+  const CCommandParameter* types = command.Find("SIGNAL_TYPES");
+  if (names == nullptr || types == nullptr || names->TypeCode != PARAM_TEXT) return true;
+  const std::vector<std::string> nameList = command.ListValue(names->CanonicalName());
+  if (nameList.size() < 2) return true;  // one item: the whole list is given or blank
+  const std::vector<std::string> typeList = command.ListValue(types->CanonicalName());
+  const CCommandParameter* folders = command.Find("SIGNAL_FOLDER");
+  const std::vector<std::string> folderList =
+      folders != nullptr ? command.ListValue(folders->CanonicalName()) : std::vector<std::string>{};
+  // The pairing of the selection: a one-item list stands for every index; past its end, a type is
+  // none and a folder ORIGINAL.
+  const auto paired = [](const std::vector<std::string>& list, size_t i, const char* missing) -> std::string {
+    if (list.size() == 1) return list[0];
+    return i < list.size() ? list[i] : std::string(missing);
+  };
+  const auto typeAt = [&](size_t i) { return SignalTypeFromName(paired(typeList, i, "")); };
+  const auto folderAt = [&](size_t i) {
+    const std::string folder = paired(folderList, i, "ORIGINAL");
+    return std::make_pair(IsProcessedFolderName(folder), NormalizeFolderName(folder));
+  };
+  // What else a selected signal takes by its place: its component and, where the selection is read
+  // as records, its event groups and component groups. A blank item asking for other ones is a
+  // choice of its own.
+  const auto listOf = [&](const char* name) {
+    const CCommandParameter* p = command.Find(name);
+    return p != nullptr ? command.ListValue(p->CanonicalName()) : std::vector<std::string>{};
+  };
+  const std::vector<std::string> components = listOf("SIGNAL_COMPONENTS");
+  std::vector<std::vector<std::vector<std::string>>> groups;
+  if (command.ReadsEventListGroups()) {
+    for (const char* name : kEventGroupListWords)
+      if (const CCommandParameter* p = command.Find(name)) groups.push_back(EventListGroups(command.GetValue(p->CanonicalName())));
+    if (const CCommandParameter* p = command.Find("COMPONENT_SEQUENCE")) {
+      groups.emplace_back();
+      command.GetNestedListValue(p->CanonicalName(), groups.back());
+    }
+  }
+  const auto restAt = [&](size_t i) {
+    std::string rest = Trimmed(paired(components, i, ""));
+    for (const auto& list : groups) {
+      const std::vector<std::string> none;
+      const std::vector<std::string>& group = list.size() == 1 ? list[0] : i < list.size() ? list[i] : none;
+      rest += '\n';
+      for (const std::string& item : group) rest += Trimmed(item) + '+';
+    }
+    MakeUpper(rest);
+    return rest;
+  };
+  for (size_t i = 0; i < nameList.size(); ++i) {
+    if (!Trimmed(nameList[i]).empty() || typeAt(i) < 0) continue;
+    for (size_t j = 0; j < nameList.size(); ++j) {
+      if (Trimmed(nameList[j]).empty() || typeAt(j) != typeAt(i) || folderAt(j) != folderAt(i) ||
+          restAt(j) != restAt(i))
+        continue;
+      log.AddString("\tError! " + command.ScriptName() + ": " + names->CanonicalName() + " holds a blank item (item " +
+                        std::to_string(i + 1) + " of " + std::to_string(nameList.size()) + ") in \"" +
+                        command.GetValue(names->CanonicalName()) + "\"; beside " + Trimmed(nameList[j]) +
+                        " it would select every signal of its type and folder, so nothing was done.",
+                    LOG_ERROR);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool NamesGiven(CCommandBase& command, CProcessingLog& log) {
   const bool results = ResultNamesGiven(command, log);
-  return NameListItemsGiven(command, log) && results;
+  const bool selection = SelectionNamesGiven(command, log);
+  return NameListItemsGiven(command, log) && results && selection;
+}
+
+bool ResultNamesFitSelection(const CCommandBase& command, CProcessingLog& log, const std::string& parameter,
+                             const std::vector<std::string>& names, size_t selected, ResultNameCount count,
+                             const std::vector<std::string>& folders, const std::vector<int>& types) {
+  const auto refuse = [&](const std::string& reason) {
+    log.AddString("\tError! " + command.ScriptName() + ": " + parameter + " " + reason + ", so nothing was made.",
+                  LOG_ERROR);
+    return false;
+  };
+  const std::string counts = "gives " + std::to_string(names.size()) + (names.size() == 1 ? " name" : " names") +
+                             " for " + std::to_string(selected) + " selected signal" + (selected == 1 ? "" : "s");
+  if (names.size() > selected && !(count == ResultNameCount::kOnePerSignal && names.size() == 1))
+    return refuse(counts + "; a name past the last signal would be lost");
+  if (count == ResultNameCount::kOnePerSignal && names.size() > 1 && names.size() < selected)
+    return refuse(counts + "; a signal past the last name would make no result");
+  if (names.empty()) return true;
+  const auto nameAt = [&](size_t k) -> std::string {
+    if (count == ResultNameCount::kOnePerSignal && names.size() == 1) return Trimmed(names[0]);
+    return k < names.size() ? Trimmed(names[k]) : std::string();
+  };
+  const auto folderAt = [&](size_t k) -> std::string {
+    const std::string folder = folders.size() == 1 ? folders[0] : k < folders.size() ? folders[k] : std::string();
+    return NormalizeFolderName(folder);
+  };
+  for (size_t k = 0; k < selected; ++k) {
+    if (nameAt(k).empty()) continue;
+    for (size_t j = k + 1; j < selected; ++j)
+      if (EqualsNoCase(nameAt(j), nameAt(k)) && EqualsNoCase(folderAt(j), folderAt(k)) &&
+          (j >= types.size() || types[j] == types[k]))
+        return refuse("gives the name " + nameAt(j) + " to the results of signals " + std::to_string(k + 1) + " and " +
+                      std::to_string(j + 1) + ", the second replacing the first");
+  }
+  return true;
 }
 
 bool LoggedErrorSince(const CProcessingLog& log, size_t mark) {

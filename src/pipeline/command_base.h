@@ -134,7 +134,8 @@ bool ResultNamesGiven(CCommandBase& command, CProcessingLog& log);
 // stands for no events. The last name of an event sequence (kOpenEndListWords) may be blank: it
 // stands for the end of the file (RHS+). A command may give a blank item of its own lists a
 // meaning (TakesBlankListItem). Not of the class: the signal selection's lists (an empty signal
-// name stands for every signal of its type and folder, an empty folder for PROCESSED) and the
+// name stands for every signal of its type and folder, unless a name is given beside it for the
+// same ones: SelectionNamesGiven; an empty folder stands for PROCESSED) and the
 // variable names of an exchange with a numerical program (a blank one is the signal's or the
 // parameter's own name).
 inline constexpr const char* kNameListWords[] = {
@@ -142,7 +143,7 @@ inline constexpr const char* kNameListWords[] = {
     "OUTPUT_SIGNAL_NAMES", "INPUT_SIGNAL_NAMES",   "PARAMETER_NAMES",   "EVENT_SEQUENCE",
     "EXCLUDE_EVENTS",      "EVENT_SUBSEQUENCE",    "SUBSEQUENCE_EXCLUDE_EVENTS",
     "INTERMEDIATE_EVENTS", "INCLUDE_EVENTS",       "EVENT_LABELS",      "EVENTS_TO_ANNOTATE",
-    "FORCE_PLATFORM_NAMES", "FORCE_OBJECT_NAMES",  "MUSCLE_NAMES"};
+    "FORCE_PLATFORM_NAMES", "FORCE_OBJECT_NAMES",  "MUSCLE_NAMES",      "NEW_SIGNAL_NAME"};
 inline constexpr const char* kEventGroupListWords[] = {"EVENT_SEQUENCE", "EXCLUDE_EVENTS"};
 inline constexpr const char* kOpenEndListWords[] = {"EVENT_SEQUENCE", "EVENT_SUBSEQUENCE"};
 // The canonical names of the command's parameters of that class, by any of their names
@@ -151,9 +152,32 @@ std::vector<std::string> NameListParameters(const CCommandBase& command);
 // False, with "\tError! <Script_Name>: <PARAMETER> holds a blank item (item <i> of <n>[ of group
 // <g>]) ..." for each such parameter holding one.
 bool NameListItemsGiven(const CCommandBase& command, CProcessingLog& log);
-// ResultNamesGiven and NameListItemsGiven, each saying what it refuses: what Run and a real-time
-// pass ask before a command does anything.
+// The signal selection's names (SIGNAL_NAMES beside SIGNAL_TYPES and SIGNAL_FOLDER, paired item by
+// item): a blank name item stands for every signal of its type and folder, so beside a name given
+// for the same type and folder it would widen that choice to every such signal (R_HEEL++L_HEEL of
+// TARGET selects every marker). False, with "\tError! <Script_Name>: <PARAMETER> holds a blank item
+// (item <i> of <n>) ..." for such an item; a blank item of a type and folder no name is given for
+// keeps its meaning, as does a wholly blank list.
+bool SelectionNamesGiven(const CCommandBase& command, CProcessingLog& log);
+// ResultNamesGiven, NameListItemsGiven and SelectionNamesGiven, each saying what it refuses: what
+// Run and a real-time pass ask before a command does anything.
 bool NamesGiven(CCommandBase& command, CProcessingLog& log);
+
+// How the result names a command reads from one parameter go with its selected signals, in order.
+enum class ResultNameCount {
+  kOnePerSignal,  // one name for every signal, or one each
+  kFirstOnes,     // one each for the first signals; those past the list take a name the command derives
+};
+// The result names of a run, checked against the selected signals: a name past the last signal
+// would be lost; with kOnePerSignal, a list of more than one name shorter than the selection would
+// leave signals without a result; two signals whose results take the same name (ignoring case) in
+// the same folder (folders: one per signal, one for all or none) and of the same type (types: one
+// per signal, or none when every result has one type) would have the second replace the first
+// (blank names, left to the command's own rule, are not compared). False, with an "Error!" naming
+// the command, the parameter and the counts or the signals: nothing is to be made.
+bool ResultNamesFitSelection(const CCommandBase& command, CProcessingLog& log, const std::string& parameter,
+                             const std::vector<std::string>& names, size_t selected, ResultNameCount count,
+                             const std::vector<std::string>& folders = {}, const std::vector<int>& types = {});
 
 // A command whose check refuses, or whose Execute fails, always leaves at least one "Error!" line
 // in the log (the line the log counts and halt-on-error stops on). The usual first line of Execute is

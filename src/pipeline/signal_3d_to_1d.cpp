@@ -136,6 +136,9 @@ bool CCommandSignal3Dto1DBase::Execute(CProcessingLog& log, bool) {
   }
   std::vector<std::string> resultFolders;
   GetListValue("RESULT_FOLDERS", resultFolders);
+  if (!ResultNamesFitSelection(*this, log, "RESULT_NAMES", resultNames, signals.size(), ResultNameCount::kOnePerSignal,
+                               resultFolders))
+    return false;
 
   std::vector<std::string> sequence;
   GetListValue("EVENT_SEQUENCE", sequence);

@@ -53,7 +53,7 @@ const std::map<std::string, std::string> kOtherValues = {
     {"Compute_Volume_Of_Chest_Wall", "/RESULT_NAME=NAMED_RESULT\n"},
     {"Compute_Volume_Of_A_Convex_Hull", "/RESULT_NAME=NAMED_RESULT\n"},
     {"Metric_Compute_Volume_of_a_Convex_Hull_Across_Frames", "/RESULT_NAME=NAMED_RESULT\n"},
-    {"Distance_Along_Path", "/RESULT_NAME=NAMED_RESULT\n"},
+    {"Distance_Along_Path", "/RESULT_NAME=%R\n"},
     {"Distance_Perpendicular_To_Path", "/RESULT_NAME=NAMED_RESULT\n"},
     {"Distance_Parallel_To_Path", "/RESULT_NAME=NAMED_RESULT\n"},
     {"Find_Representative_Signal", "/SIGNAL_COMPONENTS=X\n/RESULT_NAME=NAMED_RESULT\n"},

@@ -5,6 +5,7 @@
 // model's wand as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -17,6 +18,10 @@
 #include "core/text_catalogue.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/signal_3d_to_1d.h"
+#include "commands/metric/generate_metric.h"
+#include "commands/metric/metric_statistics.h"
+#include "commands/signal_math/signal_math_base.h"
 #include "platform/archive.h"
 #include "workspace/document/workspace_library.h"
 
@@ -49,6 +54,21 @@ class BatchResultNamesTest : public BatchTest {
     ArchiveRecordIo io(ar);
     SerializeIndexRecords(io, index);
     return index.signals;
+  }
+  // The names of the signals of the walk a batch run of script (ending with the status) leaves in
+  // the saved workspace, as "FOLDER::NAME" (every folder; GLOBAL's as "GLOBAL::NAME").
+  std::set<std::string> SavedAfter(const std::string& script, int status, std::string& log) {
+    const fs::path workspace = Folder() / "saved.kwo";
+    fs::remove(workspace);
+    log = RunScript("walk.c3d", script + "File_Save_As\n/FILE_NAME=" + workspace.string() + "\n;\n", status);
+    std::set<std::string> names;
+    if (!fs::exists(workspace)) {
+      ADD_FAILURE() << log;
+      return names;
+    }
+    for (const IndexedSignal& signal : SavedSignals(workspace))
+      names.insert((signal.fileName == "GLOBAL" ? std::string("GLOBAL") : signal.folder) + "::" + signal.name);
+    return names;
   }
 
  private:
@@ -151,7 +171,8 @@ TEST_F(BatchResultNamesTest, ABlankItemOfANameListIsRefusedByEveryCommandThatTak
   for (const char* member : {"Evaluate_Expression/RESULT_NAME", "Metric_Time_Between_Events/EVENT_SEQUENCE",
                              "Metric_Mean/EXCLUDE_EVENTS", "Event_Copy/EVENT_SEQUENCE",
                              "Export_Data_To_Ascii_File/EVENT_SEQUENCE", "Metric_Frames_Between_Events/EXCLUDE_EVENTS",
-                             "Metric_Mean/RESULT_METRIC_NAME", "Distance_Along_Path/RESULT_NAMES"})
+                             "Metric_Mean/RESULT_METRIC_NAME", "Distance_Along_Path/RESULT_NAMES",
+                             "Rename_Signals/NEW_SIGNAL_NAME"})
     EXPECT_EQ(members.count(member), 1u) << member;
   for (const char* member : {"Export_Data_To_Ascii_File/EVENT_SEQUENCE", "Global_Normalized_Signal_Mean/EXCLUDE_EVENTS",
                              "Export_Signals_To_XML_Graph/EVENT_SEQUENCE"})
@@ -246,6 +267,206 @@ TEST_F(BatchResultNamesTest, ABlankItemOfANameListIsRefusedByEveryCommandThatTak
       if (signal.folder != "ORIGINAL" || signal.fileName == "GLOBAL") made.insert(signal.name);
     }
     for (const std::string& name : {"A", "B", "L_HEEL", "R_HEEL", "M", "STRIDE", "R_HEEL_MEAN", "L_HEEL_MEAN"})
+      EXPECT_EQ(made.count(name), run.made.count(name)) << name << "\n" << log;
+  }
+}
+
+TEST_F(BatchResultNamesTest, ABlankSignalNameBesideNamedOnesOfItsTypeIsRefusedByEverySelection) {
+  if (!fs::exists(Walking())) GTEST_SKIP() << "no sample trial " << Walking();
+  CCommandCatalogue& catalogue = WalkAndEveryCommand();
+  // (command, its parameter of signal names) of every command that selects signals by type and name.
+  std::vector<std::pair<std::string, std::string>> selections;
+  std::set<std::string> members;
+  for (const auto& prototype : catalogue.Prototypes) {
+    const CCommandParameter* names = prototype->Find("SIGNAL_NAMES");
+    if (names == nullptr || prototype->Find("SIGNAL_TYPES") == nullptr) continue;
+    selections.emplace_back(prototype->ScriptName(), names->CanonicalName());
+    members.insert(prototype->ScriptName());
+  }
+  for (const char* member : {"Signal_Magnitude", "Metric_Mean", "Rename_Signals", "Distance_Along_Path",
+                             "Export_Data_To_Ascii_File", "Global_Normalized_Signal_Mean"})
+    EXPECT_EQ(members.count(member), 1u) << member;
+
+  // One type and folder for every name: the blank item, first, in the middle or last, would stand
+  // for every marker of the trial. Every member at once: a line for each naming the item, none run.
+  const std::pair<const char*, const char*> values[] = {
+      {"+R_HEEL", "item 1 of 2"}, {"R_HEEL++L_HEEL", "item 2 of 3"}, {"R_HEEL+L_HEEL+", "item 3 of 3"}};
+  for (const auto& [value, where] : values) {
+    SCOPED_TRACE(value);
+    std::string script;
+    for (const auto& [command, parameter] : selections)
+      script += command + "\n/SIGNAL_TYPES=TARGET\n/" + parameter + "=" + value + "\n;\n";
+    const std::string log = RunScript("walk.c3d", script, 1);
+    for (const auto& [command, parameter] : selections)
+      EXPECT_NE(log.find("Error! " + command + ": " + parameter + " holds a blank item (" + where + ") in \"" +
+                         value + "\""),
+                std::string::npos)
+          << command << "\n" << log;
+  }
+
+  // What the user gets: nothing made; a blank item of a type and folder no name is given for still
+  // stands for every signal of them.
+  std::string log;
+  std::set<std::string> saved = SavedAfter(
+      "Signal_Magnitude\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL++L_HEEL\n/RESULT_SUFFIX=_MAG\n;\n", 1, log);
+  for (const std::string& name : saved) EXPECT_EQ(name.find("_MAG"), std::string::npos) << name << "\n" << log;
+  saved = SavedAfter(
+      "Signal_Magnitude\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/RESULT_SUFFIX=_M\n;\n"
+      "Signal_Magnitude\n/SIGNAL_TYPES=TARGET+DERIVED\n/SIGNAL_FOLDER=ORIGINAL+PROCESSED\n/SIGNAL_NAMES=R_HEEL+\n"
+      "/RESULT_SUFFIX=_N\n;\n",
+      0, log);
+  for (const char* made : {"PROCESSED::L_HEEL_M", "PROCESSED::R_HEEL_N", "PROCESSED::L_HEEL_M_N"})
+    EXPECT_EQ(saved.count(made), 1u) << made << "\n" << log;
+  // An export reads its selection as records, each with its own event group: a blank name with a
+  // group of its own is a choice of its own too.
+  log = RunScript("walk.c3d",
+                  kStrikes + "Export_Data_To_Ascii_File\n/FILE_NAME=" + (Folder() / "records.txt").string() +
+                      "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+\n/EVENT_SEQUENCE=RHS+RHS++BOF+EOF\n;\n",
+                  0);
+  EXPECT_EQ(log.find("holds a blank item"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(Folder() / "records.txt")) << log;
+}
+
+TEST_F(BatchResultNamesTest, ARenameThatRenamesNothingFails) {
+  if (!fs::exists(Walking())) GTEST_SKIP() << "no sample trial " << Walking();
+  fs::copy_file(Walking(), Folder() / "walk.c3d");
+  const std::string rename = "Rename_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n";
+  const std::string invalid =
+      "Warning! Processing aborted because there was an invalid number of NEW_SIGNAL_NAME entries to rename selected "
+      "signals!";
+  struct Case {
+    std::string rest;
+    int status;
+    std::string said;  // a line the run logs
+    std::set<std::string> renamed;  // the new names, none when the run renamed nothing
+  };
+  const Case cases[] = {
+      {"/NEW_SIGNAL_NAME=\n", 1, invalid, {}},
+      {"/NEW_SIGNAL_NAME=A\n", 1, invalid, {}},
+      {"/NEW_SIGNAL_NAME=A+B+C\n", 1, invalid, {}},
+      {"/NEW_SIGNAL_NAME=A++B\n", 1, "Error! Rename_Signals: NEW_SIGNAL_NAME holds a blank item (item 2 of 3)", {}},
+      {"/NEW_SIGNAL_NAME=\n/APPEND_TO_OLD_SIGNAL_NAME=TRUE\n", 1,
+       "Error! Command Aborted because New_Signal_Names was empty", {}},
+      {"/NEW_SIGNAL_NAME=A+B\n", 0, "", {"A", "B"}},
+      {"/NEW_SIGNAL_NAME=_X\n/APPEND_TO_OLD_SIGNAL_NAME=TRUE\n", 0, "", {"R_HEEL_X", "L_HEEL_X"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    std::string log;
+    const std::set<std::string> saved = SavedAfter(rename + c.rest + ";\n", c.status, log);
+    if (!c.said.empty()) EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    if (c.status != 0) EXPECT_NE(log.find("\tError! "), std::string::npos) << log;
+    for (const char* old : {"R_HEEL", "L_HEEL"})
+      EXPECT_EQ(saved.count(std::string("ORIGINAL::") + old), c.renamed.empty() ? 1u : 0u) << old << "\n" << log;
+    for (const std::string& name : c.renamed) EXPECT_EQ(saved.count("ORIGINAL::" + name), 1u) << name << "\n" << log;
+  }
+}
+
+TEST_F(BatchResultNamesTest, ResultNamesTheSelectionCannotTakeAreRefusedByEveryCommandNamingOnePerSignal) {
+  if (!fs::exists(Walking())) GTEST_SKIP() << "no sample trial " << Walking();
+  CCommandCatalogue& catalogue = WalkAndEveryCommand();
+  // Every command naming a result for each selected signal from its RESULT_NAMES: those of signal
+  // math (fewer names leave the others to the suffix rule, a blank one too) and those turning
+  // positions into one value per frame (one name for every signal, or one each).
+  std::vector<std::string> perSignal, oneForAll;
+  for (const auto& prototype : catalogue.Prototypes) {
+    if (dynamic_cast<const CCommandSignalMathBase*>(prototype.get()) != nullptr)
+      perSignal.push_back(prototype->ScriptName());
+    if (dynamic_cast<const CCommandSignal3Dto1DBase*>(prototype.get()) != nullptr)
+      oneForAll.push_back(prototype->ScriptName());
+  }
+  for (const char* member : {"Signal_Magnitude", "First_Derivative", "Average_Filter"})
+    EXPECT_NE(std::find(perSignal.begin(), perSignal.end(), member), perSignal.end()) << member;
+  EXPECT_NE(std::find(oneForAll.begin(), oneForAll.end(), "Distance_Along_Path"), oneForAll.end());
+
+  const std::string selection = "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL\n/RESULT_NAMES=";
+  // The names, and what every member of each kind says of them for two signals (empty: nothing;
+  // a text not starting with "Error!" follows "Error! <command>: ").
+  struct Value {
+    const char* names;
+    std::string perSignal, oneForAll;
+  };
+  const Value values[] = {
+      {"A+B+C", "RESULT_NAMES gives 3 names for 2 selected signals",
+       "Error! The number of Result_Names does not equal the number of Signal_Names"},
+      {"A++B", "RESULT_NAMES gives 3 names for 2 selected signals", "RESULT_NAMES holds a blank item (item 2 of 3)"},
+      {"A+a", "RESULT_NAMES gives the name a to the results of signals 1 and 2",
+       "RESULT_NAMES gives the name a to the results of signals 1 and 2"},
+      {"A", "", "RESULT_NAMES gives the name A to the results of signals 1 and 2"},
+  };
+  for (const Value& value : values) {
+    SCOPED_TRACE(value.names);
+    std::string script;
+    for (const std::string& command : perSignal) script += command + selection + value.names + "\n;\n";
+    for (const std::string& command : oneForAll) script += command + selection + value.names + "\n;\n";
+    const std::string log = RunScript("walk.c3d", script, 1);
+    for (const std::string& command : perSignal) {
+      const size_t at = log.find("Error! " + command + ": " + value.perSignal);
+      if (value.perSignal.empty())
+        EXPECT_EQ(log.find("Error! " + command + ": RESULT_NAMES"), std::string::npos) << command << "\n" << log;
+      else
+        EXPECT_NE(at, std::string::npos) << command << "\n" << log;
+    }
+    for (const std::string& command : oneForAll) {
+      const bool own = value.oneForAll.rfind("Error!", 0) == 0;
+      EXPECT_NE(log.find(own ? value.oneForAll : "Error! " + command + ": " + value.oneForAll), std::string::npos)
+          << command << "\n" << log;
+    }
+  }
+
+  // A metric for each signal, each named: two signals given one name in one folder are refused, as
+  // every other count than one name each is.
+  std::vector<std::string> metrics;
+  for (const auto& prototype : catalogue.Prototypes)
+    if (dynamic_cast<const CCommandMetricBase*>(prototype.get()) != nullptr ||
+        dynamic_cast<const CCommandGenerateMetric*>(prototype.get()) != nullptr)
+      metrics.push_back(prototype->ScriptName());
+  for (const char* member : {"Metric_Mean", "Metric_Maximum", "Generate_Metric"})
+    EXPECT_NE(std::find(metrics.begin(), metrics.end(), member), metrics.end()) << member;
+  std::string script = kStrikes;
+  for (const std::string& command : metrics)
+    script += command + selection.substr(0, selection.find("/RESULT_NAMES=")) +
+              "/EVENT_SEQUENCE=RHS+RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n/METRIC_PROCESS=MEAN\n/RESULT_METRIC_NAME=A+a\n;\n";
+  const std::string metricLog = RunScript("walk.c3d", script, 1);
+  for (const std::string& command : metrics)
+    EXPECT_NE(metricLog.find("Error! " + command + ": RESULT_METRIC_NAME gives the name a to the results of signals 1 and 2"),
+              std::string::npos)
+        << command << "\n" << metricLog;
+
+  // What the user gets: every name a result, or nothing made.
+  struct Run {
+    std::string text;
+    int status;
+    std::set<std::string> made;
+  };
+  const std::string magnitude = "Signal_Magnitude" + selection;
+  const std::string path = "Distance_Along_Path" + selection;
+  const std::string mean = kStrikes + "Metric_Mean" + selection.substr(0, selection.find("/RESULT_NAMES=")) +
+                           "/EVENT_SEQUENCE=RHS+RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n/RESULT_METRIC_NAME=";
+  const Run runs[] = {
+      {magnitude + "A+B\n;\n", 0, {"A", "B"}},
+      {magnitude + "A\n;\n", 0, {"A", "L_HEEL"}},
+      {magnitude + "+B\n;\n", 0, {"R_HEEL", "B"}},
+      {magnitude + "A++B\n;\n", 1, {}},
+      {magnitude + "A+B+C\n;\n", 1, {}},
+      {magnitude + "A+A\n;\n", 1, {}},
+      {magnitude + "L_HEEL+\n;\n", 1, {}},  // the second signal's own name, taken by the first
+      {path + "A+B\n;\n", 0, {"A", "B"}},
+      {path + "A\n;\n", 1, {}},
+      {path + "A\n/RESULT_FOLDERS=F1+F2\n;\n", 0, {"A"}},
+      {path + "A+B+C\n;\n", 1, {}},
+      {"Distance_Along_Path\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL+L_HEEL+L_MT_1\n/RESULT_NAMES=A+B\n;\n", 1, {}},
+      {mean + "A+B\n;\n", 0, {"A", "B"}},
+      {mean + "A+A\n;\n", 1, {}},
+      {mean + "A+A\n/APPEND_TO_EXISTING_VALUES=TRUE\n;\n", 0, {"A"}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.text);
+    std::string log;
+    std::set<std::string> made;
+    for (const std::string& saved : SavedAfter(run.text, run.status, log))
+      if (saved.rfind("ORIGINAL::", 0) != 0) made.insert(saved.substr(saved.find("::") + 2));
+    for (const std::string& name : {"A", "B", "C", "R_HEEL", "L_HEEL"})
       EXPECT_EQ(made.count(name), run.made.count(name)) << name << "\n" << log;
   }
 }

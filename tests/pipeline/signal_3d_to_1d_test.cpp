@@ -179,10 +179,23 @@ TEST_F(Signal3Dto1DTest, SuffixedResultsPerSignalInPROCESSED) {
 }
 
 TEST_F(Signal3Dto1DTest, ResultNamesAndFolders) {
-  // One result name for every signal: the last signal's values are left.
-  Execute({{"SIGNAL_TYPES", "TARGET"}, {"SIGNAL_NAMES", "LHEE+RHEE"}, {"RESULT_NAMES", "BOTH"}});
-  ASSERT_NE(Result("BOTH"), nullptr);
-  EXPECT_EQ(Values(Result("BOTH")), (std::vector<float>{0, 1, 2, 3, 4}));
+  // One result name for every signal in one folder: the second result would replace the first, so
+  // nothing is made; in a folder each, each signal has its result.
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"SIGNAL_TYPES", "TARGET"}, {"SIGNAL_NAMES", "LHEE+RHEE"}, {"RESULT_NAMES", "BOTH"}})
+    ASSERT_TRUE(command.SetValue(name, value)) << name;
+  log.entries.clear();
+  EXPECT_FALSE(command.Execute(log, false));
+  EXPECT_EQ(Result("BOTH"), nullptr);
+  EXPECT_EQ(ErrorCount(), 1);
+  Execute({{"RESULT_FOLDERS", "Left+Right"}});
+  ASSERT_NE(Result("BOTH", "Right"), nullptr);
+  EXPECT_EQ(Values(Result("BOTH", "Right")), (std::vector<float>{0, 1, 2, 3, 4}));
+  EXPECT_NE(Result("BOTH", "Left"), nullptr);
+  // The run wrote the selection back one item per signal: one type and folder for the cases below.
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"SIGNAL_TYPES", "TARGET"}, {"SIGNAL_FOLDER", "ORIGINAL"}, {"RESULT_FOLDERS", "PROCESSED"}})
+    ASSERT_TRUE(command.SetValue(name, value)) << name;
 
   // ORIGINAL names no user folder: the result is processed, in PROCESSED.
   Execute({{"SIGNAL_NAMES", "LHEE"}, {"RESULT_NAMES", "ORIG"}, {"RESULT_FOLDERS", "ORIGINAL"}});
@@ -196,7 +209,8 @@ TEST_F(Signal3Dto1DTest, ResultNamesAndFolders) {
   EXPECT_EQ(Values(Result("R")), (std::vector<float>{0, 1, 2, 3, 4}));
 
   // A source missing in the file is skipped without a line.
-  Execute({{"SIGNAL_NAMES", "NONE"}, {"RESULT_NAMES", "N"}, {"RESULT_FOLDERS", "PROCESSED"}});
+  Execute({{"SIGNAL_TYPES", "TARGET"}, {"SIGNAL_FOLDER", "ORIGINAL"}, {"SIGNAL_NAMES", "NONE"}, {"RESULT_NAMES", "N"},
+           {"RESULT_FOLDERS", "PROCESSED"}});
   EXPECT_EQ(Result("N"), nullptr);
   EXPECT_EQ(ErrorCount(), 0);
   EXPECT_EQ(Lines(LOG_INFORMATION), std::vector<std::string>{});

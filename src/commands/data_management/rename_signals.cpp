@@ -97,14 +97,16 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
     }
     newNames.assign(signals.size(), newNames.front());
   }
+  // A count that does not match renames nothing: the run says so and fails.
   if (newNames.size() != signals.size()) {
     if (!log.IsOff())
       log.AddText(
           "\tWarning! Processing aborted because there was an invalid number of NEW_SIGNAL_NAME entries to "
           "rename selected signals!",
           LOG_WARNING);
-    return true;
+    return false;
   }
+  if (signals.size() == 0) return CommandFailed(log, *this, "no signal was selected, so nothing was renamed");
   for (size_t k = 0; k < signals.size(); ++k) {
     log.AddMessageArg(24003, kw::commands::SignalPath(log, signals.types[k], signals.processed[k],
                                                          signals.folders[k], signals.names[k]));

@@ -102,6 +102,9 @@ bool CCommandGenerateMetric::Execute(CProcessingLog& log, bool) {
   GetListValue("METRIC_NAME", metricNames);
   const std::string folderText = GetValue("METRIC_FOLDER");
   const bool suffix = GetBoolValue("APPEND_SUFFIX");
+  if (!suffix && !ResultNamesFitSelection(*this, log, "RESULT_METRIC_NAME", metricNames, signals.size(),
+                                          ResultNameCount::kOnePerSignal, {folderText}))
+    return false;
   const std::string rangeStart = GetValue("RANGE_START");
   const std::string rangeEnd = GetValue("RANGE_END");
   if (const std::string fault = WindowTextsFault(ScriptName(), rangeStart, rangeEnd); !fault.empty()) {

@@ -168,6 +168,11 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
   const bool append = GetBoolValue("APPEND_TO_EXISTING_VALUES");
   const bool suffix = GetBoolValue("APPLY_AS_SUFFIX_TO_SIGNAL_NAME");
   GetTrimmedListValue("SIGNAL_COMPONENTS", componentTexts);
+  // Values added to those there may pool signals under one name; otherwise each signal has its own.
+  if (!suffix && !append &&
+      !ResultNamesFitSelection(*this, log, "RESULT_METRIC_NAME", metricNames, signals.size(),
+                               ResultNameCount::kOnePerSignal, {folderText}))
+    return false;
   // ALL_COMPONENTS takes each signal's own components.
   const bool allComponents = componentTexts.empty() || CompareNoCase(componentTexts[0], "ALL_COMPONENTS") == 0;
   std::vector<int32_t> listed;

@@ -175,6 +175,23 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
   const std::string suffix = GetValue("RESULT_SUFFIX");
   std::vector<std::string> resultNames;
   GetListValue("RESULT_NAMES", resultNames);
+  if (!ResultNamesFitSelection(*this, log, "RESULT_NAMES", resultNames, signals.size(), ResultNameCount::kFirstOnes))
+    return false;
+  // The names and types the results take, a derived name beside a given one: two alike would be one row.
+  std::vector<std::string> madeNames;
+  std::vector<int> madeTypes;
+  for (size_t s = 0; s < signals.size(); ++s) {
+    madeNames.push_back(s < resultNames.size() && !resultNames[s].empty() ? resultNames[s] : signals.names[s] + suffix);
+    SignalType type = signals.types[s];
+    if (!resultTypes.empty())
+      type = resultTypes[s];
+    else if (derivedResultType)
+      type = type == SignalTypes::METRIC ? SignalTypes::METRIC : SignalTypes::DERIVED;
+    madeTypes.push_back(type);
+  }
+  if (!ResultNamesFitSelection(*this, log, "RESULT_NAMES", madeNames, signals.size(), ResultNameCount::kFirstOnes,
+                               {}, madeTypes))
+    return false;
 
   std::vector<std::string> valueTexts;
   if (usesValue) {
