@@ -106,7 +106,12 @@ constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
 // Written bytes are sent to the disk in steps of this size while the rest is still written.
 constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
 thread_local IWrittenBytesListener* t_writtenBytesListener = nullptr;
+CDiskFile::SystemWrite g_systemWrite = nullptr;
 }  // namespace
+
+void CDiskFile::SetSystemWriteForTests(SystemWrite write) {
+  g_systemWrite = write;
+}
 
 ScopedWrittenBytesListener::ScopedWrittenBytesListener(IWrittenBytesListener& listener)
     : previous_(t_writtenBytesListener) {
@@ -167,12 +172,13 @@ bool CDiskFile::WriteOut(const char* bytes, std::size_t count) {
   const std::uint64_t end = m_position - m_buffered + count;
   const std::size_t whole = count;
   while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (m_error == 0) m_error = errno != 0 ? errno : EIO;
+    const long n = g_systemWrite != nullptr ? g_systemWrite(fd, bytes, count) : static_cast<long>(::write(fd, bytes, count));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {  // a call that takes nothing would be offered the same bytes for ever
+      if (m_error == 0) m_error = n < 0 && errno != 0 ? errno : EIO;
       return false;
     }
+    // What the system did not take is offered again from where it stopped.
     bytes += n;
     count -= static_cast<std::size_t>(n);
   }

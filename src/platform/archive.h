@@ -127,6 +127,11 @@ class CDiskFile : public CFile {
   // Kept after Close.
   int LastError() const { return m_error; }
 
+  // For tests: the call that hands bytes to the system (null: write), to stand in for a system
+  // that takes fewer bytes than offered or refuses them.
+  using SystemWrite = long (*)(int fd, const void* bytes, std::size_t count);
+  static void SetSystemWriteForTests(SystemWrite write);
+
  private:
   std::FILE* m_file = nullptr;
   // A written file's buffer: archives write a value at a time (hundreds of thousands of values of

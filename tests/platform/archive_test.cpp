@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -292,6 +295,70 @@ TEST(CArchive, DiskFileWritesEveryMixOfValuesBlocksAndSeeks) {
   ASSERT_TRUE(again.Open("/dev/full", CDiskFile::modeCreate));
   EXPECT_FALSE(again.Write(block.data(), block.size()));
   EXPECT_EQ(again.LastError(), ENOSPC);
+}
+
+// A system that takes fewer bytes than offered has the rest offered again, whichever thread hands
+// them over (a file of several buffers has its full ones written while the next is filled); one
+// that refuses them or takes nothing fails the file's flush with its reason, never a success.
+std::atomic<long> g_takenBeforeRefusal{0};
+std::atomic<int> g_refusal{0};
+long TakeAFewBytes(int fd, const void* bytes, std::size_t count) {
+  const long take = static_cast<long>(std::min<std::size_t>(count, 1 + count % 4093));
+  if (g_refusal != 0 && g_takenBeforeRefusal.fetch_sub(take) < take) {
+    if (g_refusal < 0) return 0;
+    errno = g_refusal;
+    return -1;
+  }
+  return static_cast<long>(::write(fd, bytes, static_cast<std::size_t>(take)));
+}
+
+TEST(CArchive, DiskFileContinuesShortWritesAndReportsRefusedOnes) {
+  const std::string path = (std::filesystem::temp_directory_path() / "kestrova_archive_short.bin").string();
+  struct Case {
+    int refusal;  // 0: every byte is taken, a few at a time; errno; -1: a call takes nothing
+    long takenBefore;
+    int error;
+  };
+  const Case cases[] = {{0, 0, 0}, {ENOSPC, 10, ENOSPC}, {ENOSPC, 2'500'000, ENOSPC}, {EIO, 4'000'000, EIO}, {-1, 1'500'000, EIO}};
+  CDiskFile::SetSystemWriteForTests(TakeAFewBytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.takenBefore);
+    g_refusal = c.refusal;
+    g_takenBeforeRefusal = c.takenBefore;
+    std::string expected;
+    bool written = true;
+    {
+      CDiskFile file;
+      ASSERT_TRUE(file.Open(path, CDiskFile::modeCreate));
+      // Values of a few bytes across several buffers, a block larger than the buffer, more values.
+      for (int i = 0; i < 700'000; ++i) {
+        const std::string value = std::to_string(i * 7919LL % 100000);
+        written = file.Write(value.data(), value.size()) && written;
+        expected += value;
+        if (i == 400'000) {
+          const std::string block(3 << 20, static_cast<char>('a' + i % 26));
+          written = file.Write(block.data(), block.size()) && written;
+          expected += block;
+        }
+      }
+      written = file.Flush() && written;
+      EXPECT_EQ(written, c.error == 0);
+      EXPECT_EQ(file.LastError(), c.error);
+      file.Close();
+      EXPECT_EQ(file.LastError(), c.error);
+    }
+    if (c.error != 0) continue;
+    std::string onDisk;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) onDisk.append(buffer, n);
+    std::fclose(in);
+    EXPECT_TRUE(onDisk == expected) << onDisk.size() << " bytes against " << expected.size();
+  }
+  CDiskFile::SetSystemWriteForTests(nullptr);
+  g_refusal = 0;
+  std::remove(path.c_str());
 }
 
 }  // namespace
