@@ -106,15 +106,10 @@ mode_t DefaultMode() {
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  int error = 0;
+  if (WriteWhole(fd, bytes.data(), bytes.size(), error)) return true;
+  errno = error;
+  return false;
 }
 
 // Eight hexadecimal digits naming this machine, so that a folder shared between machines never

@@ -113,6 +113,20 @@ void CDiskFile::SetSystemWriteForTests(SystemWrite write) {
   g_systemWrite = write;
 }
 
+bool WriteWhole(int fd, const char* bytes, std::size_t count, int& error) {
+  while (count > 0) {
+    const long n = g_systemWrite != nullptr ? g_systemWrite(fd, bytes, count) : static_cast<long>(::write(fd, bytes, count));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 && errno != 0 ? errno : EIO;
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 ScopedWrittenBytesListener::ScopedWrittenBytesListener(IWrittenBytesListener& listener)
     : previous_(t_writtenBytesListener) {
   t_writtenBytesListener = &listener;
@@ -171,16 +185,10 @@ bool CDiskFile::WriteOut(const char* bytes, std::size_t count) {
   const int fd = ::fileno(m_file);
   const std::uint64_t end = m_position - m_buffered + count;
   const std::size_t whole = count;
-  while (count > 0) {
-    const long n = g_systemWrite != nullptr ? g_systemWrite(fd, bytes, count) : static_cast<long>(::write(fd, bytes, count));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {  // a call that takes nothing would be offered the same bytes for ever
-      if (m_error == 0) m_error = n < 0 && errno != 0 ? errno : EIO;
-      return false;
-    }
-    // What the system did not take is offered again from where it stopped.
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
+  int error = 0;
+  if (!WriteWhole(fd, bytes, count, error)) {
+    if (m_error == 0) m_error = error;
+    return false;
   }
   m_handedEnd = std::max(m_handedEnd, end);
   if (t_writtenBytesListener != nullptr) t_writtenBytesListener->Written(m_path, end - whole, whole);

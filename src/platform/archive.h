@@ -104,6 +104,11 @@ class ScopedWrittenBytesListener {
 };
 
 // A file on disk, opened for reading or created (truncated) for writing.
+// Hands all count bytes to the open file fd, offering again from where the system stopped; false,
+// with error its errno (EIO for a call that took nothing, which would be offered the same bytes for
+// ever), when the system refuses them. Every write of whole bytes to a file goes through it.
+bool WriteWhole(int fd, const char* bytes, std::size_t count, int& error);
+
 class CDiskFile : public CFile {
  public:
   enum OpenMode { modeRead, modeCreate };
@@ -128,7 +133,7 @@ class CDiskFile : public CFile {
   int LastError() const { return m_error; }
 
   // For tests: the call that hands bytes to the system (null: write), to stand in for a system
-  // that takes fewer bytes than offered or refuses them.
+  // that takes fewer bytes than offered or refuses them; it serves every WriteWhole.
   using SystemWrite = long (*)(int fd, const void* bytes, std::size_t count);
   static void SetSystemWriteForTests(SystemWrite write);
 

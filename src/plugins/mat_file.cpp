@@ -14,6 +14,7 @@
 
 #include "core/on_demand_library.h"
 #include "core/safe_write.h"
+#include "platform/archive.h"
 #include "platform/file_access.h"
 #include "platform/files_read.h"
 
@@ -529,15 +530,11 @@ bool MatFileReader::OpenBytes(std::span<const uint8_t> bytes, std::string& error
     error = "no memory file could be made";
     return false;
   }
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(state_->memoryFile, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) {
-      error = "the memory file could not be written";
-      Close();
-      return false;
-    }
-    written += static_cast<size_t>(n);
+  int writeError = 0;
+  if (!WriteWhole(state_->memoryFile, reinterpret_cast<const char*>(bytes.data()), bytes.size(), writeError)) {
+    error = "the memory file could not be written";
+    Close();
+    return false;
   }
   return OpenChecked("/proc/self/fd/" + std::to_string(state_->memoryFile), bytes.size(), error);
 }
@@ -642,13 +639,11 @@ bool MatFileReader::Read(const std::string& name, MatlabValue& value, std::strin
   }
   element.resize(static_cast<size_t>(8 + declared));
   const int single = ::memfd_create("kestrova-mat-variable", MFD_CLOEXEC);
-  bool copied = single >= 0 && ::write(single, state_->header.data(), kMatHeaderSize) == static_cast<ssize_t>(kMatHeaderSize);
-  size_t written = 0;
-  while (copied && written < element.size()) {
-    const ssize_t n = ::write(single, element.data() + written, element.size() - written);
-    copied = n > 0;
-    written += copied ? static_cast<size_t>(n) : 0;
-  }
+  int writeError = 0;
+  const bool copied =
+      single >= 0 &&
+      WriteWhole(single, reinterpret_cast<const char*>(state_->header.data()), kMatHeaderSize, writeError) &&
+      WriteWhole(single, reinterpret_cast<const char*>(element.data()), element.size(), writeError);
   mat_t* file = copied ? g_mat.Mat_Open(("/proc/self/fd/" + std::to_string(single)).c_str(), MAT_ACC_RDONLY) : nullptr;
   MatvarPointer variable(file != nullptr ? g_mat.Mat_VarReadNext(file) : nullptr);
   if (file != nullptr) g_mat.Mat_Close(file);

@@ -34,6 +34,38 @@ size_t EntryCount(const std::string& folder) {
   return n;
 }
 
+// Bytes written whole (SafeWriteBytes and the writers built on it): a system that takes a few bytes
+// a call has the rest offered again; one that refuses them or takes nothing fails the write with
+// the target as it was, never a hang or a success.
+int g_bytesRefusal = 0;  // 0: all taken, a few at a time; errno; -1: a call takes nothing
+long TakeFewOrRefuse(int fd, const void* bytes, std::size_t count) {
+  if (g_bytesRefusal > 0) {
+    errno = g_bytesRefusal;
+    return -1;
+  }
+  if (g_bytesRefusal < 0) return 0;
+  return static_cast<long>(::write(fd, bytes, std::min<std::size_t>(count, 1 + count % 97)));
+}
+
+TEST(SafeWrite, BytesTheSystemTakesShortAreContinuedAndRefusedOnesFail) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("events.txt");
+  ASSERT_TRUE(kw::core::SafeWriteBytes(path, "old"));
+  std::string bytes;
+  for (int i = 0; i < 20'000; ++i) bytes += std::to_string(i) + ",";
+  CDiskFile::SetSystemWriteForTests(TakeFewOrRefuse);
+  for (const int refusal : {ENOSPC, -1, 0}) {
+    SCOPED_TRACE(refusal);
+    g_bytesRefusal = refusal;
+    const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, bytes);
+    EXPECT_EQ(result.ok, refusal == 0) << result.Describe(path);
+    EXPECT_TRUE(scratch.ReadBytes("events.txt") == (refusal == 0 ? bytes : "old"));
+    EXPECT_EQ(EntryCount(scratch.path()), 1u);  // no temporary left
+  }
+  CDiskFile::SetSystemWriteForTests(nullptr);
+  g_bytesRefusal = 0;
+}
+
 TEST(SafeWrite, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
   ScratchFolder scratch;
   const std::string path = scratch.File("trial.c3d");
