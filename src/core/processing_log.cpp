@@ -20,14 +20,13 @@ const CProcessingLog* g_watchedLog = nullptr;
 kw::core::LogLineWatcher g_lineWatcher = nullptr;
 void* g_lineWatchContext = nullptr;
 
-// The entry a line of a decided severity (IsErrorText had its say) is stored in, made with an empty
-// text of kept storage for the caller to write in place; null when the log stores no such line.
+// The entry a line of a decided severity (IsErrorText had its say) is stored in, made with a text of
+// size characters of kept storage for the caller to overwrite in place; null when the log stores no
+// such line.
 // StoredLine follows the writing, as StoreEntry does after it stores.
-CProcessingLogEntry* NewLine(CProcessingLog& log, int32_t severity) {
+CProcessingLogEntry* NewLine(CProcessingLog& log, int32_t severity, size_t size) {
   if (log.minimumSeverity == 0 || severity < log.minimumSeverity) return nullptr;
-  // The text first: taking an ended log's storage may move the lines.
-  std::string text = log.entries.TakeText();
-  return &log.entries.emplace_back(CProcessingLogEntry{std::move(text), severity, true});
+  return &log.entries.AddForOverwrite(severity, size);
 }
 
 void StoredLine(CProcessingLog& log) {
@@ -162,13 +161,37 @@ void CProcessingLogEntries::clear() {
 }
 
 std::string CProcessingLogEntries::TakeText() {
-  if (nextKept_ == kept_.size() && !TakeEndedStorage()) return {};
-  // The kept texts lie wherever they were first made, out of cache after a pass over many rows: the
-  // storage a few lines ahead is fetched now, so that writing that line later does not wait for it.
-  if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].text.data(), 1);
-  std::string text = std::move(kept_[nextKept_++].text);
+  std::string text = TakeText(0);
   text.clear();
   return text;
+}
+
+std::string CProcessingLogEntries::TakeText(size_t size) {
+  std::string text;
+  if (nextKept_ < kept_.size() || TakeEndedStorage()) {
+    // The kept texts lie wherever they were first made, out of cache after a pass over many rows:
+    // the storage a few lines ahead is fetched now, so that writing that line later does not wait.
+    if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].text.data(), 1);
+    text = std::move(kept_[nextKept_++].text);
+  }
+  // Shorter or as long: only the length is set. Longer: only the characters past the old end are
+  // filled before the caller writes them.
+  text.resize(size);
+  return text;
+}
+
+CProcessingLogEntry& CProcessingLogEntries::AddForOverwrite(int32_t severity, size_t size) {
+  // Taking an ended log's storage may move the lines: it is taken before the line is added.
+  const bool kept = nextKept_ < kept_.size() || TakeEndedStorage();
+  CProcessingLogEntry& entry = emplace_back();
+  entry.severity = severity;
+  entry.severityDecided = true;
+  if (kept) {
+    if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].text.data(), 1);
+    entry.text.swap(kept_[nextKept_++].text);
+  }
+  entry.text.resize(size);
+  return entry;
 }
 
 std::string LogName::Text() const {
@@ -263,9 +286,9 @@ CProcessingLogLine CProcessingLog::MakeMessageLine(int32_t id, const std::string
 
 bool CProcessingLog::AddLine(const CProcessingLogLine& line) {
   // Written straight into its entry.
-  CProcessingLogEntry* entry = NewLine(*this, line.severity);
+  CProcessingLogEntry* entry = NewLine(*this, line.severity, line.text.size());
   if (entry == nullptr) return true;
-  entry->text.assign(line.text);
+  if (!line.text.empty()) std::memcpy(entry->text.data(), line.text.data(), line.text.size());
   StoredLine(*this);
   return true;
 }
@@ -459,13 +482,12 @@ void CSignalPathLines::AddName(const std::string& name) {
   // A line whose severity is known is written straight into its entry.
   CProcessingLogEntry* entry = nullptr;
   if (lineSeverity_ >= 0) {
-    entry = NewLine(log_, lineSeverity_);
+    entry = NewLine(log_, lineSeverity_, size);
     if (entry == nullptr) return;
   }
   std::string own;
   std::string& line = entry != nullptr ? entry->text : own;
-  if (entry == nullptr) own = log_.entries.TakeText();
-  line.resize(size);
+  if (entry == nullptr) own = log_.entries.TakeText(size);
   char* out = line.data();
   const auto put = [&out](std::string_view part) {
     if (!part.empty()) std::memcpy(out, part.data(), part.size());

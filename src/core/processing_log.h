@@ -81,6 +81,12 @@ class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
   void clear();
   // An empty text, with the storage of a line cleared before when one is kept.
   std::string TakeText();
+  // A text of size characters for the caller to overwrite: kept storage is not cleared first, so a
+  // text as long as the one it held before is not written twice.
+  std::string TakeText(size_t size);
+  // Adds a line of that severity, decided, whose text is size characters of kept storage for the
+  // caller to overwrite in place.
+  CProcessingLogEntry& AddForOverwrite(int32_t severity, size_t size);
 
  private:
   // Lets go of the lines past the bound and of the long texts, for storage kept for later lines.

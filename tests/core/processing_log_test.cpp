@@ -311,17 +311,19 @@ TEST_F(ProcessingLogTest, LinesAddedAfterClearingHoldOnlyTheirOwnText) {
     lines.SetPath("ANALOG", "ORIGINAL");
     lines.AddName(tag);
   };
-  CProcessingLog expected;
-  fill(expected, "second");
   log.AddString(std::string(5000, 'x'), LOG_INFORMATION);
   fill(log, "a first run whose lines are longer than the later ones");
-  for (int run = 0; run < 2; ++run) {
+  // Shorter lines, the same again, then longer and shorter ones in the texts the run before left.
+  CProcessingLog expected;
+  for (const std::string tag : {"two", "second", "second", "a third run longer than the second", "s", "second"}) {
+    expected = CProcessingLog();
+    fill(expected, tag);
     log.entries.clear();
-    fill(log, "second");
+    fill(log, tag);
     ASSERT_EQ(log.entries.size(), expected.entries.size());
     for (size_t i = 0; i < expected.entries.size(); ++i) {
-      EXPECT_EQ(log.entries[i].text, expected.entries[i].text) << i;
-      EXPECT_EQ(log.entries[i].severity, expected.entries[i].severity) << i;
+      EXPECT_EQ(log.entries[i].text, expected.entries[i].text) << tag << " " << i;
+      EXPECT_EQ(log.entries[i].severity, expected.entries[i].severity) << tag << " " << i;
     }
   }
   CProcessingLog copy = log;
