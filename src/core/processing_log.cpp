@@ -121,7 +121,8 @@ bool CProcessingLogEntries::TakeEndedStorage() {
   kept_.swap(ended.texts);
   ended.texts.clear();
   ended.count.store(0, std::memory_order_relaxed);
-  nextKept_ = 0;
+  // Line i of the ended log held what line i of this one is likely to hold.
+  keptBase_ = 0;
   // A log that takes the texts of an ended run is likely to store as many lines: room for them is
   // made at once rather than by doubling as they come.
   reserve(size() + kept_.size());
@@ -156,8 +157,21 @@ void CProcessingLogEntries::clear() {
   std::vector<CProcessingLogEntry>& lines = *this;
   Trim(lines);
   kept_.swap(lines);
-  nextKept_ = 0;
+  keptBase_ = 0;
   lines.clear();
+}
+
+std::string* CProcessingLogEntries::KeptTextForNextLine() {
+  if (size() < keptBase_) return nullptr;  // lines were taken out by other code
+  size_t at = size() - keptBase_;
+  if (at >= kept_.size()) {
+    if (!TakeEndedStorage() || size() >= kept_.size()) return nullptr;
+    at = size();
+  }
+  // The kept texts lie wherever they were first made, out of cache after a pass over many rows: the
+  // storage a few lines ahead is fetched now, so that writing that line later does not wait for it.
+  if (at + 8 < kept_.size()) __builtin_prefetch(kept_[at + 8].text.data(), 1);
+  return &kept_[at].text;
 }
 
 std::string CProcessingLogEntries::TakeText() {
@@ -168,12 +182,7 @@ std::string CProcessingLogEntries::TakeText() {
 
 std::string CProcessingLogEntries::TakeText(size_t size) {
   std::string text;
-  if (nextKept_ < kept_.size() || TakeEndedStorage()) {
-    // The kept texts lie wherever they were first made, out of cache after a pass over many rows:
-    // the storage a few lines ahead is fetched now, so that writing that line later does not wait.
-    if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].text.data(), 1);
-    text = std::move(kept_[nextKept_++].text);
-  }
+  if (std::string* kept = KeptTextForNextLine()) text = std::move(*kept);
   // Shorter or as long: only the length is set. Longer: only the characters past the old end are
   // filled before the caller writes them.
   text.resize(size);
@@ -182,14 +191,8 @@ std::string CProcessingLogEntries::TakeText(size_t size) {
 
 CProcessingLogEntry& CProcessingLogEntries::AddForOverwrite(int32_t severity, size_t size) {
   // Taking an ended log's storage may move the lines: it is taken before the line is added.
-  const bool kept = nextKept_ < kept_.size() || TakeEndedStorage();
-  CProcessingLogEntry& entry = emplace_back();
-  entry.severity = severity;
-  entry.severityDecided = true;
-  if (kept) {
-    if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].text.data(), 1);
-    entry.text.swap(kept_[nextKept_++].text);
-  }
+  std::string* kept = KeptTextForNextLine();
+  CProcessingLogEntry& entry = emplace_back(CProcessingLogEntry{kept ? std::move(*kept) : std::string(), severity, true});
   entry.text.resize(size);
   return entry;
 }

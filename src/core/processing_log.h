@@ -52,8 +52,9 @@ struct CProcessingLogLine {
 };
 
 // The lines of a log, as a vector. Emptying it with clear keeps the storage of short texts (up to a
-// bound) for the lines made next, in the order they were stored, so that a log emptied and filled
-// again does not allocate a text for each line. A log that ends leaves that storage to the next log
+// bound) for the lines made next, each line taking that of the line that stood in its place (a run
+// made again stores lines of the same lengths there), so that a log emptied and filled again does
+// not allocate a text for each line. A log that ends leaves that storage to the next log
 // that runs out of its own (one store for the process), so that a log made for each run does not
 // allocate either.
 class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
@@ -93,12 +94,14 @@ class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
   static void Trim(std::vector<CProcessingLogEntry>& lines);
   // Takes the storage an ended log left, when there is some. False when there is none.
   bool TakeEndedStorage();
+  // The kept text for the line stored next, or null when none is kept for its place.
+  std::string* KeptTextForNextLine();
   static constexpr size_t kKeptTexts = 4096;
   static constexpr size_t kLongestKept = 256;
-  // The texts kept (of the lines cleared, or of an ended log), which TakeText hands out from
-  // nextKept_ on.
+  // The texts kept (of the lines cleared, or of an ended log): the line stored at keptBase_ + i
+  // takes the text of kept_[i].
   std::vector<CProcessingLogEntry> kept_;
-  size_t nextKept_ = 0;
+  size_t keptBase_ = 0;
 };
 
 // A resource id of the program's string table (see string_table.h), for name arguments.
