@@ -104,7 +104,7 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
     const std::vector<std::string> chosen = ChooseFilesForParameter(
         *this, "IMPORT_FILE_NAME",
         {"Import Signals From C3D File", "c3d Files (*.c3d)|*.c3d|All Files (*.*)|*.*||", true,
-         RecentFolderOrDefault("FilePath")},
+         RecentFolderOrDefault("FilePath"), false, ""},
         log);
     if (chosen.empty()) {
       if (!question.SaidUnanswerable()) log.AddEntry("\tError! No C3D file was chosen to import from", LOG_INFORMATION);

@@ -250,7 +250,7 @@ bool CCommandInputSignals::Execute(CProcessingLog& log, bool) {
   if (path.empty()) {
     const FileQuestion question;
     const std::vector<std::string> chosen = ChooseFilesForParameter(
-        *this, "FILE_NAME", {"Import Data From Ascii File", kSignalTextFilter, true, RecentFolderOrDefault("FilePath")},
+        *this, "FILE_NAME", {"Import Data From Ascii File", kSignalTextFilter, true, RecentFolderOrDefault("FilePath"), false, ""},
         log);
     if (chosen.empty()) {
       if (!question.SaidUnanswerable()) log.AddEntry("\tError! No signal file was chosen to import", LOG_INFORMATION);

@@ -158,7 +158,7 @@ bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
     SayUserPrompted(log, 25059);
     const FileQuestion question;
     const std::vector<std::string> chosen = ChooseFilesForParameter(
-        *this, "FILE_NAME", {prompt, kw::importers::MotionFileFilter(kw::importers::kOpenAllKinds), false, ""}, log);
+        *this, "FILE_NAME", {prompt, kw::importers::MotionFileFilter(kw::importers::kOpenAllKinds), false, "", false, ""}, log);
     if (chosen.empty()) {
       if (!question.SaidUnanswerable()) log.AddMessage(25027);
       ok = false;

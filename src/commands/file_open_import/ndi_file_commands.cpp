@@ -238,7 +238,7 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   if (inputs.empty()) {
     const FileQuestion question;
     inputs = ChooseFilesForParameter(
-        *this, "INPUT_FILE_NAMES", {"Open Aurora files", "Aurora Files (*.txt)|*.txt|*.kwo|ALL Files (*.*)|*.*|", false, ""},
+        *this, "INPUT_FILE_NAMES", {"Open Aurora files", "Aurora Files (*.txt)|*.txt|*.kwo|ALL Files (*.*)|*.*|", false, "", false, ""},
         log);
     if (inputs.empty()) {
       if (!question.SaidUnanswerable()) log.AddMessage(24046);

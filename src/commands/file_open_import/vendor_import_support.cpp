@@ -95,7 +95,7 @@ std::string ParameterOrChosenFile(CCommandBase& command, const std::string& para
   std::string path = command.GetValue(parameter);
   if (!TrimmedBlanks(path).empty()) return path;
   const FileQuestion question;
-  const std::vector<std::string> chosen = ChooseFilesForParameter(command, parameter, {title, filter, false, ""}, log);
+  const std::vector<std::string> chosen = ChooseFilesForParameter(command, parameter, {title, filter, false, "", false, ""}, log);
   if (chosen.empty()) {
     if (question.SaidUnanswerable()) return {};
     const size_t mark = log.entries.size();
