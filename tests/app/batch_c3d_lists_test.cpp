@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -16,9 +17,9 @@
 
 #include "batch_fixture.h"
 #include "data/c3d/c3d_raw_trial.h"
-#include "support/command_output.h"
 #include "kestrova_test_paths.h"
 #include "pipeline/command_table.h"
+#include "support/command_output.h"
 
 namespace batch {
 
@@ -1154,5 +1155,132 @@ TEST_F(BatchC3DListsTest, AnEventTheSectionHasNoRoomForIsNotAdded) {
 }
 
 }  // namespace
+
+}  // namespace batch
+
+namespace batch {
+
+namespace {
+
+// Another lab's long recording: its frames in a float POINT:FRAMES only (no LONG_FRAMES, no TRIAL
+// fields), M1 (X = frame number) and channels A1, A2 (frame f's samples 1000 f), with or without
+// ANALOG:USED (the header's words give the channels then), in a parameter section of 255 blocks
+// filled up to `free` bytes.
+std::string FullLongTrial(int frames, std::size_t free, bool analogUsed) {
+  c3draw::Options o;
+  o.frames = frames;
+  o.framesKind = c3draw::Options::Frames::Float;
+  o.spf = 1;
+  o.channels = 2;
+  o.analogUsed = analogUsed;
+  o.more = [free](c3draw::Records& p) {
+    p.Group(9, "FILL");
+    const std::size_t target = 255 * 512 - free;
+    for (int k = 0;; ++k) {
+      const std::size_t used = 4 + p.Bytes(std::nullopt).size();
+      if (used >= target) break;
+      const std::size_t room = target - used;
+      char name[8];
+      std::snprintf(name, sizeof name, "F%03d", k);
+      // A record of a 4-letter name takes 12 bytes besides its values (13 of two dimensions).
+      if (room >= 13 + 255) {
+        const int rows = static_cast<int>(std::min<std::size_t>(255, (room - 13) / 255));
+        p.Param(9, name, 1, {255, rows}, std::string(static_cast<std::size_t>(rows) * 255, 'f'));
+      } else if (room >= 13) {
+        p.Param(9, name, 1, {static_cast<int>(room - 12)}, std::string(room - 12, 'f'));
+      } else {
+        break;
+      }
+    }
+  };
+  return c3draw::Trial(o);
+}
+
+}  // namespace
+
+// Each writer of C3D files (the exports and a command's write-back of the trial) on a long trial of
+// another lab whose section is all but full: a record a reader needs to read back what the trial
+// holds (its frame count past a header word; its channel count) that the section has no room for
+// refuses the write with an "Error!" line naming the file and the record, the run fails and the
+// file there keeps its bytes; else the decoder reads every frame and channel back.
+TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
+  const fs::path folder = Folder();
+  struct Writer {
+    std::string command, script, output;  // output: the file written, "" for the trial itself
+  };
+  const Writer writers[] = {
+      {"Export_C3DFile", "/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n", "out.c3d"},
+      {"Export_Polygon_C3DFile", "/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n", "out.c3d"},
+      {"Remove_Prefix_From_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", ""},
+  };
+  struct Case {
+    int frames;
+    bool analogUsed;
+    std::string record;  // the record a refusal names ("": none may be refused for a reader)
+    std::size_t mostFree;
+  };
+  const Case cases[] = {
+      {65535, true, "", 136},                   // a header word holds the count
+      {65536, true, "POINT:LONG_FRAMES", 136},  // the first count past it
+      {70000, true, "POINT:LONG_FRAMES", 136},
+      {200, false, "ANALOG:USED", 200},  // the channels the header's words gave
+  };
+  std::map<int, int> refusedOf;  // of each case, by its frames
+  for (const Writer& w : writers) {
+    bool listed = false;
+    for (std::size_t i = 0; i < kw::pipeline::kCommandTableSize && !listed; ++i) {
+      const std::string names = kw::pipeline::kCommandTable[i].names;
+      listed = names.substr(0, names.find('|')) == w.command;
+    }
+    ASSERT_TRUE(listed) << w.command << " is not in the program's table";
+    for (const Case& c : cases) {
+      int written = 0;
+      for (std::size_t free = 0; free <= c.mostFree; free += 8) {
+        SCOPED_TRACE(w.command + ", " + std::to_string(c.frames) + " frames" +
+                     (c.analogUsed ? "" : ", no ANALOG:USED") + ", " + std::to_string(free) + " bytes free");
+        const std::string trial = FullLongTrial(c.frames, free, c.analogUsed);
+        Write("long.c3d", trial);
+        const std::string output = (folder / (w.output.empty() ? "long.c3d" : w.output)).string();
+        const std::string before = "an older file\n";
+        if (!w.output.empty()) Write(w.output, before);
+        Write("script.kss",
+              "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + w.command + "\n" + w.script + ";\n");
+        std::string log;
+        const int status = Batch("long.c3d -s script.kss --batch", log);
+        const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        const std::string bytes = ReadAll(output);
+        if (bytes == (w.output.empty() ? trial : before)) {
+          EXPECT_NE(status, 0) << tail;
+          // A save refused for a list of labels the section has no room for is another rule's.
+          if (!LineHolding(log, {"Error! ", output, "a reader would find"})) continue;
+          ++refusedOf[c.frames];
+          ASSERT_FALSE(c.record.empty()) << "refused though nothing a reader needs went unwritten\n" << tail;
+          EXPECT_TRUE(LineHolding(
+              log, {"Error! ", output, "has no room for " + c.record + ", and a reader would find"}))
+              << tail;
+          continue;
+        }
+        ++written;
+        const std::string n = std::to_string(c.frames);
+        const std::string decoded =
+            CommandOutput("python3 " + std::string(KESTROVA_C3D_DECODER) + " '" + output +
+                          "' | awk -F '\t' '$1 == \"frames\" || $1 == " +
+                          "\"analog\" || (($1 == \"p\" || $1 == \"a\") && $2 == " + n + ")'");
+        EXPECT_NE(decoded.find("frames\t1\t" + n + "\t" + n + "\n"), std::string::npos) << decoded << tail;
+        // A write-back rewrites no ANALOG record: a file read without ANALOG:USED stays as it was (and
+        // the decoder reads its frames without their channels, as it reads the trial).
+        if (!c.analogUsed && w.output.empty()) continue;
+        EXPECT_NE(decoded.find("p\t" + n + "\t0\t" + n + "\t"), std::string::npos) << decoded << tail;
+        EXPECT_NE(decoded.find("analog\t2\t1\n"), std::string::npos) << decoded << tail;
+        EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + n + "000\n"), std::string::npos) << decoded << tail;
+      }
+      EXPECT_GT(written, 0) << w.command << ", " << c.frames << " frames: no size had room";
+    }
+  }
+  // A write-back keeps the records the trial was read with where they still hold what it holds
+  // (a float POINT:FRAMES): the exports, which write the groups anew, meet each record's refusal.
+  for (const Case& c : cases)
+    if (!c.record.empty()) EXPECT_GT(refusedOf[c.frames], 0) << c.frames << " frames: every size had room";
+}
 
 }  // namespace batch

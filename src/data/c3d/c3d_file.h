@@ -16,6 +16,7 @@
 
 #include "core/text_set.h"
 #include "data/c3d/c3d_export_options.h"
+#include "data/c3d/c3d_frame_count.h"
 #include "data/c3d/c3d_layout.h"
 #include "data/c3d/c3d_manufacturer.h"
 #include "data/c3d/c3d_parameters.h"
@@ -683,6 +684,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     // Every entry the section does not hold is the one a reader takes for an entry it does not
     // find (and no old list stands in for them): left out, the list reads the same.
     bool readsSameUnheld = false;
+    // A record a reader needs to read back what the trial holds (its frame count, counts, rates,
+    // scales): what a reader of the section would find instead, when it would (empty: it reads the
+    // same without it). Set by each save (MarkReadBackLosses).
+    std::string lost{};
   };
   std::vector<RoomlessList> m_RoomlessLists;
   void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0) {
@@ -713,6 +718,18 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // The reason a save is refused for labels, scales, offsets or baselines the section has no room
   // for (empty: none), and a warning for each other list it holds only in part.
   std::string RoomlessLabels(const std::string& path);
+  // The frame count records of the section (POINT:FRAMES, LONG_FRAMES, the TRIAL fields) beside a
+  // header of headerCount frames whose last frame word is full or not: what a reader resolves.
+  c3d::FrameCountSources FrameCountRecords(int64_t headerCount, bool headerFull);
+  // A record of the frame count (POINT:FRAMES, LONG_FRAMES, the TRIAL fields) went unwritten for
+  // want of room: the section no longer states the frames the trial holds.
+  bool FrameCountWithoutRoom() const;
+  // Gives each record without room that a reader needs (ReadBackLoss) its loss, from the section
+  // and header a save writes.
+  void MarkReadBackLosses();
+  // What a reader of the section as it stands finds in place of what the trial holds, for want of
+  // the record of the note (empty: nothing a reader needs, or it reads the same).
+  std::string ReadBackLoss(const RoomlessList& note);
   // Why a record or list went unwritten: no room in the section, or no free group id.
   static std::string RoomlessReason(const RoomlessList& note);
   // Whether a save is refused for a list the section has no room for (labels, scales, offsets,

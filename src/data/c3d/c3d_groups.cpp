@@ -588,7 +588,94 @@ bool C3DFile::RewriteTogether(const std::function<void()>& rewrite, std::string&
   return false;
 }
 
+namespace {
+
+bool SameValue(double a, double b) {
+  return static_cast<float>(a) == static_cast<float>(b) || (std::isnan(a) && std::isnan(b));
+}
+
+std::string NumberText(double v) {
+  return FormatStdString("%.9g", v);
+}
+
+bool IsFrameCountRecord(std::string_view list) {
+  return list == "POINT:FRAMES" || list == "POINT:LONG_FRAMES" || list == "TRIAL:ACTUAL_START_FIELD" ||
+         list == "TRIAL:ACTUAL_END_FIELD";
+}
+
+}  // namespace
+
+bool C3DFile::FrameCountWithoutRoom() const {
+  return std::any_of(m_RoomlessLists.begin(), m_RoomlessLists.end(),
+                     [](const RoomlessList& note) { return IsFrameCountRecord(note.list); });
+}
+
+std::string C3DFile::ReadBackLoss(const RoomlessList& note) {
+  if (!note.single) return {};
+  const std::string& list = note.list;
+  // The frame count, from every record a reader may take it from, beside the header's words the
+  // save writes.
+  if (IsFrameCountRecord(list)) {
+    const int64_t first = m_HeaderCopy.firstFrame, last = m_HeaderCopy.lastFrame;
+    const int64_t held = std::max<int64_t>(last - first + 1, 0);
+    const c3d::FrameRangeRecords words = c3d::EncodeFrameRange(first, last);
+    const c3d::ResolvedFrameCount read = c3d::ResolveFrameCount(
+        FrameCountRecords(int64_t{words.headerLast} - words.headerFirst + 1, words.headerLast == 65535));
+    if (read.count == held) return {};
+    return FormatStdString("a reader would find %lld frames where the trial holds %lld",
+                           static_cast<long long>(read.count), static_cast<long long>(held));
+  }
+  // The value a reader takes from the record, else from the header or the format's default.
+  struct Needed {
+    const char* list;
+    const char* what;  // the value found, at {}
+    bool count;        // an unsigned word
+    bool ofChannels;   // needed only where the trial has analog channels
+    double held;
+    double without;
+  };
+  const double analogRate = static_cast<double>(m_PointRate) * m_AnalogSamplesPerFrame;
+  const Needed needed[] = {
+      {"POINT:USED", "{} points", true, false, static_cast<double>(m_PointsUsed),
+       double(m_HeaderCopy.points)},
+      {"POINT:SCALE", "a point scale of {}", false, false, m_PointScale, m_PointScale},
+      {"POINT:RATE", "a frame rate of {}", false, false, m_PointRate, m_PointRate},
+      {"POINT:DATA_START", "the data at block {}", true, false, static_cast<double>(m_PointDataStart),
+       static_cast<double>(m_PointDataStart)},
+      {"ANALOG:USED", "{} analog channels", true, false, static_cast<double>(m_AnalogUsed), 0.0},
+      {"ANALOG:RATIO", "{} analog samples a frame", true, true, static_cast<double>(m_AnalogSamplesPerFrame),
+       static_cast<double>(m_AnalogSamplesPerFrame)},
+      {"ANALOG:RATE", "an analog rate of {}", false, true, m_AnalogRate, analogRate},
+      {"ANALOG:GEN_SCALE", "a general analog scale of {}", false, true, m_AnalogGenScale, 1.0},
+  };
+  for (const Needed& n : needed) {
+    if (list != n.list) continue;
+    if (n.ofChannels && m_AnalogUsed == 0) return {};
+    const std::string group = list.substr(0, list.find(':')), name = list.substr(list.find(':') + 1);
+    double read = n.without;
+    int word = 0;
+    float real = 0.0f;
+    if (FindParameter(name, group) && m_LastFound.valueCount > 0) {
+      if (m_LastFound.type == 4 && GetParameterFloat(name, group, real))
+        read = real;
+      else if (m_LastFound.type != 4 && GetParameterInt(name, group, word))
+        read = n.count ? c3d::UnsignedWord(word) : word;
+    }
+    if (SameValue(read, n.held)) return {};
+    std::string found = n.what;
+    found.replace(found.find("{}"), 2, NumberText(read));
+    return "a reader would find " + found + " where the trial holds " + NumberText(n.held);
+  }
+  return {};
+}
+
+void C3DFile::MarkReadBackLosses() {
+  for (RoomlessList& note : m_RoomlessLists) note.lost = ReadBackLoss(note);
+}
+
 bool C3DFile::RefusesSave(const RoomlessList& note) {
+  // A record a reader needs, left out or old: the trial reads back with less than it holds.
+  if (!note.lost.empty()) return true;
   // A channel without its scale or offset is read with another's (or none): its values change,
   // unless each it lacks is the one a reader takes without it.
   if (note.readsSameUnheld) return false;
@@ -598,8 +685,9 @@ bool C3DFile::RefusesSave(const RoomlessList& note) {
 
 std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
+  MarkReadBackLosses();
   for (const RoomlessList& note : m_RoomlessLists) {
-    const auto& [list, entries, held, kept, single, noGroupId, old, readsSame] = note;
+    const auto& [list, entries, held, kept, single, noGroupId, old, readsSame, lost] = note;
     const bool labels = list.ends_with(":LABELS");
     const std::string group = list.substr(0, list.find(':'));
     std::string said = RoomlessReason(note);
@@ -622,6 +710,8 @@ std::string C3DFile::RoomlessLabels(const std::string& path) {
                                 : readsSame  ? std::string("; it is not written, and its entries read the same without it.")
                                 : held > 0   ? FormatStdString("; it is written in part (its first %zu entries).", held)
                                              : std::string("; it is not written.")));
+    else if (refusal.empty() && !lost.empty())
+      refusal = path + ": " + said + ", and " + lost;
     else if (refusal.empty())
       refusal = path + ": " + said +
                 (single   ? (kept ? ", and the values it applies to would be read by it"

@@ -252,29 +252,17 @@ bool C3DFile::InterpretParameters(int* dataStart) {
     return static_cast<int>(std::min<int64_t>(value, c3d::kMostFrames));
   };
   int start = 0;
-  int end = 0;
-  bool startGiven = false;
-  bool endGiven = false;
-  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints), startGiven = true;
-  if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints), endGiven = true;
+  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints);
   // 6 and 8. Frames, from every record that states them (c3d_frame_count.h).
-  c3d::FrameCountSources sources;
-  sources.headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
   // A header whose last frame word is full cannot number a longer or later trial.
-  sources.headerFull = m_Header.size() >= c3d::kBlockSize &&
-                       ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount;
-  if (FindParameter("FRAMES", "POINT") && m_LastFound.valueCount > 0) {
-    if (m_LastFound.type == 4 && GetParameterFloat("FRAMES", "POINT", fvalue)) {
-      sources.frames = fvalue;
-      sources.framesFloat = true;
-    } else if (GetParameterInt("FRAMES", "POINT", value)) {
-      sources.frames = c3d::UnsignedWord(value);
-    }
-  }
-  if (GetParameterFloat("LONG_FRAMES", "POINT", fvalue)) sources.longFrames = fvalue;
-  if (startGiven && endGiven && end >= start) sources.trialCount = int64_t{end} - start + 1;
-  const c3d::ResolvedFrameCount resolved = c3d::ResolveFrameCount(sources);
+  const c3d::ResolvedFrameCount resolved = c3d::ResolveFrameCount(
+      FrameCountRecords(std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0),
+                        m_Header.size() >= c3d::kBlockSize &&
+                            ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount));
   int frames = static_cast<int>(resolved.count);
+  // Interpreted again, a section that had no room for the trial's frame count leaves the frames as
+  // the trial holds them (a save refuses to write them short).
+  if (dataStart == nullptr && frames != m_FrameCount && FrameCountWithoutRoom()) frames = m_FrameCount;
   if (dataStart && !resolved.disagreement.empty())
     ReportReadWarning(resolved.disagreement + "; " + std::to_string(frames) + " frames are read");
   m_FrameRoundingSlack = resolved.roundingSlack;
@@ -826,4 +814,29 @@ void C3DFile::ReadTargetTable() {
     const int dims[1] = {static_cast<int>(values.size())};
     WriteFloatParameter(columns[c], "TARGET_TABLE", dims, values.data(), "Target");
   }
+}
+
+c3d::FrameCountSources C3DFile::FrameCountRecords(int64_t headerCount, bool headerFull) {
+  c3d::FrameCountSources sources;
+  sources.headerCount = std::max<int64_t>(headerCount, 0);
+  sources.headerFull = headerFull;
+  int value = 0;
+  float fvalue = 0.0f;
+  if (FindParameter("FRAMES", "POINT") && m_LastFound.valueCount > 0) {
+    if (m_LastFound.type == 4 && GetParameterFloat("FRAMES", "POINT", fvalue)) {
+      sources.frames = fvalue;
+      sources.framesFloat = true;
+    } else if (GetParameterInt("FRAMES", "POINT", value)) {
+      sources.frames = c3d::UnsignedWord(value);
+    }
+  }
+  if (GetParameterFloat("LONG_FRAMES", "POINT", fvalue)) sources.longFrames = fvalue;
+  std::vector<int> ints;
+  const auto field = [&](const char* name) -> std::optional<int64_t> {
+    if (!GetParameterInts(name, "TRIAL", ints) || ints.empty()) return std::nullopt;
+    return std::min<int64_t>(c3d::TrialFieldValue(ints[0], ints.size() > 1 ? ints[1] : 0), c3d::kMostFrames);
+  };
+  const std::optional<int64_t> start = field("ACTUAL_START_FIELD"), end = field("ACTUAL_END_FIELD");
+  if (start && end && *end >= *start) sources.trialCount = *end - *start + 1;
+  return sources;
 }

@@ -43,6 +43,7 @@ struct Options {
   std::function<float(int c, int f, int s)> analog;
   // Groups and parameters after the standard ones (group ids from 5 are free).
   std::function<void(Records&)> more;
+  bool analogUsed = true;  // ANALOG:USED (without it the header's words give the channels)
 };
 
 inline void Put16(std::string& s, int v) {
@@ -133,7 +134,7 @@ inline std::string Trial(const Options& o) {
   if (o.longFrames) p.Floats(1, "LONG_FRAMES", {*o.longFrames});
   p.Text(1, "LABELS", "M1");
   p.Text(1, "UNITS", "mm");
-  p.Ints(2, "USED", {o.channels});
+  if (o.analogUsed) p.Ints(2, "USED", {o.channels});
   p.Floats(2, "RATE", {o.pointRate.value_or(o.rate) * static_cast<float>(o.spf)});
   std::vector<float> scales = o.scales;
   scales.resize(static_cast<std::size_t>(o.channels), 1.0f);
