@@ -121,8 +121,6 @@ bool CProcessingLogEntries::TakeEndedStorage() {
   kept_.swap(ended.texts);
   ended.texts.clear();
   ended.count.store(0, std::memory_order_relaxed);
-  // Line i of the ended log held what line i of this one is likely to hold.
-  keptBase_ = 0;
   // A log that takes the texts of an ended run is likely to store as many lines: room for them is
   // made at once rather than by doubling as they come.
   reserve(size() + kept_.size());
@@ -157,17 +155,13 @@ void CProcessingLogEntries::clear() {
   std::vector<CProcessingLogEntry>& lines = *this;
   Trim(lines);
   kept_.swap(lines);
-  keptBase_ = 0;
   lines.clear();
 }
 
 std::string* CProcessingLogEntries::KeptTextForNextLine() {
-  if (size() < keptBase_) return nullptr;  // lines were taken out by other code
-  size_t at = size() - keptBase_;
-  if (at >= kept_.size()) {
-    if (!TakeEndedStorage() || size() >= kept_.size()) return nullptr;
-    at = size();
-  }
+  // Line i of the log emptied before, or of an ended log, held what line i of this one is likely to.
+  const size_t at = size();
+  if (at >= kept_.size() && (!TakeEndedStorage() || at >= kept_.size())) return nullptr;
   // The kept texts lie wherever they were first made, out of cache after a pass over many rows: the
   // storage a few lines ahead is fetched now, so that writing that line later does not wait for it.
   if (at + 8 < kept_.size()) __builtin_prefetch(kept_[at + 8].text.data(), 1);

@@ -98,10 +98,8 @@ class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
   std::string* KeptTextForNextLine();
   static constexpr size_t kKeptTexts = 4096;
   static constexpr size_t kLongestKept = 256;
-  // The texts kept (of the lines cleared, or of an ended log): the line stored at keptBase_ + i
-  // takes the text of kept_[i].
+  // The texts kept (of the lines cleared, or of an ended log): line i takes the text of kept_[i].
   std::vector<CProcessingLogEntry> kept_;
-  size_t keptBase_ = 0;
 };
 
 // A resource id of the program's string table (see string_table.h), for name arguments.
