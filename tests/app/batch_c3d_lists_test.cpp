@@ -1212,6 +1212,8 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
       {"Export_C3DFile", "/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n", "out.c3d"},
       {"Export_Polygon_C3DFile", "/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n", "out.c3d"},
       {"Remove_Prefix_From_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", ""},
+      // A repair of the trial open in the run: its parameters rewritten and read again, then a copy.
+      {"Open_MAC_C3DFile", "/FILE_NAME=long.c3d\n", "longa.c3d"},
   };
   struct Case {
     int frames;
@@ -1241,6 +1243,8 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
         const std::string trial = FullLongTrial(c.frames, free, c.analogUsed);
         Write("long.c3d", trial);
         const std::string output = (folder / (w.output.empty() ? "long.c3d" : w.output)).string();
+        // A repair names its copy as the trial is named in its script.
+        const std::string named = w.output.empty() ? output : w.output;
         const std::string before = "an older file\n";
         if (!w.output.empty()) Write(w.output, before);
         Write("script.kss",
@@ -1252,11 +1256,11 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
         if (bytes == (w.output.empty() ? trial : before)) {
           EXPECT_NE(status, 0) << tail;
           // A save refused for a list of labels the section has no room for is another rule's.
-          if (!LineHolding(log, {"Error! ", output, "a reader would find"})) continue;
+          if (!LineHolding(log, {"Error! ", named, "a reader would find"})) continue;
           ++refusedOf[c.frames];
           ASSERT_FALSE(c.record.empty()) << "refused though nothing a reader needs went unwritten\n" << tail;
           EXPECT_TRUE(LineHolding(
-              log, {"Error! ", output, "has no room for " + c.record + ", and a reader would find"}))
+              log, {"Error! ", named, "has no room for " + c.record + ", and a reader would find"}))
               << tail;
           continue;
         }

@@ -260,9 +260,10 @@ bool C3DFile::InterpretParameters(int* dataStart) {
                         m_Header.size() >= c3d::kBlockSize &&
                             ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount));
   int frames = static_cast<int>(resolved.count);
-  // Interpreted again, a section that had no room for the trial's frame count leaves the frames as
-  // the trial holds them (a save refuses to write them short).
-  if (dataStart == nullptr && frames != m_FrameCount && FrameCountWithoutRoom()) frames = m_FrameCount;
+  // Interpreted again (after an edit of its parameters too), a section that had no room for the
+  // trial's frame count leaves the frames as the trial holds them (a save refuses to write them
+  // short). A trial read anew has no such note yet.
+  if (frames != m_FrameCount && FrameCountWithoutRoom()) frames = m_FrameCount;
   if (dataStart && !resolved.disagreement.empty())
     ReportReadWarning(resolved.disagreement + "; " + std::to_string(frames) + " frames are read");
   m_FrameRoundingSlack = resolved.roundingSlack;
