@@ -1212,6 +1212,8 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
       {"Export_C3DFile", "/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n", "out.c3d"},
       {"Export_Polygon_C3DFile", "/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n", "out.c3d"},
       {"Remove_Prefix_From_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", ""},
+      // A repair of the trial open in the run: its parameters rewritten and read again, then a copy.
+      {"Open_MAC_C3DFile", "/FILE_NAME=long.c3d\n", "longa.c3d"},
   };
   struct Case {
     int frames;
@@ -1241,6 +1243,8 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
         const std::string trial = FullLongTrial(c.frames, free, c.analogUsed);
         Write("long.c3d", trial);
         const std::string output = (folder / (w.output.empty() ? "long.c3d" : w.output)).string();
+        // A repair names its copy as the trial is named in its script.
+        const std::string named = w.output.empty() ? output : w.output;
         const std::string before = "an older file\n";
         if (!w.output.empty()) Write(w.output, before);
         Write("script.kss",
@@ -1252,11 +1256,11 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
         if (bytes == (w.output.empty() ? trial : before)) {
           EXPECT_NE(status, 0) << tail;
           // A save refused for a list of labels the section has no room for is another rule's.
-          if (!LineHolding(log, {"Error! ", output, "a reader would find"})) continue;
+          if (!LineHolding(log, {"Error! ", named, "a reader would find"})) continue;
           ++refusedOf[c.frames];
           ASSERT_FALSE(c.record.empty()) << "refused though nothing a reader needs went unwritten\n" << tail;
           EXPECT_TRUE(LineHolding(
-              log, {"Error! ", output, "has no room for " + c.record + ", and a reader would find"}))
+              log, {"Error! ", named, "has no room for " + c.record + ", and a reader would find"}))
               << tail;
           continue;
         }
@@ -1281,6 +1285,69 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
   // (a float POINT:FRAMES): the exports, which write the groups anew, meet each record's refusal.
   for (const Case& c : cases)
     if (!c.record.empty()) EXPECT_GT(refusedOf[c.frames], 0) << c.frames << " frames: every size had room";
+}
+
+}  // namespace batch
+
+namespace batch {
+
+// A long trial of another lab whose section is all but full, saved in a workspace and exported by a
+// second run that opens the workspace: the trial keeps the frames its rows hold. Where the section
+// cannot state them the export is refused naming the file and the record, the run fails and the
+// file there keeps its bytes; else the decoder reads every frame and channel back.
+TEST_F(BatchC3DListsTest, ALongTrialReopenedFromAWorkspaceKeepsItsFrames) {
+  const fs::path folder = Folder();
+  struct Case {
+    int frames;
+    std::string record;  // the record a refusal names ("": none may be refused for a reader)
+  };
+  const Case cases[] = {
+      {65535, ""},  // a header word holds the count
+      {65536, "POINT:LONG_FRAMES"},
+      {70000, "POINT:LONG_FRAMES"},
+  };
+  std::map<int, int> refusedOf, writtenOf;  // of each case, by its frames
+  const std::string output = (folder / "out.c3d").string();
+  for (const Case& c : cases) {
+    for (std::size_t free = 0; free <= 136; free += 8) {
+      SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(free) + " bytes free");
+      fs::remove(folder / "w.kwo");
+      Write("long.c3d", FullLongTrial(c.frames, free, true));
+      Write("save.kss", "File_Save_As\n/FILE_NAME=w.kwo\n;\n");
+      std::string log;
+      ASSERT_EQ(Batch("long.c3d -s save.kss --batch", log), 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      const std::string before = "an older file\n";
+      Write("out.c3d", before);
+      Write("export.kss",
+            "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n"
+            "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+      const int status = Batch("w.kwo -s export.kss --batch", log);
+      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      if (ReadAll(output) == before) {
+        EXPECT_EQ(status, 1) << tail;
+        // A save refused for a list of labels the section has no room for is another rule's.
+        if (!LineHolding(log, {"Error! ", output, "a reader would find"})) continue;
+        ASSERT_FALSE(c.record.empty()) << "refused though nothing a reader needs went unwritten\n" << tail;
+        EXPECT_TRUE(LineHolding(log, {"Error! ", output, "has no room for " + c.record, "a reader would find"}))
+            << tail;
+        ++refusedOf[c.frames];
+        continue;
+      }
+      EXPECT_EQ(status, 0) << tail;
+      ++writtenOf[c.frames];
+      const std::string n = std::to_string(c.frames);
+      const std::string decoded =
+          CommandOutput("python3 " + std::string(KESTROVA_C3D_DECODER) + " '" + output +
+                        "' | awk -F '\t' '$1 == \"frames\" || $1 == \"analog\" || (($1 == \"p\" || $1 == \"a\") && $2 == " +
+                        n + ")'");
+      EXPECT_NE(decoded.find("frames\t1\t" + n + "\t" + n + "\n"), std::string::npos) << decoded << tail;
+      EXPECT_NE(decoded.find("p\t" + n + "\t0\t" + n + "\t"), std::string::npos) << decoded << tail;
+      EXPECT_NE(decoded.find("analog\t2\t1\n"), std::string::npos) << decoded << tail;
+      EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + n + "000\n"), std::string::npos) << decoded << tail;
+    }
+    EXPECT_GT(writtenOf[c.frames], 0) << c.frames << " frames: no size had room";
+    if (!c.record.empty()) EXPECT_GT(refusedOf[c.frames], 0) << c.frames << " frames: every size had room";
+  }
 }
 
 }  // namespace batch

@@ -235,6 +235,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void SetDataStart(int block) override;
   void SetPointUnits(const std::string& units);
   void SetFrameRange(int first, int last);
+  // A trial read again from a section that states no more frames than a full header word (a
+  // workspace holds no other count): the frames its own point and analog rows hold, where they hold
+  // more. The record the section has no room for is noted, so a save refuses to write them short.
+  void TakeFramesOfRows();
   void SetAnalogUsed(int count);
   void SetAnalogRate(float rate);
   void SetAnalogToPointRatio(int samplesPerFrame);

@@ -260,9 +260,10 @@ bool C3DFile::InterpretParameters(int* dataStart) {
                         m_Header.size() >= c3d::kBlockSize &&
                             ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount));
   int frames = static_cast<int>(resolved.count);
-  // Interpreted again, a section that had no room for the trial's frame count leaves the frames as
-  // the trial holds them (a save refuses to write them short).
-  if (dataStart == nullptr && frames != m_FrameCount && FrameCountWithoutRoom()) frames = m_FrameCount;
+  // Interpreted again (after an edit of its parameters too), a section that had no room for the
+  // trial's frame count leaves the frames as the trial holds them (a save refuses to write them
+  // short). A trial read anew has no such note yet.
+  if (frames != m_FrameCount && FrameCountWithoutRoom()) frames = m_FrameCount;
   if (dataStart && !resolved.disagreement.empty())
     ReportReadWarning(resolved.disagreement + "; " + std::to_string(frames) + " frames are read");
   m_FrameRoundingSlack = resolved.roundingSlack;
@@ -839,4 +840,32 @@ c3d::FrameCountSources C3DFile::FrameCountRecords(int64_t headerCount, bool head
   const std::optional<int64_t> start = field("ACTUAL_START_FIELD"), end = field("ACTUAL_END_FIELD");
   if (start && end && *end >= *start) sources.trialCount = *end - *start + 1;
   return sources;
+}
+
+void C3DFile::TakeFramesOfRows() {
+  if (m_pDataTable == nullptr || m_FromWorkspaceLibrary || m_ReferenceFlag) return;
+  if (m_FrameCount != kMaxFrameWordCount || m_Header.size() < c3d::kBlockSize ||
+      ReadWord(&m_Header[c3d::header::kLastFrame]) != kMaxFrameWordCount)
+    return;
+  // A record that states a longer count is the one the count was taken from.
+  const c3d::FrameCountSources sources = FrameCountRecords(m_FrameCount, true);
+  if (sources.framesFloat || sources.longFrames || sources.trialCount) return;
+  int32_t entry = -1;
+  if (!m_pDataTable->FindFileEntry(m_FileName, entry)) return;
+  const DataTableFileEntry& rows = *m_pDataTable->FileEntries[static_cast<std::size_t>(entry)];
+  const std::size_t spf = static_cast<std::size_t>(AnalogSamplesInData());
+  int64_t held = 0;
+  // The rows the data section was read into: those of the original folder, unprocessed.
+  for (const SignalType type : {SignalTypes::TARGET, SignalTypes::ANALOG}) {
+    const DataTableFileEntry::RowList* slot = rows.Slot(type);
+    if (slot == nullptr) continue;
+    for (const auto& row : *slot) {
+      if (!row || row->processed || !row->folder.empty() || row->componentsStored <= 0) continue;
+      const std::size_t perFrame =
+          static_cast<std::size_t>(row->componentsStored) * (type == SignalTypes::ANALOG ? spf : 1);
+      if (perFrame > 0) held = std::max<int64_t>(held, static_cast<int64_t>(row->samples.size() / perFrame));
+    }
+  }
+  if (held <= m_FrameCount) return;
+  SetFrameRange(1, static_cast<int>(std::min<int64_t>(held, c3d::kMostFrames)));
 }

@@ -24,6 +24,7 @@
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "core/scoped_value.h"
+#include "data/c3d/c3d_file.h"
 #include "force/laboratory_axes.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -538,6 +539,10 @@ void CBrevantDoc::SerializeWorkspaceBranch(RecordIo& io, CArchive* ar, CRawStrea
     objects.SerializeObjectsRaw(*stream, modelRenamed);
   }
   if (io.Failed()) return;
+  // A C3D trial holds the frames of its rows, read with the table, where its section cannot state them.
+  if (!storing)
+    for (ZIdCapDataFile* file : objects.MotionFiles())
+      if (auto* trial = dynamic_cast<C3DFile*>(file)) trial->TakeFramesOfRows();
 
   if (g_pRecalcPipeline != nullptr) {
     // Every model-based signal the recalc pipeline recreates gets its command before it is written;
