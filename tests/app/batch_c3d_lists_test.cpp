@@ -1196,6 +1196,21 @@ std::string FullLongTrial(int frames, std::size_t free, bool analogUsed) {
   return c3draw::Trial(o);
 }
 
+// The decoder's reading of a long trial's file: its frame range, and, where the channels are read
+// back, point M1 and channels A1 and A2 at the last frame, as FullLongTrial made them.
+void ExpectEveryFrameDecoded(const std::string& file, int frames, bool channels, const std::string& tail) {
+  const std::string n = std::to_string(frames);
+  const std::string decoded =
+      CommandOutput("python3 " + std::string(KESTROVA_C3D_DECODER) + " '" + file +
+                    "' | awk -F '\t' '$1 == \"frames\" || $1 == \"analog\" || (($1 == \"p\" || $1 == \"a\") && $2 == " +
+                    n + ")'");
+  EXPECT_NE(decoded.find("frames\t1\t" + n + "\t" + n + "\n"), std::string::npos) << decoded << tail;
+  if (!channels) return;
+  EXPECT_NE(decoded.find("p\t" + n + "\t0\t" + n + "\t"), std::string::npos) << decoded << tail;
+  EXPECT_NE(decoded.find("analog\t2\t1\n"), std::string::npos) << decoded << tail;
+  EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + n + "000\n"), std::string::npos) << decoded << tail;
+}
+
 }  // namespace
 
 // Each writer of C3D files (the exports and a command's write-back of the trial) on a long trial of
@@ -1265,18 +1280,9 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
           continue;
         }
         ++written;
-        const std::string n = std::to_string(c.frames);
-        const std::string decoded =
-            CommandOutput("python3 " + std::string(KESTROVA_C3D_DECODER) + " '" + output +
-                          "' | awk -F '\t' '$1 == \"frames\" || $1 == " +
-                          "\"analog\" || (($1 == \"p\" || $1 == \"a\") && $2 == " + n + ")'");
-        EXPECT_NE(decoded.find("frames\t1\t" + n + "\t" + n + "\n"), std::string::npos) << decoded << tail;
         // A write-back rewrites no ANALOG record: a file read without ANALOG:USED stays as it was (and
         // the decoder reads its frames without their channels, as it reads the trial).
-        if (!c.analogUsed && w.output.empty()) continue;
-        EXPECT_NE(decoded.find("p\t" + n + "\t0\t" + n + "\t"), std::string::npos) << decoded << tail;
-        EXPECT_NE(decoded.find("analog\t2\t1\n"), std::string::npos) << decoded << tail;
-        EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + n + "000\n"), std::string::npos) << decoded << tail;
+        ExpectEveryFrameDecoded(output, c.frames, c.analogUsed || !w.output.empty(), tail);
       }
       EXPECT_GT(written, 0) << w.command << ", " << c.frames << " frames: no size had room";
     }
@@ -1335,15 +1341,7 @@ TEST_F(BatchC3DListsTest, ALongTrialReopenedFromAWorkspaceKeepsItsFrames) {
       }
       EXPECT_EQ(status, 0) << tail;
       ++writtenOf[c.frames];
-      const std::string n = std::to_string(c.frames);
-      const std::string decoded =
-          CommandOutput("python3 " + std::string(KESTROVA_C3D_DECODER) + " '" + output +
-                        "' | awk -F '\t' '$1 == \"frames\" || $1 == \"analog\" || (($1 == \"p\" || $1 == \"a\") && $2 == " +
-                        n + ")'");
-      EXPECT_NE(decoded.find("frames\t1\t" + n + "\t" + n + "\n"), std::string::npos) << decoded << tail;
-      EXPECT_NE(decoded.find("p\t" + n + "\t0\t" + n + "\t"), std::string::npos) << decoded << tail;
-      EXPECT_NE(decoded.find("analog\t2\t1\n"), std::string::npos) << decoded << tail;
-      EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + n + "000\n"), std::string::npos) << decoded << tail;
+      ExpectEveryFrameDecoded(output, c.frames, true, tail);
     }
     EXPECT_GT(writtenOf[c.frames], 0) << c.frames << " frames: no size had room";
     if (!c.record.empty()) EXPECT_GT(refusedOf[c.frames], 0) << c.frames << " frames: every size had room";
