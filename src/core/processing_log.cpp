@@ -449,6 +449,7 @@ CSignalPathLines::CSignalPathLines(CProcessingLog& log, int32_t id) : log_(log) 
     from = at + 2;
   }
   pieces_.push_back(text.substr(from));
+  if (pieces_.size() == 2) head_ = pieces_[0];
   severity_ = log.Catalogue().GetSeverity(id);
   // Where the text before the first path holds more than blanks and the start of "Error!", it alone
   // tells whether every line is an error line.
@@ -464,6 +465,8 @@ void CSignalPathLines::SetPath(const std::string& type, const std::string& folde
   if (pieces_.empty()) return;
   prefix_.clear();
   AppendSignalPath(prefix_, type, folder, std::string());
+  // A text with one path: its head and the path's prefix go into a line as one piece.
+  if (pieces_.size() == 2) head_.assign(pieces_[0]).append(prefix_);
 }
 
 void CSignalPathLines::AddName(const std::string& name) {
@@ -490,11 +493,17 @@ void CSignalPathLines::AddName(const std::string& name) {
     if (!part.empty()) std::memcpy(out, part.data(), part.size());
     out += part.size();
   };
-  put(pieces_[0]);
-  for (size_t i = 1; i < pieces_.size(); ++i) {
-    put(path[0]);
+  if (pieces_.size() == 2) {
+    put(head_);
     put(path[1]);
-    put(pieces_[i]);
+    put(pieces_[1]);
+  } else {
+    put(pieces_[0]);
+    for (size_t i = 1; i < pieces_.size(); ++i) {
+      put(path[0]);
+      put(path[1]);
+      put(pieces_[i]);
+    }
   }
   if (entry != nullptr)
     StoredLine(log_);

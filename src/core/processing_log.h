@@ -231,4 +231,5 @@ class CSignalPathLines {
   int32_t severity_ = 0;
   int32_t lineSeverity_ = -1;  // every line's severity where the text alone decides it, else -1
   std::string prefix_;  // "type::folder::" as the path begins
+  std::string head_;    // the text before the path and prefix_, for a text with one path
 };

@@ -281,7 +281,8 @@ CRow* CDataTable::FindInEntry(int32_t entryIndex, SignalType type, std::string_v
   const std::string_view name = Trimmed(signalName);
   const std::string_view folderKey =
       (!folder.empty() && IsDefaultFolderWord(folder)) ? std::string_view() : Trimmed(folder);
-  const auto holdsKey = [&](int32_t candidate) {
+  // Inlined: each lookup tries one to three candidates.
+  const auto holdsKey = [&](int32_t candidate) __attribute__((always_inline)) {
     if (candidate < 0 || static_cast<size_t>(candidate) >= slot->size()) return false;
     const CRow& row = *(*slot)[static_cast<size_t>(candidate)];
     if (static_cast<bool>(row.processed) != processed) return false;

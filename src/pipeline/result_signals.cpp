@@ -167,6 +167,56 @@ CRow* FindFileSignal(const std::string& fileName, size_t k, const ResolvedSignal
                g_pDataTable->FindSignal(fileName, name, TypeOf(signals, k), ProcessedOf(signals, k), FolderOf(signals, k)));
 }
 
+int32_t FileSignalLookup::Entry() {
+  if (!g_pDataTable) return -1;
+  const auto& entries = g_pDataTable->FileEntries;
+  if (index_ >= 0 && static_cast<size_t>(index_) < entries.size() && entries[static_cast<size_t>(index_)].get() == entry_)
+    return index_;
+  if (file_.empty() || !g_pDataTable->FindFileEntry(file_, index_)) {
+    index_ = -1;
+    entry_ = nullptr;
+    return -1;
+  }
+  entry_ = entries[static_cast<size_t>(index_)].get();
+  return index_;
+}
+
+namespace {
+// Looked up in the GLOBAL entry: no name of this file.
+bool GlobalOrNone(const std::string& name, SignalType type) {
+  static const std::string kGlobalPrefix = "GLOBAL::";
+  // The first letter tried before the folded comparison: most names are not GLOBAL ones.
+  return name.empty() || type < 0 ||
+         ((name[0] == 'G' || name[0] == 'g') && kw::pipeline::StartsWithNoCase(name, kGlobalPrefix));
+}
+}  // namespace
+
+CRow* FileSignalLookup::Find(size_t k, const ResolvedSignals& signals) {
+  const std::string& name = NameOf(signals, k);
+  const SignalType type = TypeOf(signals, k);
+  if (GlobalOrNone(name, type))
+    return FindFileSignal(file_, k, signals);
+  const int32_t entry = Entry();
+  return Noted(file_, k, signals,
+               entry < 0 ? nullptr : g_pDataTable->FindSignalInFile(entry, type, name, ProcessedOf(signals, k), FolderOf(signals, k)));
+}
+
+CRow* FileSignalLookup::FindOrAdd(const std::string& name, SignalType type, bool processed, const std::string& folder,
+                                  bool* created) {
+  if (created) *created = false;
+  if (!g_pDataTable) return nullptr;
+  const int32_t entry = GlobalOrNone(name, type) ? -1 : Entry();
+  if (entry >= 0) {
+    if (CRow* row = g_pDataTable->FindSignalInFile(entry, type, name, processed, folder)) return row;
+  } else if (CRow* row = g_pDataTable->FindSignal(file_, name, type, processed, folder)) {
+    return row;
+  }
+  auto row = std::make_unique<CRow>(file_, name, folder, type, processed ? 1 : 0);
+  if (!g_pDataTable->AddSignal(row.get())) return nullptr;
+  if (created) *created = true;
+  return row.release();
+}
+
 CRow* FindSelectionEntrySignal(int32_t workspace, int32_t entry, size_t k, const ResolvedSignals& signals) {
   const std::string file = g_pWorkspaceFileList ? g_pWorkspaceFileList->GetSelectionName(workspace, entry) : std::string();
   SignalAddress address = AddressOf(file, k, signals);

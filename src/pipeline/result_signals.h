@@ -50,6 +50,25 @@ class NamedSignalLookups {
 CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals& signals);
 // The same in the file of that name (a caller walking the selection has it at hand).
 CRow* FindFileSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals);
+// The lookups of one file's signals, its entry in the table found once rather than by name for each
+// (found again when entries were added or moved; none may be removed while the lookup is used). The
+// file's name must outlive the lookup.
+class FileSignalLookup {
+ public:
+  explicit FileSignalLookup(const std::string& fileName) : file_(fileName) {}
+  // As FindFileSignal.
+  CRow* Find(size_t k, const ResolvedSignals& signals);
+  // The row of that identity in the file, added to the table when missing (nullptr when the table
+  // refuses it); created tells which.
+  CRow* FindOrAdd(const std::string& name, SignalType type, bool processed, const std::string& folder,
+                  bool* created = nullptr);
+
+ private:
+  int32_t Entry();
+  const std::string& file_;
+  int32_t index_ = -1;
+  const void* entry_ = nullptr;
+};
 // The same in entry j of library workspace i.
 CRow* FindSelectionEntrySignal(int32_t workspace, int32_t entry, size_t k, const ResolvedSignals& signals);
 // name loses its "GLOBAL::" prefix when it has one.

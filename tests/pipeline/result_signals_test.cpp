@@ -48,6 +48,47 @@ TEST_F(ResultSignalsTest, LookupsUseTheSelectedFileAndGlobalNames) {
   EXPECT_EQ(FindSelectedFileSignal(0, 0, Signals({"NONE"}, {}, {})), nullptr);
 }
 
+// One file's lookups keep finding its rows while entries are added before it and while the file
+// itself gains its entry, and find what the lookups by name find.
+TEST_F(ResultSignalsTest, OneFilesLookupsFollowTheTableAsEntriesAreAdded) {
+  const std::string file = "/data/a.c3d";
+  FileSignalLookup rows(file);
+  const ResolvedSignals signals = Signals({"LHEE", "RHEE", "NONE"}, {false, true, false}, {"", "MyFolder", ""});
+  const ResolvedSignals metrics = Signals({"global::Mass"}, {true}, {""}, SignalTypes::METRIC);
+  const auto expectFound = [&] {
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(rows.Find(k, signals), FindFileSignal(file, k, signals)) << k;
+    EXPECT_EQ(rows.Find(0, metrics), global);
+  };
+  expectFound();
+  EXPECT_EQ(rows.Find(0, signals), source);
+  EXPECT_EQ(rows.Find(1, signals), mine);
+  // Entries named before and after it move its entry or not.
+  for (const char* other : {"/a/first.c3d", "/data/0.c3d", "/z/last.c3d"}) {
+    g_pDataTable->AddSignal(new CRow(other, "LHEE", "", SignalTypes::TARGET, 0));
+    expectFound();
+  }
+  bool created = false;
+  CRow* made = rows.FindOrAdd("LHEE_S", SignalTypes::TARGET, true, "", &created);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(rows.FindOrAdd("LHEE_S", SignalTypes::TARGET, true, "", &created), made);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(g_pDataTable->FindSignal(file, "LHEE_S", SignalTypes::TARGET, true, ""), made);
+
+  // A file without an entry gains it with its first row; a GLOBAL name is found in GLOBAL.
+  const std::string fresh = "/data/b.c3d";
+  FileSignalLookup freshRows(fresh);
+  EXPECT_EQ(freshRows.Find(0, signals), nullptr);
+  EXPECT_EQ(freshRows.Find(0, metrics), global);
+  CRow* first = freshRows.FindOrAdd("LHEE", SignalTypes::TARGET, false, "", &created);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(freshRows.Find(0, signals), first);
+  g_pDataTable->AddSignal(new CRow("/data/a0.c3d", "LHEE", "", SignalTypes::TARGET, 0));
+  EXPECT_EQ(freshRows.Find(0, signals), first);
+  EXPECT_EQ(rows.Find(0, signals), source);
+}
+
 TEST_F(ResultSignalsTest, ResultsGoToThePROCESSEDTwin) {
   CRow* from = nullptr;
   CRow* result = nullptr;

@@ -194,12 +194,14 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
   const bool replacementReadsData =
       !replacementText.empty() && replacementText != "DATA_NOT_FOUND" && !replacementParameter.IsNumber();
   PendingShifts pending;
+  std::string resultName;
 
   for (int32_t a = 0; a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
     log.AddMessageArg(24000, fileName);
+    FileSignalLookup rows(fileName);
     for (size_t k = 0; k < signals.size(); ++k) {
-      CRow* found = FindFileSignal(fileName, k, signals);
+      CRow* found = rows.Find(k, signals);
       if (!found) {
         log.AddMessageArg(24016, signals.names[k]);
         continue;
@@ -222,7 +224,8 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
             LOG_ERROR);
         continue;
       }
-      CRow* result = FindOrAddRow(fileName, found->signalName + suffix, found->type, true, resultFolder);
+      resultName.assign(found->signalName).append(suffix);
+      CRow* result = rows.FindOrAdd(resultName, found->type, true, resultFolder);
       if (!result) continue;
       pending.Before(found, result);
       // In place the source is read from a copy taken first.

@@ -14,6 +14,7 @@
 #include "data/sample_memory.h"
 #include "pipeline/command_base.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
 namespace kw::commands {
@@ -64,13 +65,7 @@ std::string FormatTrimmed(double value) {
 
 CRow* FindOrAddRow(const std::string& file, const std::string& name, SignalType type, bool processed,
                    const std::string& folder, bool* created) {
-  if (created) *created = false;
-  if (!g_pDataTable) return nullptr;
-  if (CRow* row = g_pDataTable->FindSignal(file, name, type, processed, folder)) return row;
-  auto row = std::make_unique<CRow>(file, name, folder, type, processed ? 1 : 0);
-  if (!g_pDataTable->AddSignal(row.get())) return nullptr;
-  if (created) *created = true;
-  return row.release();
+  return FileSignalLookup(file).FindOrAdd(name, type, processed, folder, created);
 }
 
 void TakeSourceHistory(CRow& result, const CRow& source) {
