@@ -168,7 +168,9 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
   const std::vector<std::string> names = List(properties, "SIGNAL_NAME");
   const std::vector<std::string> types = List(properties, "SIGNAL_TYPE");
   const std::vector<std::string> folders = List(properties, "SIGNAL_FOLDER");
-  const std::vector<std::string> components = List(properties, "SIGNAL_COMPONENTS");
+  // Only the components variant reads a component per signal.
+  const std::vector<std::string> components =
+      variant == Variant::Components ? List(properties, "SIGNAL_COMPONENTS") : std::vector<std::string>();
   std::vector<ComponentList> sequence;
   if (variant == Variant::Sequence) GetComponentSequence(properties, sequence);
   size_t n = std::max({names.size(), types.size(), folders.size()});
@@ -250,7 +252,8 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
     }
   }
 
-  std::string joined;
+  // Storage for the joined texts, kept by the thread from run to run (each join starts empty).
+  thread_local std::string joined;
   JoinRuns(
       joined, blocks, [&](size_t k) { return out.types[k] == out.types[k - 1]; },
       [&](size_t k) { return SignalTypeName(out.types[k]); });
