@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -72,12 +74,45 @@ std::vector<std::string> SplitPlusList(const std::string& value) {
   return items;
 }
 
+namespace {
+
+// Copies text to out and returns the end of the copy; the short texts of lists (names, words)
+// in two overlapping moves of a few bytes each, longer ones by memcpy.
+char* CopyBytes(char* out, const std::string& text) {
+  const char* from = text.data();
+  const size_t n = text.size();
+  const auto move = [&](auto word) {
+    constexpr size_t size = sizeof(word);
+    std::memcpy(&word, from, size);
+    decltype(word) last;
+    std::memcpy(&last, from + n - size, size);
+    std::memcpy(out, &word, size);
+    std::memcpy(out + n - size, &last, size);
+  };
+  if (n >= 8 && n <= 16) move(uint64_t{});
+  else if (n >= 4 && n < 8) move(uint32_t{});
+  else if (n >= 2 && n < 4) move(uint16_t{});
+  else if (n == 1) *out = *from;
+  else if (n > 16) std::memcpy(out, from, n);
+  return out + n;
+}
+
+}  // namespace
+
 void JoinListInto(std::string& joined, const std::vector<std::string>& items, const char* separator) {
   const std::string_view between(separator);
   size_t size = items.empty() ? 0 : between.size() * (items.size() - 1);
   for (const std::string& item : items) size += item.size();
   joined.resize(size);
   char* out = joined.data();
+  if (between.size() == 1) {  // the usual '+': written as a byte rather than copied
+    const char cut = between.front();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) *out++ = cut;
+      out = CopyBytes(out, items[i]);
+    }
+    return;
+  }
   for (size_t i = 0; i < items.size(); ++i) {
     if (i > 0) out = std::copy(between.begin(), between.end(), out);
     out = std::copy(items[i].begin(), items[i].end(), out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -96,6 +97,19 @@ void Append(ResolvedSignals& out, Variant variant, const std::string& name, Sign
   if (variant == Variant::Sequence) out.componentLists.push_back(components);
 }
 
+// Brings every list but the names up to their length: the entries last added to the names all
+// take these values.
+void FillToNames(ResolvedSignals& out, Variant variant, SignalType type, bool processed, const std::string& folder,
+                 const std::string& component, const ComponentList& components) {
+  const size_t count = out.names.size() - out.types.size();
+  out.named.insert(out.named.end(), count, false);
+  out.types.insert(out.types.end(), count, type);
+  out.processed.insert(out.processed.end(), count, processed);
+  out.folders.insert(out.folders.end(), count, folder);
+  if (variant == Variant::Components) out.components.insert(out.components.end(), count, component);
+  if (variant == Variant::Sequence) out.componentLists.insert(out.componentLists.end(), count, components);
+}
+
 // Room for n entries, growing at least geometrically (a reserve per file must not copy each time).
 template <typename List>
 void ReserveFor(List& list, size_t n) {
@@ -112,24 +126,41 @@ void Reserve(ResolvedSignals& out, Variant variant, size_t n) {
   if (variant == Variant::Sequence) ReserveFor(out.componentLists, n);
 }
 
-// The '+'-list of the texts text(k) of count entries, joined straight into joined: a run of entries
-// that same(k) finds like the one before repeats the text made for the first of the run.
+// The '+'-list of the texts text(k) of the entries, joined straight into joined: a run of entries
+// that same(k) finds like the one before repeats the text made for the first of the run. blocks
+// holds the ends of the stretches of entries added together (ascending, distinct, the last the
+// count): within one the entries are alike, so only each stretch's first is compared.
 template <typename Same, typename Text>
-void JoinRuns(std::string& joined, size_t count, Same same, Text text) {
+void JoinRuns(std::string& joined, const std::vector<size_t>& blocks, Same same, Text text) {
   joined.clear();
+  const size_t count = blocks.empty() ? 0 : blocks.back();
+  size_t block = 0;
   for (size_t k = 0; k < count;) {
     const std::string item = text(k);
-    size_t end = k + 1;
-    while (end < count && same(end)) ++end;
+    size_t end = blocks[block++];
+    while (end < count && same(end)) end = blocks[block++];
+    // The run's first item and its '+' are written, then what is written so far copied after it
+    // until the run is complete.
     const size_t piece = item.size() + 1;
-    size_t at = joined.size();
-    joined.resize(at + (end - k) * piece);
-    for (; k < end; ++k, at += piece) {
-      std::copy(item.begin(), item.end(), joined.begin() + static_cast<std::ptrdiff_t>(at));
-      joined[at + item.size()] = '+';
+    const size_t total = (end - k) * piece;
+    const size_t at = joined.size();
+    joined.resize(at + total);
+    char* run = joined.data() + at;
+    std::copy(item.begin(), item.end(), run);
+    run[item.size()] = '+';
+    for (size_t done = piece; done < total;) {
+      const size_t n = std::min(done, total - done);
+      std::memcpy(run + done, run, n);
+      done += n;
     }
+    k = end;
   }
   if (!joined.empty()) joined.pop_back();  // the '+' after the last item
+}
+
+// Ends the stretch of entries added together at the entries' count (none when nothing was added).
+void EndBlock(std::vector<size_t>& blocks, size_t count) {
+  if (count > (blocks.empty() ? 0 : blocks.back())) blocks.push_back(count);
 }
 
 void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignals& out, Variant variant) {
@@ -137,7 +168,9 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
   const std::vector<std::string> names = List(properties, "SIGNAL_NAME");
   const std::vector<std::string> types = List(properties, "SIGNAL_TYPE");
   const std::vector<std::string> folders = List(properties, "SIGNAL_FOLDER");
-  const std::vector<std::string> components = List(properties, "SIGNAL_COMPONENTS");
+  // Only the components variant reads a component per signal.
+  const std::vector<std::string> components =
+      variant == Variant::Components ? List(properties, "SIGNAL_COMPONENTS") : std::vector<std::string>();
   std::vector<ComponentList> sequence;
   if (variant == Variant::Sequence) GetComponentSequence(properties, sequence);
   size_t n = std::max({names.size(), types.size(), folders.size()});
@@ -145,6 +178,7 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
   if (variant == Variant::Sequence) n = std::max(n, sequence.size());
 
   ResolvedIndex resolved;
+  std::vector<size_t> blocks;  // see JoinRuns
   for (size_t i = 0; i < n; ++i) {
     const std::string* folderText = Paired(folders, i);
     const bool processed = folderText ? IsProcessedFolderName(*folderText) : false;
@@ -160,6 +194,7 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
     const std::string* nameText = Paired(names, i);
     if (names.size() == 1 || (i < names.size() && !names[i].empty())) {
       Append(out, variant, *nameText, type, processed, folder, component, componentList, !nameText->empty());
+      EndBlock(blocks, out.size());
       continue;
     }
     // An empty name stands for every signal of the type and folder. Only ids with a storage
@@ -169,7 +204,8 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
       if (!FileIsSearched(entry->FileName, variant)) continue;
       const DataTableFileEntry::RowList* rows = entry->Slot(type);
       if (!rows) continue;
-      // A slot holds each identity once: while nothing is resolved before it, its rows need no lookup.
+      // A slot holds each identity once: while nothing is resolved before it, its rows need no
+      // lookup, and only their names are copied row by row (the other lists are filled after).
       const bool first = out.size() == 0;
       Reserve(out, variant, out.size() + rows->size());
       // Rows lie apart, each beside its samples: the identity of the row a few ahead is fetched while
@@ -188,10 +224,16 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
           if (!processed) break;
           continue;
         }
-        if (row->folder != folder) continue;
-        if (!first && resolved.Contains(out, row->signalName, folder, type)) continue;
+        if (row->folder.size() != folder.size() || (!folder.empty() && row->folder != folder)) continue;
+        if (first) {
+          out.names.push_back(row->signalName);
+          continue;
+        }
+        if (resolved.Contains(out, row->signalName, folder, type)) continue;
         Append(out, variant, row->signalName, type, processed, folder, component, componentList);
       }
+      if (first) FillToNames(out, variant, type, processed, folder, component, componentList);
+      EndBlock(blocks, out.size());
     }
   }
 
@@ -206,17 +248,19 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
       out.processed = flags;
       out.folders = treeFolders;
       out.named.assign(out.names.size(), false);
+      for (size_t k = 1; k <= out.size(); ++k) blocks.push_back(k);
     }
   }
 
-  std::string joined;
+  // Storage for the joined texts, kept by the thread from run to run (each join starts empty).
+  thread_local std::string joined;
   JoinRuns(
-      joined, out.size(), [&](size_t k) { return out.types[k] == out.types[k - 1]; },
+      joined, blocks, [&](size_t k) { return out.types[k] == out.types[k - 1]; },
       [&](size_t k) { return SignalTypeName(out.types[k]); });
   properties.SetListValue("SIGNAL_NAME", out.names);
   properties.SetValue("SIGNAL_TYPE", joined);
   JoinRuns(
-      joined, out.size(),
+      joined, blocks,
       [&](size_t k) { return out.processed[k] == out.processed[k - 1] && out.folders[k] == out.folders[k - 1]; },
       [&](size_t k) { return FolderNameFromFlag(out.processed[k], out.folders[k]); });
   properties.SetValue("SIGNAL_FOLDER", joined);

@@ -157,6 +157,21 @@ TEST(CommandProperties, ListWritersJoinWithPlus) {
   p.SetListValue("L", {});
   EXPECT_EQ(p.GetValue("L"), "");
   EXPECT_TRUE(p.SetValue("absent", "x"));  // an unknown name is no error
+
+  // Items of every length up to past the short-copy sizes, each with distinct bytes, in a value
+  // that had a longer text before.
+  std::vector<std::string> items;
+  std::string expected;
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string item;
+    for (size_t c = 0; c < n; ++c) item += static_cast<char>('a' + (n + c) % 26);
+    expected += (n == 0 ? "" : "+") + item;
+    items.push_back(item);
+  }
+  p.SetValue("L", std::string(2000, '#'));
+  p.SetListValue("L", items);
+  EXPECT_EQ(p.GetValue("L"), expected);
+  EXPECT_EQ(kw::pipeline::JoinList(items, ", "), kw::pipeline::JoinList(kw::pipeline::SplitPlusList(expected), ", "));
 }
 
 TEST(CommandProperties, ComponentNames) {

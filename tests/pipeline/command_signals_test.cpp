@@ -95,6 +95,40 @@ TEST_F(CommandSignalsTest, EmptyNameExpandsOverTheSelectedFiles) {
   EXPECT_EQ(p.GetValue("COMPONENT_SEQUENCE"), "X+Y, Z");
 }
 
+TEST_F(CommandSignalsTest, MixedSelectionsWriteBackOneEntryPerSignal) {
+  // Named entries around expansions; the written texts repeat each entry's type and folder, also
+  // where an expansion meets a named entry of the same type and folder.
+  struct Case {
+    const char* names;
+    const char* types;
+    const char* folders;
+    Names resolved;
+    const char* typeText;
+    const char* folderText;
+  } cases[] = {
+      {"S1++S2", "TARGET+ANALOG+ANALOG", "PROCESSED+ORIGINAL+ORIGINAL", {"S1", "EMG1", "EMG2", "EMG3", "S2"},
+       "TARGET+ANALOG+ANALOG+ANALOG+ANALOG", "PROCESSED+ORIGINAL+ORIGINAL+ORIGINAL+ORIGINAL"},
+      {"+EMG1+", "ANALOG", "ORIGINAL+ORIGINAL+PROCESSED", {"EMG1", "EMG2", "EMG3", "EMG1", "EMG9"},
+       "ANALOG+ANALOG+ANALOG+ANALOG+ANALOG", "ORIGINAL+ORIGINAL+ORIGINAL+ORIGINAL+PROCESSED"},
+      {"++", "ANALOG+TARGET+ANALOG", "ORIGINAL", {"EMG1", "EMG2", "EMG3"}, "ANALOG+ANALOG+ANALOG",
+       "ORIGINAL+ORIGINAL+ORIGINAL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    CCommandProperties p = Lists(c.names, c.types, c.folders);
+    ResolvedSignals out;
+    ResolveSignalSelection(p, log, out);
+    EXPECT_EQ(out.names, c.resolved);
+    ASSERT_EQ(out.types.size(), out.size());
+    ASSERT_EQ(out.processed.size(), out.size());
+    ASSERT_EQ(out.folders.size(), out.size());
+    ASSERT_EQ(out.named.size(), out.size());
+    EXPECT_EQ(p.GetValue("SIGNAL_NAME"), kw::pipeline::JoinList(c.resolved, "+"));
+    EXPECT_EQ(p.GetValue("SIGNAL_TYPE"), c.typeText);
+    EXPECT_EQ(p.GetValue("SIGNAL_FOLDER"), c.folderText);
+  }
+}
+
 TEST_F(CommandSignalsTest, NothingNamedFallsBackToTheCheckedTreeSignals) {
   CCommandProperties p = Lists("", "", "");
   ResolvedSignals out;
