@@ -186,7 +186,11 @@ std::string CProcessingLogEntries::TakeText(size_t size) {
 CProcessingLogEntry& CProcessingLogEntries::AddForOverwrite(int32_t severity, size_t size) {
   // Taking an ended log's storage may move the lines: it is taken before the line is added.
   std::string* kept = KeptTextForNextLine();
-  CProcessingLogEntry& entry = emplace_back(CProcessingLogEntry{kept ? std::move(*kept) : std::string(), severity, true});
+  // Made in place: no line is made first and moved in.
+  CProcessingLogEntry& entry = emplace_back();
+  if (kept != nullptr) entry.text = std::move(*kept);
+  entry.severity = severity;
+  entry.severityDecided = true;
   entry.text.resize(size);
   return entry;
 }

@@ -40,11 +40,11 @@ class PendingShifts {
   PendingShifts& operator=(const PendingShifts&) = delete;
 
   // Makes the pending copies first when one writes source or reads or writes result. The rows of
-  // the pending copies are marked in two sets of hashed bits, so that the copies are searched only
-  // when a bit of source or result is set.
+  // the pending copies are marked in two sets of hashed bits, two bits a row, so that the copies are
+  // searched only when both bits of source or result are set.
   void Before(const CRow* source, const CRow* result) {
-    const size_t s = Bit(source), r = Bit(result);
-    if (!written_.test(s) && !written_.test(r) && !read_.test(r)) return;
+    const Bits s = BitsOf(source), r = BitsOf(result);
+    if (!Marked(written_, s) && !Marked(written_, r) && !Marked(read_, r)) return;
     for (size_t i = 0; i < count_; ++i) {
       if (results_[i] == source || results_[i] == result || sources_[i] == result) {
         Flush();
@@ -58,8 +58,8 @@ class PendingShifts {
     sources_[count_] = source;
     results_[count_] = result;
     shifts_[count_++] = {size, vacated, backward, replacement};
-    read_.set(Bit(source));
-    written_.set(Bit(result));
+    Mark(read_, BitsOf(source));
+    Mark(written_, BitsOf(result));
     if (count_ == kBatch) Flush();
   }
   // Results not yet of their size get their storage first, all of it placed together, so that a
@@ -110,20 +110,31 @@ class PendingShifts {
     float replacement;
   };
   static constexpr int kBits = 14;
-  // The address mixed through every bit before its top bits are taken: a plain product spreads rows
-  // made one after another at a fixed stride so unevenly that one row in three shared a bit with an
-  // earlier one, and each such row searched the pending copies.
-  static size_t Bit(const CRow* row) {
+  using BitSet = std::bitset<size_t{1} << kBits>;
+  struct Bits {
+    size_t first, second;
+  };
+  // The address mixed through every bit before two sets of its bits are taken: a plain product
+  // spreads rows made one after another at a fixed stride so unevenly that one row in three shared
+  // a bit with an earlier one, and each such row searched the pending copies; two bits a row make
+  // such a search rare also late in a full batch.
+  static Bits BitsOf(const CRow* row) {
     uint64_t x = reinterpret_cast<uintptr_t>(row);
     x ^= x >> 33;
     x *= 0xFF51AFD7ED558CCDull;
     x ^= x >> 33;
     x *= 0xC4CEB9FE1A85EC53ull;
     x ^= x >> 33;
-    return static_cast<size_t>(x >> (64 - kBits));
+    constexpr uint64_t mask = (uint64_t{1} << kBits) - 1;
+    return {static_cast<size_t>(x >> (64 - kBits)), static_cast<size_t>((x >> (64 - 2 * kBits)) & mask)};
+  }
+  static bool Marked(const BitSet& set, Bits bits) { return set.test(bits.first) && set.test(bits.second); }
+  static void Mark(BitSet& set, Bits bits) {
+    set.set(bits.first);
+    set.set(bits.second);
   }
   size_t count_ = 0;
-  std::bitset<size_t{1} << kBits> read_, written_;
+  BitSet read_, written_;
   // Only the first count_ entries are read: the arrays are left unset rather than cleared each run.
   std::array<const CRow*, kBatch> sources_;
   std::array<CRow*, kBatch> results_;
