@@ -1298,11 +1298,25 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
 namespace batch {
 
 // A long trial of another lab whose section is all but full, saved in a workspace and exported by a
-// second run that opens the workspace: the trial keeps the frames its rows hold. Where the section
-// cannot state them the export is refused naming the file and the record, the run fails and the
-// file there keeps its bytes; else the decoder reads every frame and channel back.
+// second run that opens the workspace, or that loads it as a library's workspace and exports its
+// entry: the trial keeps the frames its rows hold. Where the section cannot state them the export
+// is refused naming the file and the record, the run fails and the file there keeps its bytes; else
+// the decoder reads every frame and channel back.
 TEST_F(BatchC3DListsTest, ALongTrialReopenedFromAWorkspaceKeepsItsFrames) {
   const fs::path folder = Folder();
+  fs::create_directories(folder / "lib");
+  // The trial's workspace, the export run's arguments, its script's start and the export's files.
+  struct Route {
+    std::string what, workspace, arguments, load, exported;
+  };
+  const std::string library = (folder / "lib").string() + "/";
+  const Route routes[] = {
+      {"the workspace opened", "w.kwo", "w.kwo -s export.kss --batch", "",
+       "ALL_FILES\n/NEW_FILE_NAME=out.c3d"},
+      {"its library entry", library + "w.kwo", "-s export.kss --batch",
+       "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + library + "\n;\nLoad_KWO_Library\n;\n",
+       "*long.c3d\n/DESTINATION_FOLDER=" + folder.string() + "/\n/NEW_FILE_NAME=out.c3d"},
+  };
   struct Case {
     int frames;
     std::string record;  // the record a refusal names ("": none may be refused for a reader)
@@ -1314,37 +1328,45 @@ TEST_F(BatchC3DListsTest, ALongTrialReopenedFromAWorkspaceKeepsItsFrames) {
   };
   std::map<int, int> refusedOf, writtenOf;  // of each case, by its frames
   const std::string output = (folder / "out.c3d").string();
-  for (const Case& c : cases) {
-    for (std::size_t free = 0; free <= 136; free += 8) {
-      SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(free) + " bytes free");
-      fs::remove(folder / "w.kwo");
-      Write("long.c3d", FullLongTrial(c.frames, free, true));
-      Write("save.kss", "File_Save_As\n/FILE_NAME=w.kwo\n;\n");
-      std::string log;
-      ASSERT_EQ(Batch("long.c3d -s save.kss --batch", log), 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-      const std::string before = "an older file\n";
-      Write("out.c3d", before);
-      Write("export.kss",
-            "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n"
-            "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
-      const int status = Batch("w.kwo -s export.kss --batch", log);
-      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-      if (ReadAll(output) == before) {
-        EXPECT_EQ(status, 1) << tail;
-        // A save refused for a list of labels the section has no room for is another rule's.
-        if (!LineHolding(log, {"Error! ", output, "a reader would find"})) continue;
-        ASSERT_FALSE(c.record.empty()) << "refused though nothing a reader needs went unwritten\n" << tail;
-        EXPECT_TRUE(LineHolding(log, {"Error! ", output, "has no room for " + c.record, "a reader would find"}))
-            << tail;
-        ++refusedOf[c.frames];
-        continue;
+  for (const Route& route : routes) {
+    refusedOf.clear(), writtenOf.clear();
+    for (const Case& c : cases) {
+      for (std::size_t free = 0; free <= 136; free += 8) {
+        SCOPED_TRACE(route.what + ", " + std::to_string(c.frames) + " frames, " + std::to_string(free) +
+                     " bytes free");
+        fs::remove(folder / route.workspace);
+        Write("long.c3d", FullLongTrial(c.frames, free, true));
+        Write("save.kss", "File_Save_As\n/FILE_NAME=" + route.workspace + "\n;\n");
+        std::string log;
+        ASSERT_EQ(Batch("long.c3d -s save.kss --batch", log), 0)
+            << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        const std::string before = "an older file\n";
+        Write("out.c3d", before);
+        Write("export.kss", route.load +
+                                "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n"
+                                "Export_C3DFile\n/OLD_FILE_NAME=" +
+                                route.exported + "\n;\n");
+        const int status = Batch(route.arguments, log);
+        const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        if (ReadAll(output) == before) {
+          EXPECT_EQ(status, 1) << tail;
+          // A save refused for a list of labels the section has no room for is another rule's.
+          if (!LineHolding(log, {"Error! ", output, "a reader would find"})) continue;
+          ASSERT_FALSE(c.record.empty()) << "refused though nothing a reader needs went unwritten\n" << tail;
+          EXPECT_TRUE(
+              LineHolding(log, {"Error! ", output, "has no room for " + c.record, "a reader would find"}))
+              << tail;
+          ++refusedOf[c.frames];
+          continue;
+        }
+        EXPECT_EQ(status, 0) << tail;
+        ++writtenOf[c.frames];
+        ExpectEveryFrameDecoded(output, c.frames, true, tail);
       }
-      EXPECT_EQ(status, 0) << tail;
-      ++writtenOf[c.frames];
-      ExpectEveryFrameDecoded(output, c.frames, true, tail);
+      EXPECT_GT(writtenOf[c.frames], 0) << route.what << ", " << c.frames << " frames: no size had room";
+      if (!c.record.empty())
+        EXPECT_GT(refusedOf[c.frames], 0) << route.what << ", " << c.frames << " frames: every size had room";
     }
-    EXPECT_GT(writtenOf[c.frames], 0) << c.frames << " frames: no size had room";
-    if (!c.record.empty()) EXPECT_GT(refusedOf[c.frames], 0) << c.frames << " frames: every size had room";
   }
 }
 
