@@ -1197,8 +1197,10 @@ std::string FullLongTrial(int frames, std::size_t free, bool analogUsed) {
 }
 
 // The decoder's reading of a long trial's file: its frame range, and, where the channels are read
-// back, point M1 and channels A1 and A2 at the last frame, as FullLongTrial made them.
-void ExpectEveryFrameDecoded(const std::string& file, int frames, bool channels, const std::string& tail) {
+// back, point M1 and channels A1 and A2 at the last frame, as FullLongTrial made them (of the other
+// sign where negated).
+void ExpectEveryFrameDecoded(const std::string& file, int frames, bool channels, const std::string& tail,
+                             bool negated = false) {
   const std::string n = std::to_string(frames);
   const std::string decoded =
       CommandOutput("python3 " + std::string(KESTROVA_C3D_DECODER) + " '" + file +
@@ -1208,7 +1210,8 @@ void ExpectEveryFrameDecoded(const std::string& file, int frames, bool channels,
   if (!channels) return;
   EXPECT_NE(decoded.find("p\t" + n + "\t0\t" + n + "\t"), std::string::npos) << decoded << tail;
   EXPECT_NE(decoded.find("analog\t2\t1\n"), std::string::npos) << decoded << tail;
-  EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + n + "000\n"), std::string::npos) << decoded << tail;
+  EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + (negated ? "-" : "") + n + "000\n"), std::string::npos)
+      << decoded << tail;
 }
 
 }  // namespace
@@ -1222,6 +1225,8 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
   const fs::path folder = Folder();
   struct Writer {
     std::string command, script, output;  // output: the file written, "" for the trial itself
+    bool negates = false;                 // a repair that gives the channels the other sign
+    std::size_t room = 0;                 // the more bytes its records take: one size past the case's
   };
   const Writer writers[] = {
       {"Export_C3DFile", "/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n", "out.c3d"},
@@ -1229,7 +1234,10 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
       {"Remove_Prefix_From_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", ""},
       // A repair of the trial open in the run: its parameters rewritten and read again, then a copy.
       {"Open_MAC_C3DFile", "/FILE_NAME=long.c3d\n", "longa.c3d"},
+      // The same beside a short calibration trial, whose copy it writes first.
+      {"Open_Peak_C3DFile", "/FILE_NAME=long.c3d\n/CAL_FILE_NAME=cal.c3d\n", "longa.c3d", true, 200},
   };
+  Write("cal.c3d", FullLongTrial(10, 4000, true));
   struct Case {
     int frames;
     bool analogUsed;
@@ -1252,7 +1260,8 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
     ASSERT_TRUE(listed) << w.command << " is not in the program's table";
     for (const Case& c : cases) {
       int written = 0;
-      for (std::size_t free = 0; free <= c.mostFree; free += 8) {
+      for (std::size_t free = 0; free <= c.mostFree + w.room;
+           free += free < c.mostFree ? 8 : std::max(w.room, std::size_t{8})) {
         SCOPED_TRACE(w.command + ", " + std::to_string(c.frames) + " frames" +
                      (c.analogUsed ? "" : ", no ANALOG:USED") + ", " + std::to_string(free) + " bytes free");
         const std::string trial = FullLongTrial(c.frames, free, c.analogUsed);
@@ -1282,7 +1291,7 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
         ++written;
         // A write-back rewrites no ANALOG record: a file read without ANALOG:USED stays as it was (and
         // the decoder reads its frames without their channels, as it reads the trial).
-        ExpectEveryFrameDecoded(output, c.frames, c.analogUsed || !w.output.empty(), tail);
+        ExpectEveryFrameDecoded(output, c.frames, c.analogUsed || !w.output.empty(), tail, w.negates);
       }
       EXPECT_GT(written, 0) << w.command << ", " << c.frames << " frames: no size had room";
     }
