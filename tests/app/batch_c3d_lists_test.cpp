@@ -1197,8 +1197,10 @@ std::string FullLongTrial(int frames, std::size_t free, bool analogUsed) {
 }
 
 // The decoder's reading of a long trial's file: its frame range, and, where the channels are read
-// back, point M1 and channels A1 and A2 at the last frame, as FullLongTrial made them.
-void ExpectEveryFrameDecoded(const std::string& file, int frames, bool channels, const std::string& tail) {
+// back, point M1 and channels A1 and A2 at the last frame, as FullLongTrial made them (of the other
+// sign where negated).
+void ExpectEveryFrameDecoded(const std::string& file, int frames, bool channels, const std::string& tail,
+                             bool negated = false) {
   const std::string n = std::to_string(frames);
   const std::string decoded =
       CommandOutput("python3 " + std::string(KESTROVA_C3D_DECODER) + " '" + file +
@@ -1208,7 +1210,8 @@ void ExpectEveryFrameDecoded(const std::string& file, int frames, bool channels,
   if (!channels) return;
   EXPECT_NE(decoded.find("p\t" + n + "\t0\t" + n + "\t"), std::string::npos) << decoded << tail;
   EXPECT_NE(decoded.find("analog\t2\t1\n"), std::string::npos) << decoded << tail;
-  EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + n + "000\n"), std::string::npos) << decoded << tail;
+  EXPECT_NE(decoded.find("a\t" + n + "\t0\t1\t" + (negated ? "-" : "") + n + "000\n"), std::string::npos)
+      << decoded << tail;
 }
 
 }  // namespace
@@ -1222,6 +1225,8 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
   const fs::path folder = Folder();
   struct Writer {
     std::string command, script, output;  // output: the file written, "" for the trial itself
+    bool negates = false;                 // a repair that gives the channels the other sign
+    std::size_t room = 0;                 // the more bytes its records take: one size past the case's
   };
   const Writer writers[] = {
       {"Export_C3DFile", "/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n", "out.c3d"},
@@ -1229,7 +1234,10 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
       {"Remove_Prefix_From_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", ""},
       // A repair of the trial open in the run: its parameters rewritten and read again, then a copy.
       {"Open_MAC_C3DFile", "/FILE_NAME=long.c3d\n", "longa.c3d"},
+      // The same beside a short calibration trial, whose copy it writes first.
+      {"Open_Peak_C3DFile", "/FILE_NAME=long.c3d\n/CAL_FILE_NAME=cal.c3d\n", "longa.c3d", true, 200},
   };
+  Write("cal.c3d", FullLongTrial(10, 4000, true));
   struct Case {
     int frames;
     bool analogUsed;
@@ -1252,7 +1260,8 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
     ASSERT_TRUE(listed) << w.command << " is not in the program's table";
     for (const Case& c : cases) {
       int written = 0;
-      for (std::size_t free = 0; free <= c.mostFree; free += 8) {
+      for (std::size_t free = 0; free <= c.mostFree + w.room;
+           free += free < c.mostFree ? 8 : std::max(w.room, std::size_t{8})) {
         SCOPED_TRACE(w.command + ", " + std::to_string(c.frames) + " frames" +
                      (c.analogUsed ? "" : ", no ANALOG:USED") + ", " + std::to_string(free) + " bytes free");
         const std::string trial = FullLongTrial(c.frames, free, c.analogUsed);
@@ -1282,7 +1291,7 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
         ++written;
         // A write-back rewrites no ANALOG record: a file read without ANALOG:USED stays as it was (and
         // the decoder reads its frames without their channels, as it reads the trial).
-        ExpectEveryFrameDecoded(output, c.frames, c.analogUsed || !w.output.empty(), tail);
+        ExpectEveryFrameDecoded(output, c.frames, c.analogUsed || !w.output.empty(), tail, w.negates);
       }
       EXPECT_GT(written, 0) << w.command << ", " << c.frames << " frames: no size had room";
     }
@@ -1298,11 +1307,25 @@ TEST_F(BatchC3DListsTest, ASaveWithoutRoomForWhatAReaderNeedsIsRefused) {
 namespace batch {
 
 // A long trial of another lab whose section is all but full, saved in a workspace and exported by a
-// second run that opens the workspace: the trial keeps the frames its rows hold. Where the section
-// cannot state them the export is refused naming the file and the record, the run fails and the
-// file there keeps its bytes; else the decoder reads every frame and channel back.
+// second run that opens the workspace, or that loads it as a library's workspace and exports its
+// entry: the trial keeps the frames its rows hold. Where the section cannot state them the export
+// is refused naming the file and the record, the run fails and the file there keeps its bytes; else
+// the decoder reads every frame and channel back.
 TEST_F(BatchC3DListsTest, ALongTrialReopenedFromAWorkspaceKeepsItsFrames) {
   const fs::path folder = Folder();
+  fs::create_directories(folder / "lib");
+  // The trial's workspace, the export run's arguments, its script's start and the export's files.
+  struct Route {
+    std::string what, workspace, arguments, load, exported;
+  };
+  const std::string library = (folder / "lib").string() + "/";
+  const Route routes[] = {
+      {"the workspace opened", "w.kwo", "w.kwo -s export.kss --batch", "",
+       "ALL_FILES\n/NEW_FILE_NAME=out.c3d"},
+      {"its library entry", library + "w.kwo", "-s export.kss --batch",
+       "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + library + "\n;\nLoad_KWO_Library\n;\n",
+       "*long.c3d\n/DESTINATION_FOLDER=" + folder.string() + "/\n/NEW_FILE_NAME=out.c3d"},
+  };
   struct Case {
     int frames;
     std::string record;  // the record a refusal names ("": none may be refused for a reader)
@@ -1314,37 +1337,45 @@ TEST_F(BatchC3DListsTest, ALongTrialReopenedFromAWorkspaceKeepsItsFrames) {
   };
   std::map<int, int> refusedOf, writtenOf;  // of each case, by its frames
   const std::string output = (folder / "out.c3d").string();
-  for (const Case& c : cases) {
-    for (std::size_t free = 0; free <= 136; free += 8) {
-      SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(free) + " bytes free");
-      fs::remove(folder / "w.kwo");
-      Write("long.c3d", FullLongTrial(c.frames, free, true));
-      Write("save.kss", "File_Save_As\n/FILE_NAME=w.kwo\n;\n");
-      std::string log;
-      ASSERT_EQ(Batch("long.c3d -s save.kss --batch", log), 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-      const std::string before = "an older file\n";
-      Write("out.c3d", before);
-      Write("export.kss",
-            "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n"
-            "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
-      const int status = Batch("w.kwo -s export.kss --batch", log);
-      const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-      if (ReadAll(output) == before) {
-        EXPECT_EQ(status, 1) << tail;
-        // A save refused for a list of labels the section has no room for is another rule's.
-        if (!LineHolding(log, {"Error! ", output, "a reader would find"})) continue;
-        ASSERT_FALSE(c.record.empty()) << "refused though nothing a reader needs went unwritten\n" << tail;
-        EXPECT_TRUE(LineHolding(log, {"Error! ", output, "has no room for " + c.record, "a reader would find"}))
-            << tail;
-        ++refusedOf[c.frames];
-        continue;
+  for (const Route& route : routes) {
+    refusedOf.clear(), writtenOf.clear();
+    for (const Case& c : cases) {
+      for (std::size_t free = 0; free <= 136; free += 8) {
+        SCOPED_TRACE(route.what + ", " + std::to_string(c.frames) + " frames, " + std::to_string(free) +
+                     " bytes free");
+        fs::remove(folder / route.workspace);
+        Write("long.c3d", FullLongTrial(c.frames, free, true));
+        Write("save.kss", "File_Save_As\n/FILE_NAME=" + route.workspace + "\n;\n");
+        std::string log;
+        ASSERT_EQ(Batch("long.c3d -s save.kss --batch", log), 0)
+            << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        const std::string before = "an older file\n";
+        Write("out.c3d", before);
+        Write("export.kss", route.load +
+                                "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n"
+                                "Export_C3DFile\n/OLD_FILE_NAME=" +
+                                route.exported + "\n;\n");
+        const int status = Batch(route.arguments, log);
+        const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        if (ReadAll(output) == before) {
+          EXPECT_EQ(status, 1) << tail;
+          // A save refused for a list of labels the section has no room for is another rule's.
+          if (!LineHolding(log, {"Error! ", output, "a reader would find"})) continue;
+          ASSERT_FALSE(c.record.empty()) << "refused though nothing a reader needs went unwritten\n" << tail;
+          EXPECT_TRUE(
+              LineHolding(log, {"Error! ", output, "has no room for " + c.record, "a reader would find"}))
+              << tail;
+          ++refusedOf[c.frames];
+          continue;
+        }
+        EXPECT_EQ(status, 0) << tail;
+        ++writtenOf[c.frames];
+        ExpectEveryFrameDecoded(output, c.frames, true, tail);
       }
-      EXPECT_EQ(status, 0) << tail;
-      ++writtenOf[c.frames];
-      ExpectEveryFrameDecoded(output, c.frames, true, tail);
+      EXPECT_GT(writtenOf[c.frames], 0) << route.what << ", " << c.frames << " frames: no size had room";
+      if (!c.record.empty())
+        EXPECT_GT(refusedOf[c.frames], 0) << route.what << ", " << c.frames << " frames: every size had room";
     }
-    EXPECT_GT(writtenOf[c.frames], 0) << c.frames << " frames: no size had room";
-    if (!c.record.empty()) EXPECT_GT(refusedOf[c.frames], 0) << c.frames << " frames: every size had room";
   }
 }
 

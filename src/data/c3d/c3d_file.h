@@ -238,6 +238,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // A trial read again from a section that states no more frames than a full header word (a
   // workspace holds no other count): the frames its own point and analog rows hold, where they hold
   // more. The record the section has no room for is noted, so a save refuses to write them short.
+  // A library entry takes them once it is loaded, its rows read from its workspace for the count.
   void TakeFramesOfRows();
   void SetAnalogUsed(int count);
   void SetAnalogRate(float rate);
@@ -469,9 +470,12 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   int32_t m_PlayLastFrame = 0;
 
  protected:
-  bool IsParameterSectionReadOnly() const override { return m_FromWorkspaceLibrary; }
+  // A library entry's section is read-only, save while an export or the frame count of its rows
+  // writes a copy of it (m_SectionWritable).
+  bool IsParameterSectionReadOnly() const override { return m_FromWorkspaceLibrary && !m_SectionWritable; }
 
  private:
+  bool m_SectionWritable = false;
   template <typename R>
   void SerializeFullWalk(R& records);
   template <typename R>

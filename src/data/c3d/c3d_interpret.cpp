@@ -9,6 +9,7 @@
 
 #include "core/number_text.h"
 #include "core/strings.h"
+#include "core/scoped_value.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_frame_count.h"
 #include "data/data_table.h"
@@ -843,7 +844,7 @@ c3d::FrameCountSources C3DFile::FrameCountRecords(int64_t headerCount, bool head
 }
 
 void C3DFile::TakeFramesOfRows() {
-  if (m_pDataTable == nullptr || m_FromWorkspaceLibrary || m_ReferenceFlag) return;
+  if (m_pDataTable == nullptr || m_ReferenceFlag || (m_FromWorkspaceLibrary && !m_DataLoaded)) return;
   if (m_FrameCount != kMaxFrameWordCount || m_Header.size() < c3d::kBlockSize ||
       ReadWord(&m_Header[c3d::header::kLastFrame]) != kMaxFrameWordCount)
     return;
@@ -860,12 +861,18 @@ void C3DFile::TakeFramesOfRows() {
     const DataTableFileEntry::RowList* slot = rows.Slot(type);
     if (slot == nullptr) continue;
     for (const auto& row : *slot) {
-      if (!row || row->processed || !row->folder.empty() || row->componentsStored <= 0) continue;
+      if (!row || row->processed || !row->folder.empty()) continue;
+      // A library entry's rows are read from its workspace when first used.
+      if (row->deferred && row->samples.empty()) row->LoadDeferredData(*m_pDataTable);
+      if (row->componentsStored <= 0) continue;
       const std::size_t perFrame =
           static_cast<std::size_t>(row->componentsStored) * (type == SignalTypes::ANALOG ? spf : 1);
       if (perFrame > 0) held = std::max<int64_t>(held, static_cast<int64_t>(row->samples.size() / perFrame));
     }
   }
   if (held <= m_FrameCount) return;
+  // A library entry's section takes the records as any trial's does, so that what it has no room
+  // for is noted.
+  const kw::core::ScopedValue writable(m_SectionWritable, true);
   SetFrameRange(1, static_cast<int>(std::min<int64_t>(held, c3d::kMostFrames)));
 }

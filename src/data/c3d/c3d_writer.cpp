@@ -971,6 +971,8 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   // The header's fields too: the save rebuilds them (its event records among them) for the export.
   const C3DHeaderCopy headerFields = m_HeaderCopy;
   const auto roomless = m_RoomlessLists;  // of the file's own section, which the export leaves
+  // A library entry is exported as any trial: its section is given back below.
+  const kw::core::ScopedValue writable(m_SectionWritable, true);
   BackupHeaderAndParameters();
   // The file keeps its own header, section and settings on every exit, a throw midway included.
   const kw::core::AtScopeEnd giveBack([&] {

@@ -1073,6 +1073,8 @@ void LoadIndexedMotionFile(ZIdCapDataFile& file) {
   file.m_RawDataLoaded = true;
   file.SetModelName("");
   file.SetCalibrationFileName("");
+  // A C3D trial holds the frames of its rows where its section cannot state them.
+  if (auto* trial = dynamic_cast<C3DFile*>(&file)) trial->TakeFramesOfRows();
 }
 
 void LoadIndexedModel(IWorkspaceLinkModel* model) {
