@@ -42,12 +42,6 @@ bool SearchSlot(const DataTableFileEntry::RowList& slot, bool processed, std::st
       position);
 }
 
-bool HasGlobalPrefix(std::string_view name) {
-  // The first letter tried before the folded comparison: most names are not GLOBAL ones.
-  return name.size() >= kGlobalPrefix.size() && (name[0] == 'G' || name[0] == 'g') &&
-         EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
-}
-
 bool IsDefaultFolderWord(std::string_view word) {
   switch (word.size()) {
     case 4:
@@ -83,6 +77,12 @@ void AppendUnique(std::vector<std::string>& names, const std::string& name) {
 }
 
 }  // namespace
+
+bool HasGlobalPrefix(std::string_view name) {
+  // The first letter tried before the folded comparison: most names are not GLOBAL ones.
+  return name.size() >= kGlobalPrefix.size() && (name[0] == 'G' || name[0] == 'g') &&
+         EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
+}
 
 DataTableFileEntry::DataTableFileEntry(std::string fileName) : FileName(std::move(fileName)) {}
 

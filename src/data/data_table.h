@@ -167,6 +167,9 @@ class CDataTable : public KWObject, public KWSerializeObject {
 // The process-wide signal table (null until the document creates it).
 extern CDataTable* g_pDataTable;
 
+// Whether a signal name begins "GLOBAL::" (any case): it names a row of the GLOBAL entry.
+bool HasGlobalPrefix(std::string_view name);
+
 // The rows of a file's slot of a type, in slot order; none for a null table, a file without an
 // entry or a type without a slot.
 std::vector<CRow*> FileRows(CDataTable* table, const std::string& fileName, SignalType type);

@@ -155,9 +155,8 @@ CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals&
 
 CRow* FindFileSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {
   if (!g_pDataTable) return nullptr;
-  static const std::string kGlobalPrefix = "GLOBAL::";  // not made again for each lookup
   const std::string& name = NameOf(signals, k);
-  if (kw::pipeline::StartsWithNoCase(name, kGlobalPrefix)) {
+  if (HasGlobalPrefix(name)) {
     SignalAddress address = AddressOf(fileName, k, signals);
     ApplyGlobalName(address);
     return Noted(address.file, k, signals, Find(address));
@@ -184,10 +183,7 @@ int32_t FileSignalLookup::Entry() {
 namespace {
 // Looked up in the GLOBAL entry: no name of this file.
 bool GlobalOrNone(const std::string& name, SignalType type) {
-  static const std::string kGlobalPrefix = "GLOBAL::";
-  // The first letter tried before the folded comparison: most names are not GLOBAL ones.
-  return name.empty() || type < 0 ||
-         ((name[0] == 'G' || name[0] == 'g') && kw::pipeline::StartsWithNoCase(name, kGlobalPrefix));
+  return name.empty() || type < 0 || HasGlobalPrefix(name);
 }
 }  // namespace
 
