@@ -144,13 +144,7 @@ void CSegment::ComputeLocalGeometry(bool updatePoints, const std::string& /*cont
   if (inertiaShape != kShapeCustom) {
     float a = 0.5f;
     if (inertiaShape == kShapeCone) {
-      const float rp = proximalRadius, rd = distalRadius;
-      if (rp > rd || rp < rd) {
-        const float q = rp > rd ? rd / rp : rp / rd;
-        const float sum = 1.0f + q + q * q;
-        const float fraction = (1.0f + 2.0f * q + 3.0f * q * q) / (4.0f * sum);
-        a = rp > rd ? fraction : 1.0f - fraction;
-      }
+      a = static_cast<float>(FrustumCentreFraction(proximalRadius, distalRadius));
     } else if (inertiaShape == kShapeSphere || inertiaShape == kShapeEllipsoid) {
       a = 1.0f;
     }

@@ -334,6 +334,18 @@ bool ComputeShapeMoments(int32_t shape, double m, double length, double r1, doub
   }
 }
 
+double FrustumCentreFraction(double r1, double r2) {
+  if (std::isnan(r1) || std::isnan(r2)) return 0.5;
+  // An infinite radius outweighs any finite one: the limit of the cone on that end.
+  if (std::isinf(r1) || std::isinf(r2)) return std::isinf(r1) == std::isinf(r2) ? 0.5 : (std::isinf(r1) ? 0.25 : 0.75);
+  // Written in the radii rather than in their ratio, which a zero radius makes infinite: the
+  // denominator r1^2 + r1 r2 + r2^2 is above zero unless both are zero, and a float's square
+  // stays finite in a double.
+  const double s = r1 * r1 + r1 * r2 + r2 * r2;
+  if (!(s > 0.0)) return 0.5;
+  return (r1 * r1 + 2.0 * r1 * r2 + 3.0 * r2 * r2) / (4.0 * s);
+}
+
 void CSegment_Base::ComputeInertia() {
   int axial = -1, axialSign = 1, ml = -1, mlSign = 1, ap = -1, apSign = 1;
   if (!GetAxisOrder(axial, axialSign, ml, mlSign, ap, apSign)) return;

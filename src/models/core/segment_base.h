@@ -175,6 +175,12 @@ struct ShapeMoments {
 bool ComputeShapeMoments(int32_t shape, double mass, double length, double r1, double r2, double depth,
                          ShapeMoments& moments);
 
+// The centre of mass of a solid truncated cone (proximal radius r1, distal r2) as its distance
+// from the proximal end over the length: between 0 and 1 for any two radii a record or an
+// expression may give (zero, negative, huge), 1/4 to 3/4 for radii of one sign; 1/2 for equal or
+// two zero radii or a radius that is no number.
+double FrustumCentreFraction(double r1, double r2);
+
 // The axis order of three direction settings (GetAxisOrder on the given directions, which a single
 // unset one may receive the cross product of the other two).
 bool AxisOrderOf(std::array<float, 3>& axialDirection, std::array<float, 3>& mlDirection,

@@ -161,13 +161,7 @@ void CSegment_Hybrid_Base::UpdateCGFromGeometry(const CNamedMetricList* metrics,
   }
   double h = 0.5;
   if (inertiaShape == kShapeCone) {
-    const double rp = proximalRadius, rd = distalRadius;
-    const auto fraction = [](double k) { return (3 * k * k + 2 * k + 1) / (4 * (k * k + k + 1)); };
-    if (rp > rd) {
-      h = fraction(rd / rp);
-    } else if (rp < rd) {
-      h = 1.0 - fraction(rp / rd);
-    }
+    h = FrustumCentreFraction(proximalRadius, distalRadius);
   } else if (inertiaShape == kShapeSphere || inertiaShape == kShapeEllipsoid) {
     h = 1.0;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "core/raw_stream.h"
 #include "models/classic/vcm_model.h"
@@ -145,6 +146,33 @@ TEST_P(VcmRecords, ACountTheBytesCannotHoldIsRefused) {
   copy.dataTable = g_pDataTable;
   EXPECT_FALSE(GetParam().read(copy, bytes));
   EXPECT_TRUE(copy.joints.empty());
+}
+
+// A cone's centre of mass from radii a record may hold (zero, of either sign, huge, no number)
+// is a fraction the record's text can hold and read back.
+TEST_P(VcmRecords, AConesCentreOfMassFromAnyRadiiReadsBack) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float proximal, distal;
+    double fraction;
+  } cases[] = {{0.05f, 0.04f, 0.4631}, {0.0f, 0.04f, 0.75},   {-0.04f, 0.0f, 0.25}, {0.0f, -0.04f, 0.75},
+               {-3e38f, 1e-30f, 0.25}, {-0.04f, 0.01f, 11.0 / 52.0}, {nan, 0.04f, 0.5},  {0.04f, -inf, 0.75},
+               {inf, -inf, 0.5}};
+  LinkModel_VCM* model = workspace.NewModel();
+  auto& thigh = dynamic_cast<CSegment&>(*model->segments.back());
+  for (const Case& c : cases) {
+    thigh.inertiaShape = kShapeCone;
+    thigh.SetProximalRadius(c.proximal);
+    thigh.SetDistalRadius(c.distal);
+    thigh.ComputeLocalGeometry(true, "");
+    EXPECT_NEAR(thigh.cgFromProxAxial, c.fraction, 1e-4) << c.proximal << " " << c.distal;
+    const Bytes bytes = GetParam().write(*model);
+    LinkModel_VCM copy;
+    copy.dataTable = g_pDataTable;
+    ASSERT_TRUE(GetParam().read(copy, bytes)) << c.proximal << " " << c.distal << ": " << ui.boxes.back().text;
+    // The record holds the fraction's text to six places.
+    EXPECT_NEAR(copy.segments.back()->cgFromProxAxial, thigh.cgFromProxAxial, 1e-6) << c.proximal << " " << c.distal;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFlavours, VcmRecords, ::testing::ValuesIn(kFlavours),

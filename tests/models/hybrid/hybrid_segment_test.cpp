@@ -142,6 +142,8 @@ TEST(HybridSegment, CentreOfMassAndMomentsFromTheShape) {
       {kShapeCone, 0.05f, 0.05f, 0.5},
       {kShapeCone, 0.0f, 0.04f, 0.75},
       {kShapeCone, 0.04f, 0.0f, 0.25},
+      {kShapeCone, -0.04f, 0.0f, 0.25},
+      {kShapeCone, 0.0f, -0.04f, 0.75},
       {kShapeCylinder, 0.05f, 0.02f, 0.5},
       {kShapeSphere, 0.05f, 0.05f, 1.0},
   };
