@@ -80,8 +80,14 @@ void AppendUnique(std::vector<std::string>& names, const std::string& name) {
 
 bool HasGlobalPrefix(std::string_view name) {
   // The first letter tried before the folded comparison: most names are not GLOBAL ones.
-  return name.size() >= kGlobalPrefix.size() && (name[0] == 'G' || name[0] == 'g') &&
-         EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
+  if (name.empty() || (name[0] != 'G' && name[0] != 'g' && !kw::data::IsWhitespace(name[0]))) return false;
+  name = Trimmed(name);
+  return name.size() >= kGlobalPrefix.size() && EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
+}
+
+std::string_view WithoutGlobalPrefix(std::string_view name) {
+  if (!HasGlobalPrefix(name)) return name;
+  return Trimmed(Trimmed(name).substr(kGlobalPrefix.size()));
 }
 
 DataTableFileEntry::DataTableFileEntry(std::string fileName) : FileName(std::move(fileName)) {}
@@ -323,8 +329,7 @@ CRow* CDataTable::FindSignal(const std::string& fileName, const std::string& sig
   int32_t entryIndex = 0;
   if (HasGlobalPrefix(signalName)) {
     if (!FindFileEntry("GLOBAL", entryIndex)) return nullptr;
-    return FindInEntry(entryIndex, type, std::string_view(signalName).substr(kGlobalPrefix.size()), processed,
-                       folder);
+    return FindInEntry(entryIndex, type, WithoutGlobalPrefix(signalName), processed, folder);
   }
   if (!FindFileEntry(fileName, entryIndex)) return nullptr;
   return FindInEntry(entryIndex, type, signalName, processed, folder);

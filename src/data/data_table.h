@@ -167,8 +167,12 @@ class CDataTable : public KWObject, public KWSerializeObject {
 // The process-wide signal table (null until the document creates it).
 extern CDataTable* g_pDataTable;
 
-// Whether a signal name begins "GLOBAL::" (any case): it names a row of the GLOBAL entry.
+// Whether a signal name begins "GLOBAL::" (any case, after any blanks, as a row trims its name):
+// it names a row of the GLOBAL entry.
 bool HasGlobalPrefix(std::string_view name);
+// The name of the GLOBAL row such a name addresses: the text after the prefix, trimmed. A name
+// without the prefix is returned as it is.
+std::string_view WithoutGlobalPrefix(std::string_view name);
 
 // The rows of a file's slot of a type, in slot order; none for a null table, a file without an
 // entry or a type without a slot.

@@ -342,6 +342,44 @@ TEST(DataTable, NewTableAndGlobalNames) {
   EXPECT_EQ(table.FindSignal("GLOBAL", "x", 27, true, ""), nullptr);
 }
 
+TEST(DataTable, TheGlobalPrefixRule) {
+  struct Case {
+    const char* name;
+    bool global;
+    const char* without;
+  };
+  const Case cases[] = {
+      {"GLOBAL::x", true, "x"},      {"global::x", true, "x"},       {"Global::x", true, "x"},
+      {"  GLOBAL::x", true, "x"},    {"\tglobal:: x \r", true, "x"}, {"GLOBAL::", true, ""},
+      {"GLOBAL:x", false, "GLOBAL:x"}, {"GLOBAL:", false, "GLOBAL:"}, {"GLOBAL", false, "GLOBAL"},
+      {"GLOBAL;:x", false, "GLOBAL;:x"}, {"GLOBALS::x", false, "GLOBALS::x"}, {"x GLOBAL::y", false, "x GLOBAL::y"},
+      {"", false, ""},               {"G", false, "G"},              {" x ", false, " x "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HasGlobalPrefix(c.name), c.global) << c.name;
+    EXPECT_EQ(WithoutGlobalPrefix(c.name), c.without) << c.name;
+  }
+}
+
+// A row made by a GLOBAL:: name is found by that very name and by the plain GLOBAL one; the same
+// name given again meets that row.
+TEST(DataTable, AGlobalNameFindsTheRowItMade) {
+  FakeWorkspace workspace;
+  for (const char* name : {"GLOBAL::m", "global::m", " Global::m", "GLOBAL:: m", "GLOBAL::m "}) {
+    CDataTable table;
+    CRow* row = Add(table, NewRow(kFile, name, SignalTypes::METRIC, true));
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->fileName, "GLOBAL") << name;
+    EXPECT_EQ(table.FindSignal(kFile, name, SignalTypes::METRIC, true, ""), row) << name;
+    EXPECT_EQ(table.FindSignal("GLOBAL", "m", SignalTypes::METRIC, true, ""), row) << name;
+    auto* again = new CRow(kFile, name, "", SignalTypes::METRIC, 1);
+    if (table.AddSignal(again))
+      ADD_FAILURE() << name << " made a second row of the same identity";
+    else
+      delete again;
+  }
+}
+
 TEST(DataTable, IdentityOrderAndDuplicates) {
   FakeWorkspace workspace;
   CDataTable table;
