@@ -517,8 +517,10 @@ bool CDataTable::RemoveSignalFromSelection(const std::string& signalName, Signal
   }
   bool removed = false;
   for (const std::string& name : names) {
-    if (FindSignal(name, signalName, type, processed, folder) == nullptr) continue;
-    DeleteSignal(signalName, type, name, processed, folder);
+    // The row found is the one deleted: a GLOBAL:: name finds the GLOBAL entry's row.
+    CRow* found = FindSignal(name, signalName, type, processed, folder);
+    if (found == nullptr) continue;
+    found->DeleteFromTable(*this);
     if (IsForcePlatformType(type)) {
       IMotionFileInfo* file = workspace.FindFile(name);
       if (file != nullptr && file->IsIndexed() && !file->IsLoaded()) workspace.LoadIndexedMotionFile(*file);
