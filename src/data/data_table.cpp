@@ -359,9 +359,12 @@ int32_t CDataTable::FindRowPosition(const DataTableFileEntry& entry, const CRow&
   return -1;
 }
 
-void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
-  if (row == nullptr || EqualsNoCase(row->signalName, newName)) return;
-  const std::string trimmed = TrimWhitespace(newName);
+bool CDataTable::RenameSignal(const std::string& newName, CRow* row) {
+  if (row == nullptr) return false;
+  if (EqualsNoCase(row->signalName, newName)) return true;
+  // A row so named would be out of reach of every lookup of its name, which finds GLOBAL's.
+  if (HasGlobalPrefix(newName) && !EqualsNoCase(row->fileName, "GLOBAL")) return false;
+  const std::string trimmed(WithoutGlobalPrefix(TrimWhitespace(newName)));
   const std::string oldName = row->signalName;
   int32_t entryIndex = 0;
   const bool hasEntry = FindFileEntry(row->fileName, entryIndex);
@@ -372,7 +375,7 @@ void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
     int32_t clash = 0;
     if (SearchSlot(slot, row->processed, trimmed, row->folder, clash) &&
         slot[static_cast<size_t>(clash)].get() != row)
-      return;  // a different signal holds the new identity: the row stays as it is
+      return false;  // a different signal holds the new identity: the row stays as it is
     std::unique_ptr<CRow> owned = std::move(slot[static_cast<size_t>(position)]);
     slot.erase(slot.begin() + position);
     owned->signalName = trimmed;
@@ -382,15 +385,16 @@ void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
     IndexValid = false;
     MarkSignalsChanged();
   }
-  if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG)) return;
+  if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG)) return true;
   IWorkspaceServices& workspace = Workspace();
   IMotionFileInfo* file = workspace.FindFile(row->fileName);
   if (file == nullptr || !file->IsC3DFile()) file = workspace.FindCalibrationFileByPath(row->fileName);
-  if (file == nullptr || !file->IsC3DFile()) return;
+  if (file == nullptr || !file->IsC3DFile()) return true;
   if (row->type == SignalTypes::TARGET)
     file->RenamePointLabel(oldName, trimmed);
   else
     file->RenameAnalogLabel(oldName, trimmed);
+  return true;
 }
 
 void CDataTable::MoveSignalToType(CRow* row, SignalType newType) {

@@ -72,8 +72,10 @@ class CDataTable : public KWObject, public KWSerializeObject {
   float GetSignalSample(const std::string& fileName, const std::string& signalName, SignalType type,
                         bool processed, const std::string& folder, int32_t frame, int32_t subFramesPerFrame,
                         int32_t subFrame, int32_t component, CRow*& row);
-  // Leaves the row unchanged when a different row of the new identity exists.
-  void RenameSignal(const std::string& newName, CRow* row);
+  // Leaves the row unchanged when a different row of the new identity exists, or when the new name
+  // begins "GLOBAL::" and the row is not one of GLOBAL (a GLOBAL row takes the name after the
+  // prefix); false then.
+  bool RenameSignal(const std::string& newName, CRow* row);
   // Leaves the row in place when the new type has no slot or holds its identity already.
   void MoveSignalToType(CRow* row, SignalType newType);
   void DeleteSignalAt(int32_t rowIndex, int32_t entryIndex, SignalType type);

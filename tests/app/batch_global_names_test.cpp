@@ -106,5 +106,37 @@ TEST_F(BatchGlobalNamesTest, EveryReaderOfAGlobalNameIgnoresTheCaseOfItsPrefix) 
   for (size_t k = 1; k < results.size(); ++k) EXPECT_EQ(results[k], upper) << kSpellings[k];
 }
 
+// A signal of the trial renamed to a GLOBAL:: name would be out of reach of every lookup of that
+// name (which finds GLOBAL's): it keeps its name, an Error! line says why, and the run ends with
+// exit status 1. A signal of GLOBAL takes the name after the prefix.
+TEST_F(BatchGlobalNamesTest, ASignalIsRenamedToAGlobalNameOnlyInGlobal) {
+  for (const char* spelling : kSpellings) {
+    SCOPED_TRACE(spelling);
+    const fs::path folder = fs::path(settings.folder.path()) / "rename";
+    fs::create_directories(folder);
+    fs::copy_file(Walking(), folder / "w.c3d", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "rename.kss", std::ios::binary | std::ios::trunc)
+        << Replaced("Metric_Explicit\n/RESULT_METRIC_NAME=KEPT\n/METRIC_VALUE=3\n;\n"
+                    "Rename_Signals\n/SIGNAL_TYPES=METRIC\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=KEPT\n"
+                    "/NEW_SIGNAL_NAME=%PLOST\n;\n" +
+                        kMakeGlobalSignals +
+                        "Rename_Signals\n/SIGNAL_TYPES=METRIC\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=GLOBAL::G_M\n"
+                        "/NEW_SIGNAL_NAME=%PRENAMED\n;\n"
+                        "Export_Data_To_Ascii_File\n/FILE_NAME=renamed.txt\n/SIGNAL_TYPES=METRIC+METRIC\n"
+                        "/SIGNAL_FOLDER=PROCESSED+PROCESSED\n/SIGNAL_NAMES=KEPT+GLOBAL::RENAMED\n;\n",
+                    "%P", spelling);
+    fs::remove(folder / "renamed.txt");
+    std::string out;
+    EXPECT_EQ(Batch("w.c3d -s rename.kss --batch", out, folder.string()), 1) << out;
+    EXPECT_TRUE(LineHolding(out, {"\tError! Rename_Signals: w.c3d keeps METRIC::PROCESSED::KEPT: the name " +
+                                      std::string(spelling) + "LOST names a signal of GLOBAL"}))
+        << out;
+    const std::vector<std::vector<std::string>> rows = SplitRows(ReadAll((folder / "renamed.txt").string()));
+    ASSERT_GT(rows.size(), 5u) << out;
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"", "KEPT", "GLOBAL::RENAMED"}));
+    EXPECT_EQ(rows[5], (std::vector<std::string>{"1", "3.000000", "5.000000"}));
+  }
+}
+
 }  // namespace
 }  // namespace batch
