@@ -361,10 +361,12 @@ int32_t CDataTable::FindRowPosition(const DataTableFileEntry& entry, const CRow&
 
 bool CDataTable::RenameSignal(const std::string& newName, CRow* row) {
   if (row == nullptr) return false;
-  if (EqualsNoCase(row->signalName, newName)) return true;
-  // A row so named would be out of reach of every lookup of its name, which finds GLOBAL's.
-  if (HasGlobalPrefix(newName) && !EqualsNoCase(row->fileName, "GLOBAL")) return false;
-  const std::string trimmed(WithoutGlobalPrefix(TrimWhitespace(newName)));
+  // A row of another entry so named would be out of reach of every lookup of its name, which
+  // finds GLOBAL's.
+  const bool global = HasGlobalPrefix(newName);
+  if (global && !EqualsNoCase(row->fileName, "GLOBAL")) return false;
+  if (EqualsNoCase(row->signalName, global ? WithoutGlobalPrefix(newName) : std::string_view(newName))) return true;
+  const std::string trimmed = TrimWhitespace(WithoutGlobalPrefix(newName));
   const std::string oldName = row->signalName;
   int32_t entryIndex = 0;
   const bool hasEntry = FindFileEntry(row->fileName, entryIndex);

@@ -380,6 +380,25 @@ TEST(DataTable, AGlobalNameFindsTheRowItMade) {
   }
 }
 
+// A row of a file keeps its name when given a GLOBAL:: one (no lookup of that name would reach
+// it); a GLOBAL row takes the name after the prefix.
+TEST(DataTable, ARenameToAGlobalNameOnlyInGlobal) {
+  FakeWorkspace workspace;
+  CDataTable table;
+  CRow* own = Add(table, NewRow(kFile, "m", SignalTypes::METRIC, true));
+  CRow* global = Add(table, NewRow("GLOBAL", "g", SignalTypes::METRIC, true));
+  for (const char* name : {"GLOBAL::n", "global::n", " Global::n"}) {
+    EXPECT_FALSE(table.RenameSignal(name, own)) << name;
+    EXPECT_EQ(own->signalName, "m") << name;
+    EXPECT_EQ(table.FindSignal(kFile, "m", SignalTypes::METRIC, true, ""), own) << name;
+  }
+  EXPECT_TRUE(table.RenameSignal("global:: n ", global));
+  EXPECT_EQ(global->signalName, "n");
+  EXPECT_EQ(table.FindSignal(kFile, "GLOBAL::n", SignalTypes::METRIC, true, ""), global);
+  EXPECT_TRUE(table.RenameSignal("GLOBAL::N", global));  // a change of case alone leaves the name
+  EXPECT_EQ(global->signalName, "n");
+}
+
 TEST(DataTable, IdentityOrderAndDuplicates) {
   FakeWorkspace workspace;
   CDataTable table;
