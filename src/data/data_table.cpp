@@ -80,8 +80,14 @@ void AppendUnique(std::vector<std::string>& names, const std::string& name) {
 
 bool HasGlobalPrefix(std::string_view name) {
   // The first letter tried before the folded comparison: most names are not GLOBAL ones.
-  return name.size() >= kGlobalPrefix.size() && (name[0] == 'G' || name[0] == 'g') &&
-         EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
+  if (name.empty() || (name[0] != 'G' && name[0] != 'g' && !kw::data::IsWhitespace(name[0]))) return false;
+  name = Trimmed(name);
+  return name.size() >= kGlobalPrefix.size() && EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
+}
+
+std::string_view WithoutGlobalPrefix(std::string_view name) {
+  if (!HasGlobalPrefix(name)) return name;
+  return Trimmed(Trimmed(name).substr(kGlobalPrefix.size()));
 }
 
 DataTableFileEntry::DataTableFileEntry(std::string fileName) : FileName(std::move(fileName)) {}
@@ -323,8 +329,7 @@ CRow* CDataTable::FindSignal(const std::string& fileName, const std::string& sig
   int32_t entryIndex = 0;
   if (HasGlobalPrefix(signalName)) {
     if (!FindFileEntry("GLOBAL", entryIndex)) return nullptr;
-    return FindInEntry(entryIndex, type, std::string_view(signalName).substr(kGlobalPrefix.size()), processed,
-                       folder);
+    return FindInEntry(entryIndex, type, WithoutGlobalPrefix(signalName), processed, folder);
   }
   if (!FindFileEntry(fileName, entryIndex)) return nullptr;
   return FindInEntry(entryIndex, type, signalName, processed, folder);
@@ -354,9 +359,14 @@ int32_t CDataTable::FindRowPosition(const DataTableFileEntry& entry, const CRow&
   return -1;
 }
 
-void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
-  if (row == nullptr || EqualsNoCase(row->signalName, newName)) return;
-  const std::string trimmed = TrimWhitespace(newName);
+bool CDataTable::RenameSignal(const std::string& newName, CRow* row) {
+  if (row == nullptr) return false;
+  // A row of another entry so named would be out of reach of every lookup of its name, which
+  // finds GLOBAL's.
+  const bool global = HasGlobalPrefix(newName);
+  if (global && !EqualsNoCase(row->fileName, "GLOBAL")) return false;
+  if (EqualsNoCase(row->signalName, global ? WithoutGlobalPrefix(newName) : std::string_view(newName))) return true;
+  const std::string trimmed = TrimWhitespace(WithoutGlobalPrefix(newName));
   const std::string oldName = row->signalName;
   int32_t entryIndex = 0;
   const bool hasEntry = FindFileEntry(row->fileName, entryIndex);
@@ -367,7 +377,7 @@ void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
     int32_t clash = 0;
     if (SearchSlot(slot, row->processed, trimmed, row->folder, clash) &&
         slot[static_cast<size_t>(clash)].get() != row)
-      return;  // a different signal holds the new identity: the row stays as it is
+      return false;  // a different signal holds the new identity: the row stays as it is
     std::unique_ptr<CRow> owned = std::move(slot[static_cast<size_t>(position)]);
     slot.erase(slot.begin() + position);
     owned->signalName = trimmed;
@@ -377,15 +387,16 @@ void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
     IndexValid = false;
     MarkSignalsChanged();
   }
-  if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG)) return;
+  if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG)) return true;
   IWorkspaceServices& workspace = Workspace();
   IMotionFileInfo* file = workspace.FindFile(row->fileName);
   if (file == nullptr || !file->IsC3DFile()) file = workspace.FindCalibrationFileByPath(row->fileName);
-  if (file == nullptr || !file->IsC3DFile()) return;
+  if (file == nullptr || !file->IsC3DFile()) return true;
   if (row->type == SignalTypes::TARGET)
     file->RenamePointLabel(oldName, trimmed);
   else
     file->RenameAnalogLabel(oldName, trimmed);
+  return true;
 }
 
 void CDataTable::MoveSignalToType(CRow* row, SignalType newType) {
@@ -512,8 +523,10 @@ bool CDataTable::RemoveSignalFromSelection(const std::string& signalName, Signal
   }
   bool removed = false;
   for (const std::string& name : names) {
-    if (FindSignal(name, signalName, type, processed, folder) == nullptr) continue;
-    DeleteSignal(signalName, type, name, processed, folder);
+    // The row found is the one deleted: a GLOBAL:: name finds the GLOBAL entry's row.
+    CRow* found = FindSignal(name, signalName, type, processed, folder);
+    if (found == nullptr) continue;
+    found->DeleteFromTable(*this);
     if (IsForcePlatformType(type)) {
       IMotionFileInfo* file = workspace.FindFile(name);
       if (file != nullptr && file->IsIndexed() && !file->IsLoaded()) workspace.LoadIndexedMotionFile(*file);

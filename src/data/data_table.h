@@ -72,8 +72,10 @@ class CDataTable : public KWObject, public KWSerializeObject {
   float GetSignalSample(const std::string& fileName, const std::string& signalName, SignalType type,
                         bool processed, const std::string& folder, int32_t frame, int32_t subFramesPerFrame,
                         int32_t subFrame, int32_t component, CRow*& row);
-  // Leaves the row unchanged when a different row of the new identity exists.
-  void RenameSignal(const std::string& newName, CRow* row);
+  // Leaves the row unchanged when a different row of the new identity exists, or when the new name
+  // begins "GLOBAL::" and the row is not one of GLOBAL (a GLOBAL row takes the name after the
+  // prefix); false then.
+  bool RenameSignal(const std::string& newName, CRow* row);
   // Leaves the row in place when the new type has no slot or holds its identity already.
   void MoveSignalToType(CRow* row, SignalType newType);
   void DeleteSignalAt(int32_t rowIndex, int32_t entryIndex, SignalType type);
@@ -167,8 +169,12 @@ class CDataTable : public KWObject, public KWSerializeObject {
 // The process-wide signal table (null until the document creates it).
 extern CDataTable* g_pDataTable;
 
-// Whether a signal name begins "GLOBAL::" (any case): it names a row of the GLOBAL entry.
+// Whether a signal name begins "GLOBAL::" (any case, after any blanks, as a row trims its name):
+// it names a row of the GLOBAL entry.
 bool HasGlobalPrefix(std::string_view name);
+// The name of the GLOBAL row such a name addresses: the text after the prefix, trimmed. A name
+// without the prefix is returned as it is.
+std::string_view WithoutGlobalPrefix(std::string_view name);
 
 // The rows of a file's slot of a type, in slot order; none for a null table, a file without an
 // entry or a type without a slot.

@@ -38,10 +38,8 @@ CRow::CRow(const std::string& fileName_, const std::string& signalName_, const s
            SignalType type_, int32_t processed_)
     : processed(processed_ != 0), folder(folder_), type(type_) {
   std::string name = kw::data::TrimWhitespace(signalName_);
-  constexpr std::string_view kGlobalPrefix = "GLOBAL::";
-  if (name.size() >= kGlobalPrefix.size() &&
-      kw::data::EqualsNoCase(std::string_view(name).substr(0, kGlobalPrefix.size()), kGlobalPrefix)) {
-    signalName = name.substr(kGlobalPrefix.size());
+  if (HasGlobalPrefix(name)) {
+    signalName = std::string(WithoutGlobalPrefix(name));
     fileName = "GLOBAL";
   } else {
     signalName = std::move(name);

@@ -81,6 +81,10 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
     ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
     CRow* row = g_pDataTable->FindSignal(fileName, item.name, t, item.processed, item.folder);
     if (row == nullptr) continue;
+    if (HasGlobalPrefix(newName) && row->fileName != "GLOBAL") {
+      TellUser("Error! " + newName + " names a signal of GLOBAL, which a signal of " + fileName + " cannot take");
+      continue;
+    }
     // The rename must meet no row in its own folder, nor an ORIGINAL one of the new name; a change of
     // letter case alone finds the row itself and is refused as before.
     if (g_pDataTable->FindSignal(fileName, newName, t, false, "") != nullptr ||

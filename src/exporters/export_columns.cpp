@@ -162,9 +162,9 @@ ExportSignal FindExportSignal(const std::string& fileName, const CSignalOutputSp
   if (g_pDataTable == nullptr) return found;
   std::string key = fileName;
   std::string name = selection.name;
-  if (name.compare(0, 8, "GLOBAL::") == 0) {
+  if (HasGlobalPrefix(name)) {
     key = "GLOBAL";
-    name = name.substr(8);
+    name = std::string(WithoutGlobalPrefix(name));
   }
   const bool processed = IsProcessedFolderName(selection.folder);
   const std::string folder = NormalizeFolderName(selection.folder);

@@ -517,9 +517,9 @@ bool CWorkspaceReferenceResolver::ResolveDataReference(CValueData& value, const 
                                                        const std::string& textIn, int mode) {
   std::string text = TrimmedReference(textIn);
   std::string fileName = fileNameIn;
-  if (text.compare(0, 8, "GLOBAL::") == 0) {
+  if (HasGlobalPrefix(text)) {
     fileName = "GLOBAL";
-    text = text.substr(8);
+    text = std::string(WithoutGlobalPrefix(text));
   }
   if (fileName.empty()) {
     if (IExpressionLinkModel* model = FindModel(modelName)) {

@@ -131,8 +131,9 @@ bool CCommandCreateGlobalParameterFromData::Execute(CProcessingLog& log, bool) {
   }
   const std::string typeName = SignalTypeName(t);
   const std::string folderName = FolderNameFromFlag(p, u);
-  const std::string key = StartsWithNoCase(n, "GLOBAL::")
-                              ? FormatStdString("GLOBAL::%s::%s::%s", typeName.c_str(), folderName.c_str(), n.substr(8).c_str())
+  const std::string key = HasGlobalPrefix(n)
+                              ? FormatStdString("GLOBAL::%s::%s::%s", typeName.c_str(), folderName.c_str(),
+                                                std::string(WithoutGlobalPrefix(n)).c_str())
                               : FormatStdString("%s::%s::%s", typeName.c_str(), folderName.c_str(), n.c_str());
   const bool all = EqualsNoCase(components.front(), "ALL_COMPONENTS");
 

@@ -48,9 +48,9 @@ SignalAddress AddressOf(const std::string& file, size_t k, const ResolvedSignals
 
 // "GLOBAL::NAME" addresses NAME in the GLOBAL entry.
 void ApplyGlobalName(SignalAddress& address) {
-  if (kw::pipeline::StartsWithNoCase(address.name, "GLOBAL::")) {
+  if (HasGlobalPrefix(address.name)) {
     address.file = "GLOBAL";
-    address.name = address.name.substr(8);
+    address.name = std::string(WithoutGlobalPrefix(address.name));
   }
 }
 

@@ -342,6 +342,63 @@ TEST(DataTable, NewTableAndGlobalNames) {
   EXPECT_EQ(table.FindSignal("GLOBAL", "x", 27, true, ""), nullptr);
 }
 
+TEST(DataTable, TheGlobalPrefixRule) {
+  struct Case {
+    const char* name;
+    bool global;
+    const char* without;
+  };
+  const Case cases[] = {
+      {"GLOBAL::x", true, "x"},      {"global::x", true, "x"},       {"Global::x", true, "x"},
+      {"  GLOBAL::x", true, "x"},    {"\tglobal:: x \r", true, "x"}, {"GLOBAL::", true, ""},
+      {"GLOBAL:x", false, "GLOBAL:x"}, {"GLOBAL:", false, "GLOBAL:"}, {"GLOBAL", false, "GLOBAL"},
+      {"GLOBAL;:x", false, "GLOBAL;:x"}, {"GLOBALS::x", false, "GLOBALS::x"}, {"x GLOBAL::y", false, "x GLOBAL::y"},
+      {"", false, ""},               {"G", false, "G"},              {" x ", false, " x "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HasGlobalPrefix(c.name), c.global) << c.name;
+    EXPECT_EQ(WithoutGlobalPrefix(c.name), c.without) << c.name;
+  }
+}
+
+// A row made by a GLOBAL:: name is found by that very name and by the plain GLOBAL one; the same
+// name given again meets that row.
+TEST(DataTable, AGlobalNameFindsTheRowItMade) {
+  FakeWorkspace workspace;
+  for (const char* name : {"GLOBAL::m", "global::m", " Global::m", "GLOBAL:: m", "GLOBAL::m "}) {
+    CDataTable table;
+    CRow* row = Add(table, NewRow(kFile, name, SignalTypes::METRIC, true));
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->fileName, "GLOBAL") << name;
+    EXPECT_EQ(table.FindSignal(kFile, name, SignalTypes::METRIC, true, ""), row) << name;
+    EXPECT_EQ(table.FindSignal("GLOBAL", "m", SignalTypes::METRIC, true, ""), row) << name;
+    auto* again = new CRow(kFile, name, "", SignalTypes::METRIC, 1);
+    if (table.AddSignal(again))
+      ADD_FAILURE() << name << " made a second row of the same identity";
+    else
+      delete again;
+  }
+}
+
+// A row of a file keeps its name when given a GLOBAL:: one (no lookup of that name would reach
+// it); a GLOBAL row takes the name after the prefix.
+TEST(DataTable, ARenameToAGlobalNameOnlyInGlobal) {
+  FakeWorkspace workspace;
+  CDataTable table;
+  CRow* own = Add(table, NewRow(kFile, "m", SignalTypes::METRIC, true));
+  CRow* global = Add(table, NewRow("GLOBAL", "g", SignalTypes::METRIC, true));
+  for (const char* name : {"GLOBAL::n", "global::n", " Global::n"}) {
+    EXPECT_FALSE(table.RenameSignal(name, own)) << name;
+    EXPECT_EQ(own->signalName, "m") << name;
+    EXPECT_EQ(table.FindSignal(kFile, "m", SignalTypes::METRIC, true, ""), own) << name;
+  }
+  EXPECT_TRUE(table.RenameSignal("global:: n ", global));
+  EXPECT_EQ(global->signalName, "n");
+  EXPECT_EQ(table.FindSignal(kFile, "GLOBAL::n", SignalTypes::METRIC, true, ""), global);
+  EXPECT_TRUE(table.RenameSignal("GLOBAL::N", global));  // a change of case alone leaves the name
+  EXPECT_EQ(global->signalName, "n");
+}
+
 TEST(DataTable, IdentityOrderAndDuplicates) {
   FakeWorkspace workspace;
   CDataTable table;

@@ -12,7 +12,8 @@ TEST(Row, ConstructionTrimsAndTakesTheGlobalPrefix) {
   EXPECT_EQ(global.fileName, "GLOBAL");
   EXPECT_EQ(global.signalName, "RKNE");
   const CRow blank("C:\\walk.c3d", "GLOBAL:: RKNE", "", SignalTypes::TARGET, 0);
-  EXPECT_EQ(blank.signalName, " RKNE");
+  EXPECT_EQ(blank.fileName, "GLOBAL");
+  EXPECT_EQ(blank.signalName, "RKNE");
   const CRow shortName("C:\\walk.c3d", "GLOBAL", "F", SignalTypes::METRIC, 5);
   EXPECT_EQ(shortName.fileName, "C:\\walk.c3d");
   EXPECT_EQ(shortName.signalName, "GLOBAL");

@@ -79,8 +79,8 @@ bool CCommandMergeData::Execute(CProcessingLog& log, bool) {
   ParseCommandText(text, *this);
   ResolvedSignals signals;
   ResolveSignalSelectionWithComponents(*this, signals);
-  const bool toGlobal = resultName.rfind("GLOBAL::", 0) == 0;
-  if (toGlobal) resultName.erase(0, 8);
+  const bool toGlobal = HasGlobalPrefix(resultName);
+  if (toGlobal) resultName = std::string(WithoutGlobalPrefix(resultName));
   const bool newComponents = !EqualsNoCase(GetValue("MERGE_TYPE"), "APPEND_TO_END");
   log.AddMessage(newComponents ? 25051 : 25052);
   const CProcessingStep step = kw::commands::MakeProcessingStep(*this);

@@ -143,8 +143,15 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
                       LOG_WARNING);
         } else {
           const std::string original = row->signalName;
-          g_pDataTable->RenameSignal(target, row);
-          made.push_back({k, row, original});
+          if (g_pDataTable->RenameSignal(target, row))
+            made.push_back({k, row, original});
+          else if (!HasGlobalPrefix(target))
+            log.AddMessageArg(24167, kw::commands::SignalPath(log, type, processed, folder, target));
+          else
+            log.AddString("\tError! Rename_Signals: " + fileName + " keeps " +
+                              kw::commands::SignalPath(log, type, processed, folder, signals.names[k]) + ": the name " +
+                              target + " names a signal of GLOBAL, which a signal of a file cannot take.",
+                          LOG_ERROR);
         }
       }
     };

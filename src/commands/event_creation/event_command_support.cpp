@@ -65,9 +65,9 @@ CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_
   if (k >= signals.names.size()) return nullptr;
   std::string file = fileName;
   std::string name = signals.names[k];
-  if (kw::pipeline::StartsWithNoCase(name, "GLOBAL::")) {
+  if (HasGlobalPrefix(name)) {
     file = "GLOBAL";
-    name = name.substr(8);
+    name = std::string(WithoutGlobalPrefix(name));
   }
   const SignalType* type = EntryAt(signals.types, k);
   const std::string* folder = EntryAt(signals.folders, k);

@@ -8,6 +8,7 @@
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
+#include "data/data_table.h"
 #include "data/row.h"
 #include "expression/named_metrics.h"
 #include "pipeline/parameter_evaluation.h"
@@ -94,10 +95,10 @@ bool CCommandMetricExplicit::Execute(CProcessingLog& log, bool) {
   // A GLOBAL:: name with nothing selected writes into GLOBAL; the selection is restored after.
   const SavedSelection previousSelection(*files);
   bool switched = false;
-  if (files->GetSelectedCount() == 0 && name.size() >= 8 && CompareNoCase(name.substr(0, 8), "GLOBAL::") == 0) {
+  if (files->GetSelectedCount() == 0 && HasGlobalPrefix(name)) {
     files->SetSelection("GLOBAL", false);
     switched = true;
-    name = name.substr(8);
+    name = std::string(WithoutGlobalPrefix(name));
   }
   if (files->GetSelectedCount() == 0) {
     log.AddMessageArg(25002, "\tWarning! ");

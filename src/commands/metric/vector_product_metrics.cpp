@@ -102,9 +102,9 @@ bool CCommandMetricVectorProductBase::Execute(CProcessingLog& log, bool haltOnEr
     log.AddMessageArg(24000, fileName);
     const auto lookup = [&](const std::string& file, std::string name, const std::string& folder, const char* label) {
       std::string entry = file.empty() ? fileName : file;
-      if (name.size() > 8 && CompareNoCase(name.substr(0, 8), "GLOBAL::") == 0) {
+      if (HasGlobalPrefix(name)) {
         entry = "GLOBAL";
-        name = name.substr(8);
+        name = std::string(WithoutGlobalPrefix(name));
       }
       const CRow* row = FindMetric(entry, name, folder);
       log.AddString(FormatStdString("\t%s %s\t%s\t%s", label, row ? "Found:\t" : "Not Found:", entry.c_str(),

@@ -266,8 +266,8 @@ namespace {
 
 // Strips a "GLOBAL::" or "GLOBAL:&:&" prefix; true when there was one.
 bool StripGlobal(std::string& name) {
-  if (StartsWithNoCase(name, "GLOBAL::")) {
-    name.erase(0, 8);
+  if (HasGlobalPrefix(name)) {
+    name = std::string(WithoutGlobalPrefix(name));
     return true;
   }
   if (StartsWithNoCase(name, "GLOBAL:&:&")) {
