@@ -15,7 +15,6 @@
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/row.h"
-#include "data/text_fold.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
 #include "pipeline/trial_changes.h"
@@ -102,14 +101,13 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
   bool merged = false;
   std::vector<std::string> changedFiles;
   std::vector<std::pair<std::string, int32_t>> dropped;
-  // A GLOBAL:: name is GLOBAL's label: a file's label keeps its name (its events would be merged
-  // into a label that holds none, or renamed out of reach of every lookup of the name).
-  const bool globalName = HasGlobalPrefix(newName);
-  std::string keptText;
+  // A file's label keeps its name when the name is GLOBAL's label.
+  std::string refusal, keptText;
   for (const std::string& fileName : kw::events::SelectedNames()) {
     CRow* old = g_pDataTable->FindSignal(fileName, item.name, item.type, item.processed, "");
     if (old == nullptr) continue;
-    if (globalName && !kw::data::EqualsNoCase(old->fileName, "GLOBAL")) {
+    if (const std::string reason = kw::events::GlobalEventNameRefusal(old->fileName, newName); !reason.empty()) {
+      refusal = reason;
       keptText += "\n" + fileName;
       continue;
     }
@@ -135,8 +133,7 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
   }
   RewriteSelectedEventGroups();
   if (!keptText.empty())
-    ShowMessageBox("Error! " + newName + " names an event label of GLOBAL, which an event label of a file cannot take; " +
-                       item.name + " keeps its name in:" + keptText,
+    ShowMessageBox("Error! " + refusal + "; " + item.name + " keeps its name in:" + keptText,
                    nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
   std::vector<std::string> putBack;
   changes.ReportInBox(&putBack);

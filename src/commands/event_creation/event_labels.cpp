@@ -10,6 +10,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "data/text_fold.h"
 #include "pipeline/trial_changes.h"
 #include "workspace/file_list.h"
 
@@ -120,6 +121,11 @@ ZIdCapDataFile* FindMotionFile(const std::string& name) {
 CRow* FindEventLabel(const std::string& fileName, const std::string& eventName) {
   if (g_pDataTable == nullptr || eventName.empty()) return nullptr;
   return g_pDataTable->FindSignal(fileName, eventName, SignalTypes::EVENT_LABEL, false, "");
+}
+
+std::string GlobalEventNameRefusal(const std::string& fileName, const std::string& eventName) {
+  if (!HasGlobalPrefix(eventName) || kw::data::EqualsNoCase(fileName, "GLOBAL")) return {};
+  return eventName + " names an event label of GLOBAL, which an event label of a file cannot take";
 }
 
 CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName) {
