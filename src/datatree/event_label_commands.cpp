@@ -106,7 +106,8 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
   for (const std::string& fileName : kw::events::SelectedNames()) {
     CRow* old = g_pDataTable->FindSignal(fileName, item.name, item.type, item.processed, "");
     if (old == nullptr) continue;
-    if (const std::string reason = kw::events::GlobalEventNameRefusal(old->fileName, newName); !reason.empty()) {
+    if (const std::string reason = kw::events::GlobalEventNameRefusal(old->fileName, newName);
+        !reason.empty()) {
       refusal = reason;
       keptText += "\n" + fileName;
       continue;
@@ -133,8 +134,8 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
   }
   RewriteSelectedEventGroups();
   if (!keptText.empty())
-    ShowMessageBox("Error! " + refusal + "; " + item.name + " keeps its name in:" + keptText,
-                   nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    ShowMessageBox("Error! " + refusal + "; " + item.name + " keeps its name in:" + keptText, nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
   std::vector<std::string> putBack;
   changes.ReportInBox(&putBack);
   const auto wasPutBack = [&](const std::string& file) {

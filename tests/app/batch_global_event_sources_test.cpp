@@ -26,23 +26,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The signal searched, made in GLOBAL and in the trial (and one component of it), an event the pattern commands take their
-// pattern around, and a pattern file; %W stands for the trial.
+// The signal searched, made in GLOBAL and in the trial (and one component of it), an event the pattern
+// commands take their pattern around, and a pattern file; %W stands for the trial.
 const char* const kMakeSources =
-    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS\n/RESULT_NAME=GLOBAL::G_D\n/RESULT_TYPE=DERIVED\n;\n"
-    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS\n/RESULT_NAME=L_D\n/RESULT_TYPE=DERIVED\n;\n"
-    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS::X\n/RESULT_NAME=S_D\n/RESULT_TYPE=DERIVED\n;\n"
+    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS\n"
+    "/RESULT_NAME=GLOBAL::G_D\n/RESULT_TYPE=DERIVED\n;\n"
+    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS\n"
+    "/RESULT_NAME=L_D\n/RESULT_TYPE=DERIVED\n;\n"
+    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS::X\n"
+    "/RESULT_NAME=S_D\n/RESULT_TYPE=DERIVED\n;\n"
     "Event_Explicit\n/EVENT_NAME=P\n/FRAME=100\n;\n"
-    "Event_Save_TPR_Signal\n/FILE_NAME=pattern.tpr\n/PATTERN_FILE=%W\n/PATTERN_TYPE=DERIVED\n/PATTERN_FOLDER=PROCESSED\n"
-    "/PATTERN_SIGNAL=L_D\n/PATTERN_EVENT_NAME=P\n;\n";
+    "Event_Save_TPR_Signal\n/FILE_NAME=pattern.tpr\n/PATTERN_FILE=%W\n/PATTERN_TYPE=DERIVED\n"
+    "/PATTERN_FOLDER=PROCESSED\n/PATTERN_SIGNAL=L_D\n/PATTERN_EVENT_NAME=P\n;\n";
 
 // The value each parameter a command of the tables may need is given, by parameter name; %F
 // stands for the folder of the trial.
 const std::map<std::string, std::string> kValues = {
-    {"EVENT_NAME", "GX"},          {"SELECT_X", "TRUE"},           {"THRESHOLD", "0"},
-    {"THRESHOLD_ABSOLUTE_VEL", "100000"}, {"PATTERN_TYPE", "DERIVED"}, {"PATTERN_FOLDER", "PROCESSED"},
-    {"PATTERN_SIGNAL", "L_D"},     {"PATTERN_EVENT_NAME", "P"},    {"FILE_NAME", "%F/pattern.tpr"},
-    {"FRAME", "100"},              {"FRAME_OFFSET", "1"},          {"EVENT_SEQUENCE", "BOF+EOF"},
+    {"EVENT_NAME", "GX"},
+    {"SELECT_X", "TRUE"},
+    {"THRESHOLD", "0"},
+    {"THRESHOLD_ABSOLUTE_VEL", "100000"},
+    {"PATTERN_TYPE", "DERIVED"},
+    {"PATTERN_FOLDER", "PROCESSED"},
+    {"PATTERN_SIGNAL", "L_D"},
+    {"PATTERN_EVENT_NAME", "P"},
+    {"FILE_NAME", "%F/pattern.tpr"},
+    {"FRAME", "100"},
+    {"FRAME_OFFSET", "1"},
+    {"EVENT_SEQUENCE", "BOF+EOF"},
 };
 
 bool HasParameter(const CCommandBase& command, const std::string& name) {
@@ -55,7 +66,8 @@ bool HasParameter(const CCommandBase& command, const std::string& name) {
 // The commands that search a signal for events.
 bool SearchesForEvents(const CCommandBase& command) {
   if (!HasParameter(command, "SIGNAL_NAMES")) return false;
-  return command.GetCategory() == "Event Creation" || dynamic_cast<const CCommandEventBase*>(&command) != nullptr;
+  return command.GetCategory() == "Event Creation" ||
+         dynamic_cast<const CCommandEventBase*>(&command) != nullptr;
 }
 
 // The event commands that make the label a parameter names (NEW_EVENT_NAME where they copy from
@@ -102,7 +114,8 @@ class BatchGlobalEventSourcesTest : public BatchTest {
   }
   // Runs the text; the run's exit status, its log in out.
   int Run(const std::string& text) {
-    std::ofstream(script, std::ios::binary | std::ios::trunc) << Replaced(text, "%F", folder.string()) << ";\n";
+    std::ofstream(script, std::ios::binary | std::ios::trunc)
+        << Replaced(text, "%F", folder.string()) << ";\n";
     out.clear();
     return run.RunScript(script.string());
   }
@@ -118,19 +131,22 @@ TEST_F(BatchGlobalEventSourcesTest, NoEventIsSearchedInAGlobalSignalAndTheRunSay
     if (!SearchesForEvents(*prototype)) continue;
     ++commands;
     const std::string name = prototype->ScriptName();
-    const std::string text = TextOf(*prototype, {{"SIGNAL_TYPES", "DERIVED"}, {"SIGNAL_FOLDER", "PROCESSED"}});
+    const std::string text =
+        TextOf(*prototype, {{"SIGNAL_TYPES", "DERIVED"}, {"SIGNAL_FOLDER", "PROCESSED"}});
     // The prefix alone, and in another case before the trial's own signal.
     for (const char* names : {"GLOBAL::G_D", "global:: G_D+L_D"}) {
       SCOPED_TRACE(name + " " + names);
       EXPECT_EQ(Run(text + "/SIGNAL_NAMES=" + names + "\n"), kw::app::kBatchLoggedErrors) << out;
-      EXPECT_NE(FirstErrorLineOf(out).find("G_D is a signal of GLOBAL, which has no time of " + walk.string() +
-                                           " to place events by; nothing was searched in " + walk.string() + "."),
-                std::string::npos)
+      EXPECT_NE(
+          FirstErrorLineOf(out).find("G_D is a signal of GLOBAL, which has no time of " + walk.string() +
+                                     " to place events by; nothing was searched in " + walk.string() + "."),
+          std::string::npos)
           << out;
       EXPECT_NE(out.find("Running Command or Plugin failed"), std::string::npos) << out;
       const bool alone = std::string(names) == "GLOBAL::G_D";
       for (const std::string& file : {std::string("GLOBAL"), walk.string()}) {
-        for (const auto& [type, processed] : {std::pair{SignalTypes::EVENT_LABEL, false}, {SignalTypes::METRIC, true}}) {
+        for (const auto& [type, processed] :
+             {std::pair{SignalTypes::EVENT_LABEL, false}, {SignalTypes::METRIC, true}}) {
           CRow* made = g_pDataTable->FindSignal(file, "GX", type, processed, "");
           if (alone || file == "GLOBAL") EXPECT_EQ(made, nullptr) << file << " " << SignalTypeName(type);
           // What the trial's own signal made goes, for the next command.
@@ -157,7 +173,8 @@ TEST_F(BatchGlobalEventSourcesTest, NoTrialsEventIsMadeInAGlobalLabel) {
       given[copies ? "NEW_EVENT_NAME" : "EVENT_NAME"] = made;
       if (copies) given["EVENT_NAME"] = "P";
       EXPECT_EQ(Run(TextOf(*prototype, given)), kw::app::kBatchLoggedErrors) << out;
-      EXPECT_NE(out.find("Error! " + name + ": " + walk.string() + " is left with its events as they were: " + made +
+      EXPECT_NE(out.find("Error! " + name + ": " + walk.string() +
+                         " is left with its events as they were: " + made +
                          " names an event label of GLOBAL, which an event label of a file cannot take."),
                 std::string::npos)
           << out;

@@ -270,9 +270,10 @@ TEST_F(TreeEventCommandsTest, RenameToAGlobalNameKeepsEveryTrialsLabel) {
     EXPECT_EQ(kw::events::FindEventLabel("GLOBAL", "NEW"), nullptr);
     EXPECT_EQ(kw::events::FindEventLabel(kA, "NEW"), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Error! " + std::string(newName) +
-                                       " names an event label of GLOBAL, which an event label of a file cannot "
-                                       "take; LHS keeps its name in:\n/data/a.c3d\n/data/b.c3d");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Error! " + std::string(newName) +
+                  " names an event label of GLOBAL, which an event label of a file cannot "
+                  "take; LHS keeps its name in:\n/data/a.c3d\n/data/b.c3d");
     EXPECT_EQ(tree.model.highlightedEvents, Strings{"LHS"});
   }
 }

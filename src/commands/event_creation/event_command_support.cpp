@@ -13,9 +13,9 @@
 #include "expression/named_metrics.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
-#include "workspace/file_list.h"
 #include "pipeline/parameter_numbers.h"
 #include "pipeline/result_signals.h"
+#include "workspace/file_list.h"
 
 namespace kw::events {
 
@@ -79,13 +79,14 @@ CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_
   return row;
 }
 
-CRow* FindSearchedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals, CProcessingLog& log,
-                         bool& refused) {
+CRow* FindSearchedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals,
+                         CProcessingLog& log, bool& refused) {
   CRow* row = g_pDataTable != nullptr ? FindResolvedSignalIn(*g_pDataTable, fileName, k, signals) : nullptr;
   if (row == nullptr || !IsGlobalName(row->fileName) || IsGlobalName(fileName)) return row;
   refused = true;
-  kw::core::LogRefusal(log, ResolvedSignalPath(log, k, signals) + " is a signal of GLOBAL, which has no time of " +
-                                fileName + " to place events by; nothing was searched in " + fileName + ".");
+  kw::core::LogRefusal(log, ResolvedSignalPath(log, k, signals) +
+                                " is a signal of GLOBAL, which has no time of " + fileName +
+                                " to place events by; nothing was searched in " + fileName + ".");
   return nullptr;
 }
 

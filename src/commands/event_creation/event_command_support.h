@@ -39,8 +39,8 @@ ResolvedSignals ResolveOwnSignals(CCommandBase& command, CProcessingLog& log);
 // missing. A "GLOBAL::" name finds GLOBAL's signal, which has no time of the file's to place an
 // event by: it is refused with an Error! line naming the signal and the file, null is returned and
 // refused is set.
-CRow* FindSearchedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals, CProcessingLog& log,
-                         bool& refused);
+CRow* FindSearchedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals,
+                         CProcessingLog& log, bool& refused);
 // The same in the given table (the live table: file REAL_TIME).
 CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_t k, const ResolvedSignals& signals);
 // "type::folder::name" of resolved signal k, for log lines.

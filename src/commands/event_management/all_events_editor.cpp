@@ -418,7 +418,8 @@ void AllEventsEditor::CopyLabel() {
   }
   if (newName.empty() || (newName == entry.name && offset == 0)) return;
   if (const std::string refusal = GlobalEventNameRefusal(fileName, newName); !refusal.empty()) {
-    ShowMessageBox("Error! " + refusal + "; nothing was copied.", nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    ShowMessageBox("Error! " + refusal + "; nothing was copied.", nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return;
   }
   if (!AskYesNo(FormatStdString("Are you sure you want to copy event %s at frame %d to event %s frame %d?\n\n"
@@ -443,7 +444,8 @@ void AllEventsEditor::RenameLabel() {
   if (!AskRenameEvent(entry.name, newName)) return;
   if (newName.empty() || newName == entry.name) return;
   if (const std::string refusal = GlobalEventNameRefusal(fileName, newName); !refusal.empty()) {
-    ShowMessageBox("Error! " + refusal + "; " + entry.name + " keeps its event.", nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    ShowMessageBox("Error! " + refusal + "; " + entry.name + " keeps its event.", nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return;
   }
   if (!AskYesNo(FormatStdString("Are you sure you want to rename event %s at frame %d to event %s?",

@@ -100,7 +100,8 @@ bool CreateEventEditor::Create(const std::string& currentFrameText) {
     return false;
   }
   if (const std::string refusal = GlobalEventNameRefusal(files->GetSelectedName(0), name); !refusal.empty()) {
-    ShowMessageBox("Error! " + refusal + "; no event was created.", nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    ShowMessageBox("Error! " + refusal + "; no event was created.", nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
   bool listed = true;

@@ -291,9 +291,10 @@ TEST_F(EventEditorsTest, AGlobalNameIsRefusedByRenameCopyAndCreate) {
     renameDialog.Accept([name](RenameEventValues& v) { v.newName = name; });
     editor.RenameLabel();
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "Error! " + std::string(name) +
-                                    " names an event label of GLOBAL, which an event label of a file cannot take; "
-                                    "LHS keeps its event.");
+    EXPECT_EQ(ui.boxes[0].text,
+              "Error! " + std::string(name) +
+                  " names an event label of GLOBAL, which an event label of a file cannot take; "
+                  "LHS keeps its event.");
     editor.selectedLine = 0;
     ui.boxes.clear();
     copyDialog.Accept([name](CopyEventDialogValues& v) { v.newEventName = name; });
