@@ -101,9 +101,17 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
   bool merged = false;
   std::vector<std::string> changedFiles;
   std::vector<std::pair<std::string, int32_t>> dropped;
+  // A file's label keeps its name when the name is GLOBAL's label.
+  std::string refusal, keptText;
   for (const std::string& fileName : kw::events::SelectedNames()) {
     CRow* old = g_pDataTable->FindSignal(fileName, item.name, item.type, item.processed, "");
     if (old == nullptr) continue;
+    if (const std::string reason = kw::events::GlobalEventNameRefusal(old->fileName, newName);
+        !reason.empty()) {
+      refusal = reason;
+      keptText += "\n" + fileName;
+      continue;
+    }
     CRow* target = g_pDataTable->FindSignal(fileName, newName, item.type, item.processed, "");
     if (target == nullptr) {
       kw::events::NoteEventLabels(fileName);
@@ -125,6 +133,9 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
     // The same row (the names differ in letter case only): nothing to do.
   }
   RewriteSelectedEventGroups();
+  if (!keptText.empty())
+    ShowMessageBox("Error! " + refusal + "; " + item.name + " keeps its name in:" + keptText, nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
   std::vector<std::string> putBack;
   changes.ReportInBox(&putBack);
   const auto wasPutBack = [&](const std::string& file) {
@@ -156,9 +167,11 @@ bool RenameContextEvent(DataTree& tree, int32_t node) {
                              : -1;
     tree.model.EraseHighlightedEvent(static_cast<size_t>(k));
     if (!merged) {
-      views.SetGraphPanesEventHighlight(newName, true);
+      // GLOBAL's label renamed by a GLOBAL:: name takes the name after the prefix.
+      const std::string renamedTo(WithoutGlobalPrefix(newName));
+      views.SetGraphPanesEventHighlight(renamedTo, true);
       tree.model.highlightedEventNodes.resize(tree.model.highlightedEvents.size(), -1);
-      tree.model.highlightedEvents.push_back(newName);
+      tree.model.highlightedEvents.push_back(renamedTo);
       tree.model.highlightedEventNodes.push_back(kept);
     }
     views.RedrawGraphView();

@@ -351,6 +351,21 @@ std::string EventTrial(const std::string& without = {}, bool byteLists = false,
 // out: each event written keeps its own context, label, description, subject, icon and flag, as
 // the outside decoder reads them, on the frame the header numbers it; the program reads each back
 // under its context and label, at its frame.
+// Event labels renamed by Rename_Signals (the first and the last of its list) are written under
+// their new names only: the trial's EVENT group follows the rename, where the group of the old names
+// made them again beside the new ones. An unrenamed label between them is written as it was.
+TEST_F(BatchC3DExportsTest, ARenamedEventLabelIsWrittenUnderItsNewNameOnly) {
+  fs::copy_file(Walking(), Folder() / "walk.c3d");
+  const std::string events = ExplicitEventAt("RHS", 50) + ExplicitEventAt("RHS", 150) +
+                             ExplicitEventAt("MID", 90) + ExplicitEventAt("LHS", 100);
+  Run("walk.c3d", events +
+                      "Rename_Signals\n/SIGNAL_TYPES=EVENT_LABEL\n/SIGNAL_NAMES=RHS+LHS\n"
+                      "/NEW_SIGNAL_NAME=R_STRIKE+L_STRIKE\n;\n"
+                      "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=renamed.c3d\n;\n");
+  const EventFrames expected = {{"R_STRIKE", {379, 479}}, {"MID", {419}}, {"L_STRIKE", {429}}};
+  EXPECT_EQ(DecodedEvents(C3DDecoded(Folder() / "renamed.c3d"), "parameter"), expected);
+}
+
 TEST_F(BatchC3DExportsTest, EveryListOfAnEventStaysWithItsEventOverAFrameRange) {
   Write("events.c3d", EventTrial());
   struct Range {

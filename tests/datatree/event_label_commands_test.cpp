@@ -249,3 +249,31 @@ TEST_F(TreeEventCommandsTest, CopyRunsEventCopyFromTheDialog) {
   EXPECT_FALSE(kw::datatree::CopyContextEvent(tree, EventNode("RHS")));
   EXPECT_EQ(boxes.boxes.back().text, kw::datatree::kCommitBeforeCopyingEvents);
 }
+
+// A GLOBAL:: name is GLOBAL's event label, in any case of the prefix: a trial's label renamed so
+// keeps its name and its events, whether GLOBAL holds that label (no merge into it) or not (no row
+// out of reach of the name), and one box names every trial that kept it.
+TEST_F(TreeEventCommandsTest, RenameToAGlobalNameKeepsEveryTrialsLabel) {
+  Label(kA, "LHS", {0.30f, 0.70f});
+  Label(kB, "LHS", {0.40f});
+  ASSERT_NE(kw::events::FindOrAddEventLabel("GLOBAL", "RHS"), nullptr);
+  tree.Refresh();
+  tree.model.AddHighlightedEvent("LHS");
+  for (const char* newName : {"GLOBAL::RHS", "global:: NEW"}) {
+    SCOPED_TRACE(newName);
+    boxes.boxes.clear();
+    renameDialog.Accept([&](RenameEventValues& v) { v.newName = newName; });
+    EXPECT_FALSE(kw::datatree::RenameContextEvent(tree, EventNode("LHS")));
+    EXPECT_EQ(TimesOf(kA, "LHS"), (std::vector<float>{0.30f, 0.70f}));
+    EXPECT_EQ(TimesOf(kB, "LHS"), std::vector<float>{0.40f});
+    EXPECT_TRUE(kw::events::FindEventLabel("GLOBAL", "RHS")->samples.empty());
+    EXPECT_EQ(kw::events::FindEventLabel("GLOBAL", "NEW"), nullptr);
+    EXPECT_EQ(kw::events::FindEventLabel(kA, "NEW"), nullptr);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Error! " + std::string(newName) +
+                  " names an event label of GLOBAL, which an event label of a file cannot "
+                  "take; LHS keeps its name in:\n/data/a.c3d\n/data/b.c3d");
+    EXPECT_EQ(tree.model.highlightedEvents, Strings{"LHS"});
+  }
+}

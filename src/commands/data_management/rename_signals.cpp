@@ -1,8 +1,10 @@
 #include "commands/data_management/rename_signals.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "commands/data_management/folder_commands.h"
+#include "commands/event_creation/event_labels.h"
 #include "commands/signal_math/signal_command_support.h"
 #include "core/processing_log.h"
 #include "core/refusal_line.h"
@@ -12,8 +14,8 @@
 #include "pipeline/command_signals.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
-#include "workspace/signal_renames.h"
 #include "workspace/object_list.h"
+#include "workspace/signal_renames.h"
 #include "workspace/workspace_model.h"
 
 using kw::pipeline::EqualsNoCase;
@@ -143,6 +145,8 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
                       LOG_WARNING);
         } else {
           const std::string original = row->signalName;
+          // A trial's event labels are put back whole when its EVENT group cannot be written.
+          if (type == SignalTypes::EVENT_LABEL) kw::events::NoteEventLabels(fileName);
           if (g_pDataTable->RenameSignal(target, row))
             made.push_back({k, row, original});
           else if (!HasGlobalPrefix(target))
@@ -154,6 +158,13 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
                           LOG_ERROR);
         }
       }
+      // The trial's EVENT group follows its labels at once: a group of the old names would make
+      // them again beside the new ones when the section is next read.
+      const bool events = std::any_of(made.begin(), made.end(),
+                                      [&](const Made& m) { return m.row->type == SignalTypes::EVENT_LABEL; });
+      if (events)
+        if (ZIdCapDataFile* motion = kw::events::FindMotionFile(fileName))
+          kw::events::RewriteEventGroup(*motion);
     };
     // A C3D file's points and channels are renamed all or none: a label its parameter section has
     // no room for would refuse every later save of the file.

@@ -5,6 +5,7 @@
 
 #include "commands/event_creation/event_labels.h"
 #include "core/number_text.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -12,9 +13,9 @@
 #include "expression/named_metrics.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
-#include "workspace/file_list.h"
 #include "pipeline/parameter_numbers.h"
 #include "pipeline/result_signals.h"
+#include "workspace/file_list.h"
 
 namespace kw::events {
 
@@ -78,8 +79,15 @@ CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_
   return row;
 }
 
-CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {
-  return g_pDataTable != nullptr ? FindResolvedSignalIn(*g_pDataTable, fileName, k, signals) : nullptr;
+CRow* FindSearchedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals,
+                         CProcessingLog& log, bool& refused) {
+  CRow* row = g_pDataTable != nullptr ? FindResolvedSignalIn(*g_pDataTable, fileName, k, signals) : nullptr;
+  if (row == nullptr || !IsGlobalName(row->fileName) || IsGlobalName(fileName)) return row;
+  refused = true;
+  kw::core::LogRefusal(log, ResolvedSignalPath(log, k, signals) +
+                                " is a signal of GLOBAL, which has no time of " + fileName +
+                                " to place events by; nothing was searched in " + fileName + ".");
+  return nullptr;
 }
 
 std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const ResolvedSignals& signals) {

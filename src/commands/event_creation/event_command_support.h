@@ -35,8 +35,12 @@ bool IsGlobalName(const std::string& name);
 // The command's own script text read back into its parameters, and its signal selection resolved.
 ResolvedSignals ResolveOwnSignals(CCommandBase& command, CProcessingLog& log);
 
-// Resolved signal k of the lists in a file ("GLOBAL::" names the GLOBAL entry); null when missing.
-CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals);
+// Resolved signal k of the lists in a motion file, the signal an event search reads; null when
+// missing. A "GLOBAL::" name finds GLOBAL's signal, which has no time of the file's to place an
+// event by: it is refused with an Error! line naming the signal and the file, null is returned and
+// refused is set.
+CRow* FindSearchedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals,
+                         CProcessingLog& log, bool& refused);
 // The same in the given table (the live table: file REAL_TIME).
 CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_t k, const ResolvedSignals& signals);
 // "type::folder::name" of resolved signal k, for log lines.

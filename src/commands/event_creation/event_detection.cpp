@@ -194,6 +194,7 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
   const std::string sequenceInstanceText = GetValue("EVENT_SEQUENCE_INSTANCE");
   const std::string eventInstanceText = GetValue("EVENT_INSTANCE");
 
+  bool refused = false;
   for (const std::string& fileName : kw::events::SelectionEntryNames()) {
     ZIdCapDataFile* file = kw::events::FindMotionFile(fileName);
     if (file == nullptr) {
@@ -201,9 +202,9 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
       continue;
     }
     log.AddMessageArg(24000, fileName);
-    CRow* signal = kw::events::FindResolvedSignal(fileName, 0, signals);
+    CRow* signal = kw::events::FindSearchedSignal(fileName, 0, signals, log, refused);
     if (signal == nullptr) {
-      log.AddMessageArg(24016, kw::events::ResolvedSignalPath(log, 0, signals));
+      if (!refused) log.AddMessageArg(24016, kw::events::ResolvedSignalPath(log, 0, signals));
       continue;
     }
     // The file's threshold is read before anything of the file changes.
@@ -241,7 +242,7 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
     if (label != nullptr && label->samples.empty()) kw::events::RemoveEventLabelRow(*label);
   }
   if (mode == DetectionMode::event) kw::events::EventEditorState().Refresh();
-  return true;
+  return !refused;
 }
 
 void CCommandEventBase::ProcessFile(ZIdCapDataFile& file, const CRow& signal, CRow* label, CRow* metric,

@@ -10,6 +10,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "data/text_fold.h"
 #include "pipeline/trial_changes.h"
 #include "workspace/file_list.h"
 
@@ -122,7 +123,28 @@ CRow* FindEventLabel(const std::string& fileName, const std::string& eventName) 
   return g_pDataTable->FindSignal(fileName, eventName, SignalTypes::EVENT_LABEL, false, "");
 }
 
+std::string GlobalEventNameRefusal(const std::string& fileName, const std::string& eventName) {
+  if (!HasGlobalPrefix(eventName) || kw::data::EqualsNoCase(fileName, "GLOBAL")) return {};
+  return eventName + " names an event label of GLOBAL, which an event label of a file cannot take";
+}
+
+namespace {
+
+// True, the running command failing with the reason (a window's edit told in a box), when the
+// file's label cannot take the name.
+bool RefusedGlobalEventName(const std::string& fileName, const std::string& eventName) {
+  const std::string refusal = GlobalEventNameRefusal(fileName, eventName);
+  if (refusal.empty()) return false;
+  TouchEventLabels(fileName);
+  kw::pipeline::TrialChanges::Refuse(fileName, kEventsKey,
+                                     fileName + " is left with its events as they were: " + refusal + ".");
+  return true;
+}
+
+}  // namespace
+
 CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName) {
+  if (RefusedGlobalEventName(fileName, eventName)) return nullptr;
   if (CRow* found = FindEventLabel(fileName, eventName)) return found;
   if (g_pDataTable == nullptr || eventName.empty()) return nullptr;
   TouchEventLabels(fileName);
@@ -157,7 +179,7 @@ std::string FreeEventLabelName(const std::string& fileName, const std::string& b
 int32_t AddEventTimeToNamedLabel(const std::string& fileName, const std::string& eventName, float time,
                                  int32_t frameOffset, CRow** label) {
   if (label) *label = nullptr;
-  if (FindMotionFile(fileName) == nullptr) return -1;
+  if (FindMotionFile(fileName) == nullptr || RefusedGlobalEventName(fileName, eventName)) return -1;
   CRow* row = FindEventLabel(fileName, eventName);
   const bool created = row == nullptr;
   if (created) row = FindOrAddEventLabel(fileName, eventName);

@@ -46,8 +46,13 @@ void NoteEventLabels(const std::string& fileName);
 ZIdCapDataFile* FindMotionFile(const std::string& name);
 // The file's label of that name (EVENT_LABEL, not processed, empty folder), or null.
 CRow* FindEventLabel(const std::string& fileName, const std::string& eventName);
+// The reason a motion file's label cannot take the name, or empty when it can: a "GLOBAL::" name
+// (any case) is GLOBAL's label, which holds no event of the file, so a label renamed, copied or
+// made by that name for the file would lose its events or be made out of reach of the name.
+std::string GlobalEventNameRefusal(const std::string& fileName, const std::string& eventName);
 // The label, created empty and added to the signal table when missing; null when the table
-// refuses it.
+// refuses it, or the name is refused by GlobalEventNameRefusal (the running command then fails
+// with the reason, a window's edit says it in a box).
 CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName);
 // Removes the label from the signal table (the row is destroyed).
 void RemoveEventLabelRow(CRow& label);
@@ -58,7 +63,8 @@ std::string FreeEventLabelName(const std::string& fileName, const std::string& b
 
 // Adds a time to the file's label of that name: a missing label is created only when the time is
 // added, so a refused time leaves no empty label behind. The result of AddEventTime (-1 also when
-// the file is not open); label receives the row when given.
+// the file is not open, or the name refused as by FindOrAddEventLabel); label receives the row
+// when given.
 int32_t AddEventTimeToNamedLabel(const std::string& fileName, const std::string& eventName, float time,
                                  int32_t frameOffset, CRow** label = nullptr);
 

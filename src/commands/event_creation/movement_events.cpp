@@ -87,6 +87,7 @@ bool CCommandEventMovementOnset::Execute(CProcessingLog& log, bool) {
   record.endEventName = GetValue("MAX_VELOCITY_EVENT");
   const bool deleteTemporary = GetBoolValue("DELETE_TEMPORARY_DATA");
 
+  bool refused = false;
   for (const std::string& fileName : kw::events::SelectedNames()) {
     log.AddMessageArg(24000, fileName);
     if (kw::events::IsGlobalName(fileName)) {
@@ -96,7 +97,7 @@ bool CCommandEventMovementOnset::Execute(CProcessingLog& log, bool) {
     std::optional<float> latest;
     bool anySignal = false;
     for (size_t k = 0; k < signals.size(); ++k) {
-      const CRow* signal = kw::events::FindResolvedSignal(fileName, k, signals);
+      const CRow* signal = kw::events::FindSearchedSignal(fileName, k, signals, log, refused);
       if (!metricName.empty()) {
         const CRow* metric = g_pDataTable->FindSignal(fileName, metricName, SignalTypes::METRIC, true, "");
         if (metric == nullptr) {
@@ -127,7 +128,7 @@ bool CCommandEventMovementOnset::Execute(CProcessingLog& log, bool) {
     label->history = {step};
   }
   kw::events::EventEditorState().Refresh();
-  return true;
+  return !refused;
 }
 
 std::optional<float> FindMovementOnsetEvent(const EventCommandSettings& settings, const CRow& signal,

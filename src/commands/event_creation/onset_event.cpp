@@ -108,6 +108,7 @@ bool CCommandEventOnset::Execute(CProcessingLog& log, bool) {
   const std::string thresholdText = GetValue("THRESHOLD");
   const std::string baselineText = GetValue("BASELINE");
 
+  bool refused = false;
   for (const std::string& fileName : kw::events::SelectedNames()) {
     log.AddMessageArg(24000, fileName);
     if (kw::events::IsGlobalName(fileName)) {
@@ -121,7 +122,7 @@ bool CCommandEventOnset::Execute(CProcessingLog& log, bool) {
     record.baselineValue = baseline;
     for (size_t k = 0; k < signals.size(); ++k) {
       log.AddMessageArg(24014, signals.names[k]);
-      const CRow* signal = kw::events::FindResolvedSignal(fileName, k, signals);
+      const CRow* signal = kw::events::FindSearchedSignal(fileName, k, signals, log, refused);
       if (signal == nullptr) continue;
       const CProcessingStep step = kw::events::MakeProcessingStep(*this);
       // The three searches write into temporary labels of free names.
@@ -215,7 +216,7 @@ bool CCommandEventOnset::Execute(CProcessingLog& log, bool) {
     }
   }
   kw::events::EventEditorState().Refresh();
-  return true;
+  return !refused;
 }
 
 OnsetDialogValues ReadOnsetDialogValues(const CCommandEventOnset& command) {

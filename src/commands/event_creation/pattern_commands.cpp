@@ -49,7 +49,7 @@ bool MatchSelectedSignals(CCommandBase& command, EventCommandSettings& settings,
                           CProcessingLog& log) {
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(command, log);
   const CProcessingStep step = kw::events::MakeProcessingStep(command);
-  bool unusable = false;
+  bool unusable = false, refused = false;
   for (const std::string& fileName : kw::events::SelectedNames()) {
     log.AddMessageArg(24000, fileName);
     if (kw::events::IsGlobalName(fileName)) {
@@ -57,7 +57,7 @@ bool MatchSelectedSignals(CCommandBase& command, EventCommandSettings& settings,
       return false;
     }
     for (size_t k = 0; k < signals.size(); ++k) {
-      const CRow* signal = kw::events::FindResolvedSignal(fileName, k, signals);
+      const CRow* signal = kw::events::FindSearchedSignal(fileName, k, signals, log, refused);
       if (signal == nullptr) continue;
       CRow* label = kw::events::FindOrAddEventLabel(fileName, settings.eventName);
       if (label == nullptr) continue;
@@ -70,7 +70,7 @@ bool MatchSelectedSignals(CCommandBase& command, EventCommandSettings& settings,
   }
   if (unusable) log.AddString("\tWarning! The pattern holds missing samples; nothing was matched.", LOG_WARNING);
   kw::events::EventEditorState().Refresh();
-  return true;
+  return !refused;
 }
 
 void ReadComponents(const CCommandBase& command, EventCommandSettings& settings) {

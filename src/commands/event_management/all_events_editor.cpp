@@ -417,6 +417,11 @@ void AllEventsEditor::CopyLabel() {
     offset = static_cast<int32_t>(rounded);
   }
   if (newName.empty() || (newName == entry.name && offset == 0)) return;
+  if (const std::string refusal = GlobalEventNameRefusal(fileName, newName); !refusal.empty()) {
+    ShowMessageBox("Error! " + refusal + "; nothing was copied.", nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return;
+  }
   if (!AskYesNo(FormatStdString("Are you sure you want to copy event %s at frame %d to event %s frame %d?\n\n"
                                 "NOTE: Copying an event is instantly committed.",
                                 entry.name.c_str(), entry.frame, newName.c_str(), entry.frame + offset)))
@@ -438,6 +443,11 @@ void AllEventsEditor::RenameLabel() {
   std::string newName;
   if (!AskRenameEvent(entry.name, newName)) return;
   if (newName.empty() || newName == entry.name) return;
+  if (const std::string refusal = GlobalEventNameRefusal(fileName, newName); !refusal.empty()) {
+    ShowMessageBox("Error! " + refusal + "; " + entry.name + " keeps its event.", nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return;
+  }
   if (!AskYesNo(FormatStdString("Are you sure you want to rename event %s at frame %d to event %s?",
                                 entry.name.c_str(), entry.frame, newName.c_str())))
     return;

@@ -99,6 +99,11 @@ bool CreateEventEditor::Create(const std::string& currentFrameText) {
     ShowInfoMessageArg(25002, nullptr, "Create event not performed.");
     return false;
   }
+  if (const std::string refusal = GlobalEventNameRefusal(files->GetSelectedName(0), name); !refusal.empty()) {
+    ShowMessageBox("Error! " + refusal + "; no event was created.", nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
   bool listed = true;
   int32_t line = FindNoCaseIn(iniEventNames, name);
   if (line < 0) {

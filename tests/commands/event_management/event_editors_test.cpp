@@ -278,6 +278,42 @@ TEST_F(EventEditorsTest, RenameMovesTheEventAndCopyCommitsAtOnce) {
   }
 }
 
+// A GLOBAL:: name (any case) is GLOBAL's event label: the windows' rename, copy and create refuse
+// it for the trial in an "Error!" box before anything is asked or changed, and the trial's events
+// stay as they were.
+TEST_F(EventEditorsTest, AGlobalNameIsRefusedByRenameCopyAndCreate) {
+  AddLabel(kEdited, "LHS", {0.20f});
+  for (const char* name : {"GLOBAL::RHS", " global::RHS"}) {
+    SCOPED_TRACE(name);
+    editor.Refresh();
+    editor.selectedLine = 0;
+    ui.boxes.clear();
+    renameDialog.Accept([name](RenameEventValues& v) { v.newName = name; });
+    editor.RenameLabel();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "Error! " + std::string(name) +
+                  " names an event label of GLOBAL, which an event label of a file cannot take; "
+                  "LHS keeps its event.");
+    editor.selectedLine = 0;
+    ui.boxes.clear();
+    copyDialog.Accept([name](CopyEventDialogValues& v) { v.newEventName = name; });
+    editor.CopyLabel();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("; nothing was copied."), std::string::npos) << ui.boxes[0].text;
+    ui.boxes.clear();
+    CreateEventEditor create;
+    create.eventNameText = name;
+    EXPECT_FALSE(create.Create("5"));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("; no event was created."), std::string::npos) << ui.boxes[0].text;
+    EXPECT_FALSE(editor.HasPendingEdits());
+    EXPECT_EQ(Names(), std::vector<std::string>{"LHS"});
+    EXPECT_EQ(Times(kEdited, "LHS"), std::vector<float>{0.20f});
+    EXPECT_FALSE(HasLabel("GLOBAL", "RHS"));
+  }
+}
+
 TEST_F(EventEditorsTest, CreateEventNamesFromTheIniAndTheWorkspace) {
   const std::filesystem::path ini = std::filesystem::temp_directory_path() / "kw_event_names_test.ini";
   {

@@ -1,0 +1,191 @@
+// GLOBAL's signals and event labels hold no time of a trial. Every command of the program's catalogue
+// that searches a signal for events (an event command with a signal list, and every command over
+// the event-detection base, the metric twins among them), run in a batch run on the sample walk
+// with a "GLOBAL::" signal, says so in an Error! line naming the signal and the trial, counts
+// failed, and makes no event label or metric of the result's name, in the trial or in GLOBAL. Every
+// event command that makes the label it names, given a "GLOBAL::" name, fails likewise, the trial's
+// events as they were. A command added later is in the tables: they are taken from the catalogue,
+// its parameters given by name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/batch_run.h"
+#include "batch_fixture.h"
+#include "commands/event_creation/event_detection.h"
+#include "data/data_table.h"
+#include "data/signal_types.h"
+#include "pipeline/command_catalogue.h"
+
+namespace batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The signal searched, made in GLOBAL and in the trial (and one component of it), an event the pattern
+// commands take their pattern around, and a pattern file; %W stands for the trial.
+const char* const kMakeSources =
+    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS\n"
+    "/RESULT_NAME=GLOBAL::G_D\n/RESULT_TYPE=DERIVED\n;\n"
+    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS\n"
+    "/RESULT_NAME=L_D\n/RESULT_TYPE=DERIVED\n;\n"
+    "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS::X\n"
+    "/RESULT_NAME=S_D\n/RESULT_TYPE=DERIVED\n;\n"
+    "Event_Explicit\n/EVENT_NAME=P\n/FRAME=100\n;\n"
+    "Event_Save_TPR_Signal\n/FILE_NAME=pattern.tpr\n/PATTERN_FILE=%W\n/PATTERN_TYPE=DERIVED\n"
+    "/PATTERN_FOLDER=PROCESSED\n/PATTERN_SIGNAL=L_D\n/PATTERN_EVENT_NAME=P\n;\n";
+
+// The value each parameter a command of the tables may need is given, by parameter name; %F
+// stands for the folder of the trial.
+const std::map<std::string, std::string> kValues = {
+    {"EVENT_NAME", "GX"},
+    {"SELECT_X", "TRUE"},
+    {"THRESHOLD", "0"},
+    {"THRESHOLD_ABSOLUTE_VEL", "100000"},
+    {"PATTERN_TYPE", "DERIVED"},
+    {"PATTERN_FOLDER", "PROCESSED"},
+    {"PATTERN_SIGNAL", "L_D"},
+    {"PATTERN_EVENT_NAME", "P"},
+    {"FILE_NAME", "%F/pattern.tpr"},
+    {"FRAME", "100"},
+    {"FRAME_OFFSET", "1"},
+    {"EVENT_SEQUENCE", "BOF+EOF"},
+};
+
+bool HasParameter(const CCommandBase& command, const std::string& name) {
+  for (const CCommandParameter& p : command.Parameters)
+    for (const std::string& n : p.Names)
+      if (n == name) return true;
+  return false;
+}
+
+// The commands that search a signal for events.
+bool SearchesForEvents(const CCommandBase& command) {
+  if (!HasParameter(command, "SIGNAL_NAMES")) return false;
+  return command.GetCategory() == "Event Creation" ||
+         dynamic_cast<const CCommandEventBase*>(&command) != nullptr;
+}
+
+// The event commands that make the label a parameter names (NEW_EVENT_NAME where they copy from
+// EVENT_NAME). Movement_Stop makes only a label of its own naming.
+bool MakesANamedLabel(const CCommandBase& command) {
+  if (command.ScriptName() == "Movement_Stop") return false;
+  if (HasParameter(command, "NEW_EVENT_NAME")) return true;
+  return command.GetCategory() == "Event Creation" &&
+         (HasParameter(command, "EVENT_NAME") || HasParameter(command, "RESULT_EVENT_NAME"));
+}
+
+std::string FirstErrorLineOf(const std::string& out) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Error!") != std::string::npos) return line;
+  return {};
+}
+
+// The walk, copied, opened in a batch session with the sources made.
+class BatchGlobalEventSourcesTest : public BatchTest {
+ protected:
+  void SetUp() override {
+    BatchTest::SetUp();
+    if (IsSkipped()) return;
+    folder = fs::path(settings.folder.path()) / "walk";
+    fs::create_directories(folder);
+    walk = folder / "w.c3d";
+    script = folder / "case.kss";
+    fs::copy_file(Walking(), walk, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(run.OpenFiles({walk.string()})) << out;
+    std::ofstream(script, std::ios::binary) << Replaced(kMakeSources, "%W", walk.string());
+    ASSERT_EQ(run.RunScript(script.string()), kw::app::kBatchSucceeded) << out;
+    ASSERT_TRUE(fs::exists(folder / "pattern.tpr")) << out;
+    ASSERT_NE(g_pCommandCatalogue, nullptr);
+    ASSERT_NE(g_pDataTable, nullptr);
+  }
+  // The command's text with the values of the parameters it has, and the ones given.
+  static std::string TextOf(const CCommandBase& command, std::map<std::string, std::string> given) {
+    for (const auto& [parameter, value] : kValues) given.emplace(parameter, value);
+    std::string text = command.ScriptName() + "\n";
+    for (const auto& [parameter, value] : given)
+      if (HasParameter(command, parameter)) text += "/" + parameter + "=" + value + "\n";
+    return text;
+  }
+  // Runs the text; the run's exit status, its log in out.
+  int Run(const std::string& text) {
+    std::ofstream(script, std::ios::binary | std::ios::trunc)
+        << Replaced(text, "%F", folder.string()) << ";\n";
+    out.clear();
+    return run.RunScript(script.string());
+  }
+
+  std::string out;
+  kw::app::BatchSession run{[this](const std::string& line) { out += line + "\n"; }};
+  fs::path folder, walk, script;
+};
+
+TEST_F(BatchGlobalEventSourcesTest, NoEventIsSearchedInAGlobalSignalAndTheRunSaysWhy) {
+  int commands = 0;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (!SearchesForEvents(*prototype)) continue;
+    ++commands;
+    const std::string name = prototype->ScriptName();
+    const std::string text =
+        TextOf(*prototype, {{"SIGNAL_TYPES", "DERIVED"}, {"SIGNAL_FOLDER", "PROCESSED"}});
+    // The prefix alone, and in another case before the trial's own signal.
+    for (const char* names : {"GLOBAL::G_D", "global:: G_D+L_D"}) {
+      SCOPED_TRACE(name + " " + names);
+      EXPECT_EQ(Run(text + "/SIGNAL_NAMES=" + names + "\n"), kw::app::kBatchLoggedErrors) << out;
+      EXPECT_NE(
+          FirstErrorLineOf(out).find("G_D is a signal of GLOBAL, which has no time of " + walk.string() +
+                                     " to place events by; nothing was searched in " + walk.string() + "."),
+          std::string::npos)
+          << out;
+      EXPECT_NE(out.find("Running Command or Plugin failed"), std::string::npos) << out;
+      const bool alone = std::string(names) == "GLOBAL::G_D";
+      for (const std::string& file : {std::string("GLOBAL"), walk.string()}) {
+        for (const auto& [type, processed] :
+             {std::pair{SignalTypes::EVENT_LABEL, false}, {SignalTypes::METRIC, true}}) {
+          CRow* made = g_pDataTable->FindSignal(file, "GX", type, processed, "");
+          if (alone || file == "GLOBAL") EXPECT_EQ(made, nullptr) << file << " " << SignalTypeName(type);
+          // What the trial's own signal made goes, for the next command.
+          if (made != nullptr) made->DeleteFromTable(*g_pDataTable);
+        }
+      }
+    }
+  }
+  EXPECT_GE(commands, 15);
+}
+
+TEST_F(BatchGlobalEventSourcesTest, NoTrialsEventIsMadeInAGlobalLabel) {
+  int commands = 0;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (!MakesANamedLabel(*prototype)) continue;
+    ++commands;
+    const std::string name = prototype->ScriptName();
+    const bool copies = HasParameter(*prototype, "NEW_EVENT_NAME");
+    // A name no label has, and one of the trial's own labels in another case of the prefix.
+    for (const char* made : {"GLOBAL::GX", "global:: P"}) {
+      SCOPED_TRACE(name + " " + made);
+      std::map<std::string, std::string> given = {
+          {"SIGNAL_TYPES", "DERIVED"}, {"SIGNAL_FOLDER", "PROCESSED"}, {"SIGNAL_NAMES", "S_D"}};
+      given[copies ? "NEW_EVENT_NAME" : "EVENT_NAME"] = made;
+      if (copies) given["EVENT_NAME"] = "P";
+      EXPECT_EQ(Run(TextOf(*prototype, given)), kw::app::kBatchLoggedErrors) << out;
+      EXPECT_NE(out.find("Error! " + name + ": " + walk.string() +
+                         " is left with its events as they were: " + made +
+                         " names an event label of GLOBAL, which an event label of a file cannot take."),
+                std::string::npos)
+          << out;
+      const CRow* own = g_pDataTable->FindSignal(walk.string(), "P", SignalTypes::EVENT_LABEL, false, "");
+      ASSERT_NE(own, nullptr);
+      EXPECT_EQ(own->samples, std::vector<float>{99.0f / own->GetFilePointRate()});
+      EXPECT_TRUE(FileRows(g_pDataTable, "GLOBAL", SignalTypes::EVENT_LABEL).empty());
+    }
+  }
+  EXPECT_GE(commands, 10);
+}
+
+}  // namespace
+}  // namespace batch
