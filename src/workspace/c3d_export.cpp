@@ -1,9 +1,14 @@
 #include "workspace/c3d_export.h"
 
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "core/message_boxes.h"
 #include "core/processing_log.h"
+#include "core/safe_write.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "workspace/file_list.h"
@@ -109,26 +114,76 @@ bool ExportMotionFileToC3D(const C3DExportOptions& options, CProcessingLog* log)
   auto* file = dynamic_cast<C3DFile*>(found);
   if (file == nullptr) return false;
 
+  C3DFile* source = file;
   bool temporary = false;
+  // The calibration file as a save writes it waits in a temporary beside the output (never in the
+  // output itself, so that a refused export leaves the file there as it was) while the copy read
+  // from it is exported; the temporary is removed after.
+  kw::core::PreparedWrite saved;
+  std::string copyName;
   if (IsCalibrationFile(file) && AnyLandmarkOption(options)) {
     if (IWorkspaceLinkModel* model = ModelOf(*file)) {
-      // Write the calibration file, read it back as a motion file and give it the model, so that
-      // the model's landmark signals exist for the export.
+      // Read back as a motion file and given the model, the copy holds the model's landmark
+      // signals for the export, and its rows the words they were saved with.
       file->UpdateParameterGroups();
-      if (!file->SaveC3D(options.newFileName)) return false;
-      auto readBack = std::make_unique<C3DFile>(options.newFileName, g_pDataTable);
-      C3DFile* copy = readBack.release();
-      files->AddFileToWorkspace(copy);
-      model->AssignToMotionFile(*copy);
-      file = copy;
+      std::string bytes;
+      if (!file->SaveC3DToBytes(bytes)) return false;
+      {
+        // Asked of the guard as a save of the calibration file there would be.
+        std::optional<kw::core::ScopedWriteBack> readFrom;
+        if (!source->IsSecondTrialOfInput()) readFrom.emplace(source->InputPath());
+        saved = kw::core::PrepareSafeWrite(options.newFileName, [&bytes](const std::string& temporaryPath) {
+          std::ofstream out(temporaryPath, std::ios::binary | std::ios::trunc);
+          out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+          out.close();
+          return !out.fail();
+        });
+      }
+      if (!saved) {
+        source->SetWriteError(saved.Result().Describe(options.newFileName));
+        return false;
+      }
+      // The copy's rows are its own: a name the workspace holds (the calibration file's, where it is
+      // written in place) gets a suffix.
+      copyName = options.newFileName;
+      const auto taken = [files](const std::string& name) {
+        int32_t entry = 0;
+        return files->FindFileNoLoad(name) != nullptr || files->FindCalibrationFileByPath(name) != nullptr ||
+               (g_pDataTable != nullptr && g_pDataTable->FindFileEntry(name, entry));
+      };
+      for (int n = 1; taken(copyName); ++n)
+        copyName = options.newFileName + " Copy" + (n > 1 ? " " + std::to_string(n) : std::string());
+      // A device or a pipe has no temporary: the copy is read from the bytes.
+      auto copy =
+          saved.TemporaryPath().empty()
+              ? std::make_unique<C3DFile>(
+                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                    g_pDataTable, copyName)
+              : std::make_unique<C3DFile>(saved.TemporaryPath(), g_pDataTable, copyName);
+      if (!copy->ReadSucceeded()) {
+        source->SetWriteError("the calibration file as saved could not be read back for its landmarks (" +
+                              (copy->GetReadReason().empty() ? copy->GetReadError() : copy->GetReadReason()) +
+                              ")");
+        return false;
+      }
+      file = copy.release();
+      files->AddFileToWorkspace(file);
+      model->AssignToMotionFile(*file);
       temporary = true;
     }
   }
   const WrittenState before(*file);
   SetLandmarks(*file, options);
+  // The copy is open under the output's name (or the calibration file is, written in place): its
+  // export is a write-back of that name.
+  std::optional<kw::core::ScopedWriteBack> ownName;
+  if (temporary) ownName.emplace(options.newFileName);
   const bool written = file->ExportC3D(options, options.newFileName);
+  ownName.reset();
   before.Restore(*file);
   if (written) ReportC3DSaveWarnings(*file, log);
-  if (temporary) CloseMotionFileByName(options.newFileName);
+  // The copy's reason is the export's.
+  if (temporary && !written) source->SetWriteError(file->GetWriteError());
+  if (temporary) CloseMotionFileByName(copyName);
   return written;
 }

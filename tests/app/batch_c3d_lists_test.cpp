@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -895,6 +896,101 @@ TEST_F(BatchC3DListsTest, AnAddTheSectionHasNoRoomForLeavesTheTrialSaveable) {
     }
     EXPECT_GT(refused, 0) << "every add had room";
     EXPECT_GT(added, 0) << "no add had room";
+  }
+}
+
+// A trial of another lab whose section is all but full, exported with the landmarks of a model with
+// a landmark of a long name: the model's standing trial itself (alone in the run, or beside a walk),
+// and a walk the model is assigned to; with and without a file already there. An export the section
+// has room for writes the landmark as a point and tells of no file it replaced but one that was
+// there; one it has no room for is refused naming the list, the run fails and the file there keeps
+// its bytes (none is left where there was none): a standing trial is never first written as it is
+// where the export goes, nothing is left beside it, and no label is made up. Written in place, the
+// trial holds each point once.
+TEST_F(BatchC3DListsTest, ATrialExportedWithLandmarksWritesTheExportOrNothing) {
+  const fs::path folder = Folder();
+  const std::string landmark(120, 'L');
+  const std::string output = (folder / "out.c3d").string();
+  // The model on the standing trial of that path, and the export of the trial of that path.
+  const auto script = [&](const std::string& standing, const std::string& trial, const std::string& naming) {
+    return "Create_Hybrid_Model\n/CALIBRATION_FILE=" + (folder / standing).string() +
+           "\n;\nAdd_Landmark\n/LANDMARK_NAME=" + landmark +
+           "\n/USE_TARGETS=TRUE\n/TARGET_TYPES=TARGET+TARGET+TARGET\n/"
+           "TARGET_NAMES=M1+M2+M3\n;\nBuild_Model\n;\n" +
+           (standing == trial
+                ? std::string()
+                : "Assign_Model_File\n/MOTION_FILE_NAMES=" + (folder / trial).string() + "\n;\n") +
+           "Export_C3DFile\n/OLD_FILE_NAME=" + (folder / trial).string() + "\n" + naming +
+           "/EXPORT_ALL_LANDMARKS=TRUE\n;\n";
+  };
+  const struct Route {
+    std::string what, trial, arguments, script;
+  } routes[] = {
+      {"the standing trial alone", "still.c3d", "-s script.kss --batch",
+       script("still.c3d", "still.c3d", "/NEW_FILE_NAME=out.c3d\n")},
+      {"the standing trial beside a walk", "still.c3d", "walk.c3d -s script.kss --batch",
+       script("still.c3d", "still.c3d", "/NEW_FILE_NAME=out.c3d\n")},
+      {"a walk given the model", "full.c3d", "full.c3d -s script.kss --batch",
+       script("cal.c3d", "full.c3d", "/NEW_FILE_NAME=out.c3d\n")},
+  };
+  ListTrial roomy;
+  roomy.points = 3;
+  roomy.spread = true;
+  Write("walk.c3d", ListTrial().Bytes());
+  Write("cal.c3d", roomy.Bytes());
+  const auto NamesBesideTheOutput = [&folder] {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    names.erase("out.c3d");
+    return names;
+  };
+  for (const Route& route : routes) {
+    int refused = 0, written = 0;
+    for (int free = 1200; free >= 0; free -= 100) {
+      for (const bool older : {false, true}) {
+        SCOPED_TRACE(route.what + ", " + std::to_string(free) + " bytes free" +
+                     (older ? ", a file there" : ""));
+        ListTrial tight = roomy;
+        tight.sectionTo = 255 * 512 - static_cast<std::size_t>(free);
+        Write(route.trial, tight.Bytes());
+        Write("script.kss", route.script);
+        const std::string before = "an older file\n";
+        fs::remove(output);
+        if (older) Write("out.c3d", before);
+        const std::set<std::string> others = NamesBesideTheOutput();
+        std::string log;
+        const int status = Batch(route.arguments, log);
+        const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        EXPECT_EQ(NamesBesideTheOutput(), others) << "a file was left beside the output\n" << tail;
+        if (LineHolding(log, {"Error! ", output, "was not written"})) {
+          ++refused;
+          EXPECT_EQ(status, 1) << tail;
+          EXPECT_TRUE(LineHolding(log, {"Error! ", output, "was not written: ", "has no room for "})) << tail;
+          if (older)
+            EXPECT_TRUE(ReadAll(output) == before) << "the file there was replaced\n" << tail;
+          else
+            EXPECT_FALSE(fs::exists(output)) << tail;
+          continue;
+        }
+        ++written;
+        EXPECT_EQ(status, 0) << tail;
+        EXPECT_EQ(LineHolding(log, {"The file " + output + " existed and was replaced."}), older) << tail;
+        const std::vector<std::string> labels = Chain(DecodedParameters(output, "POINT"), "POINT:LABELS");
+        EXPECT_EQ(Sorted(labels), Sorted({"M1", "M2", "M3", landmark})) << tail;
+      }
+    }
+    EXPECT_GT(refused, 0) << route.what << ": every export had room";
+    EXPECT_GT(written, 0) << route.what << ": no export had room";
+    // In place, the trial written holds each of its points and the landmark once.
+    SCOPED_TRACE(route.what + ", in place");
+    Write(route.trial, roomy.Bytes());
+    Write("script.kss", Replaced(route.script, "/NEW_FILE_NAME=out.c3d\n", "/SUFFIX=\n"));
+    std::string log;
+    EXPECT_EQ(Batch(route.arguments, log), 0) << log;
+    EXPECT_EQ(Sorted(Chain(DecodedParameters(folder / route.trial, "POINT"), "POINT:LABELS")),
+              Sorted({"M1", "M2", "M3", landmark}))
+        << log;
   }
 }
 

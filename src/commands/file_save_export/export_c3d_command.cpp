@@ -17,6 +17,7 @@
 #include "pipeline/result_signals.h"
 #include "workspace/c3d_export.h"
 #include "workspace/file_list.h"
+#include "workspace/object_list.h"
 #include "workspace/open_close.h"
 
 namespace kw::exporters {
@@ -101,7 +102,13 @@ CCommandExportC3DFile::CCommandExportC3DFile() {
 
 bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
-  if (files == nullptr || files->GetRegisteredFileCount() == 0) {
+  // A calibration file is exported by its name, also where no motion file is open.
+  const auto holdsCalibrationFile = [files] {
+    const std::vector<ZIdCapDataFile*> held = files->objectList.MotionFiles();
+    return std::any_of(held.begin(), held.end(),
+                       [](const ZIdCapDataFile* f) { return IsCalibrationFile(f); });
+  };
+  if (files == nullptr || (files->GetRegisteredFileCount() == 0 && !holdsCalibrationFile())) {
     log.AddMessage(21025);
     return true;
   }

@@ -414,6 +414,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool SaveC3DToBytes(std::string& bytes);
   // "Unable to write <path>: <reason>" for the last save that failed; empty after one that succeeded.
   const std::string& GetWriteError() const { return m_WriteError; }
+  // The reason of a save of this file made through a copy of it (the copy's own reason).
+  void SetWriteError(const std::string& reason) { m_WriteError = reason; }
   // "Warning! <path>: ..." for what the last save left out of the file (events its parameter
   // section had no room for, parameters a section limited to 16 blocks cut); empty when whole.
   const std::vector<std::string>& GetSaveWarnings() const { return m_SaveWarnings; }

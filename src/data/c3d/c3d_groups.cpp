@@ -209,7 +209,10 @@ void C3DFile::EnsureAnalogRateParameter() {
 void C3DFile::EnsurePointParameters() {
   if (!FindParameter("USED", "POINT"))
     WriteIntScalar("USED", "POINT", static_cast<int16_t>(m_PointsUsed), "Number of Points Used");
-  if (m_PointsUsed > 0 && !FindParameter("LABELS", "POINT")) {
+  // Labels the section had no room for are not made up: the save is refused naming the list.
+  const bool labelsRoomless = std::any_of(m_RoomlessLists.begin(), m_RoomlessLists.end(),
+                                          [](const RoomlessList& note) { return note.list == "POINT:LABELS"; });
+  if (m_PointsUsed > 0 && !labelsRoomless && !FindParameter("LABELS", "POINT")) {
     // The labels the points were read by ("ORIGIN" first).
     std::vector<std::string> labels(m_PointLabels.begin(),
                                     m_PointLabels.begin() + std::min<std::size_t>(m_PointLabels.size(), m_PointsUsed + 1u));
