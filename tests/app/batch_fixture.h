@@ -133,6 +133,14 @@ inline std::vector<std::vector<std::string>> DecoderLines(const std::string& dec
   return out;
 }
 
+// The first Error! line of the log, or empty.
+inline std::string FirstErrorLineOf(const std::string& out) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Error!") != std::string::npos) return line;
+  return {};
+}
+
 // True when a line of out holds every part.
 inline bool LineHolding(const std::string& out, std::initializer_list<std::string> parts) {
   std::istringstream lines(out);

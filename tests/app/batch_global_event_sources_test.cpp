@@ -79,13 +79,6 @@ bool MakesANamedLabel(const CCommandBase& command) {
          (HasParameter(command, "EVENT_NAME") || HasParameter(command, "RESULT_EVENT_NAME"));
 }
 
-std::string FirstErrorLineOf(const std::string& out) {
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("Error!") != std::string::npos) return line;
-  return {};
-}
-
 // The walk, copied, opened in a batch session with the sources made.
 class BatchGlobalEventSourcesTest : public BatchTest {
  protected:

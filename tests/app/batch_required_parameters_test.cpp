@@ -39,14 +39,6 @@ std::string StateBeforeAndAfter(CKestrovaDoc& document, const fs::path& folder) 
   return state;
 }
 
-// The first Error! line of the log, or empty.
-std::string FirstErrorLineOf(const std::string& out) {
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("Error!") != std::string::npos) return line;
-  return {};
-}
-
 class BatchRequiredParametersTest : public BatchTest {};
 
 TEST_F(BatchRequiredParametersTest, EveryCommandItsCheckRefusesIsCountedFailed) {
