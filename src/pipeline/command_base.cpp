@@ -763,13 +763,21 @@ bool NamesAFilePlace(const CCommandParameter& parameter, bool folder) {
 }  // namespace
 
 std::string EmptyFileParameter(const CCommandBase& command, bool folder) {
-  const CCommandParameter* optional = nullptr;
-  for (const CCommandParameter& parameter : command.Parameters) {
-    if (!Trimmed(parameter.Value).empty() || !NamesAFilePlace(parameter, folder)) continue;
-    if (!parameter.IsOptional) return parameter.CanonicalName();
-    if (optional == nullptr) optional = &parameter;
+  // A folder is asked for by the parameter that names one, before any that names a file.
+  const auto first = [&command](const auto& names) -> std::string {
+    const CCommandParameter* optional = nullptr;
+    for (const CCommandParameter& parameter : command.Parameters) {
+      if (!Trimmed(parameter.Value).empty() || !names(parameter)) continue;
+      if (!parameter.IsOptional) return parameter.CanonicalName();
+      if (optional == nullptr) optional = &parameter;
+    }
+    return optional != nullptr ? optional->CanonicalName() : std::string();
+  };
+  if (folder) {
+    const std::string named = first([](const CCommandParameter& p) { return NamesAFilePlace(p, true) && !NamesAFilePlace(p, false); });
+    if (!named.empty()) return named;
   }
-  return optional != nullptr ? optional->CanonicalName() : std::string();
+  return first([folder](const CCommandParameter& p) { return NamesAFilePlace(p, folder); });
 }
 
 CCommandUnknown::CCommandUnknown() {

@@ -252,7 +252,8 @@ void NoteUnanswerableFileQuestion();
 std::string NoFileLine(const std::string& command, const std::string& parameter, const std::string& why = "",
                        bool folder = false);
 // The command's parameter, left empty, that a file (or, with folder, a folder on disk) is chosen
-// for: the first required one, else the first optional one; empty when the command has none.
+// for: the first required one, else the first optional one; empty when the command has none. A
+// folder is chosen for one that names a folder before one that names a file.
 std::string EmptyFileParameter(const CCommandBase& command, bool folder);
 
 // A command text whose name is not registered: written back as it was read, reported when run.

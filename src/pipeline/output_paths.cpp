@@ -34,6 +34,14 @@ bool StepsUp(const fs::path& path) {
   return false;
 }
 
+// Whether ResolveOutputPath takes a name as given: absolute (a drive name included), or one that
+// steps up with "..".
+bool TakenAsGiven(const std::string& native) {
+  if (IsDriveName(native)) return true;
+  const fs::path path(native);
+  return path.is_absolute() || StepsUp(path);
+}
+
 std::string AbsoluteFolder(const std::string& folder) {
   if (folder.empty()) return {};
   std::error_code error;
@@ -59,19 +67,31 @@ std::string RunTrialName() {
 
 std::string OutputFolderFor(const std::string& forFile) {
   const std::string trial = forFile.empty() ? RunTrialName() : forFile;
+  if (trial.empty()) return AbsoluteFolder(FolderOfPath(WorkspaceDocumentPath()));
+  // A library entry ("w.kwo\walk.c3d") lies in its library's workspace file, not in a folder of
+  // its name: the folder is the one that holds that file.
+  if (const CWorkspaceFileList* files = g_pWorkspaceFileList) {
+    const ZIdCapDataFile* file = files->FindFileNoLoad(trial);
+    if (IsLibraryFile(file) && !file->m_LibraryWorkspacePath.empty())
+      return FolderOfFileOrWorking(file->m_LibraryWorkspacePath);
+  }
   // A name with a suffix from a clash ("walk.c3d Copy") lies in the folder of the file read.
-  if (!trial.empty()) return FolderOfFileOrWorking(trial);
-  return AbsoluteFolder(FolderOfPath(WorkspaceDocumentPath()));
+  return FolderOfFileOrWorking(trial);
+}
+
+bool OutputFolderGone(const std::string& fileName, const std::string& forFile) {
+  const std::string native = NativePath(fileName);
+  if (!native.empty() && TakenAsGiven(native)) return false;
+  const std::string folder = OutputFolderFor(forFile);
+  return !folder.empty() && !PathFolderExists(folder);
 }
 
 std::string ResolveOutputPath(const std::string& fileName, const std::string& forFile) {
   const std::string native = NativePath(fileName);
-  if (native.empty() || IsDriveName(native)) return native;
-  const fs::path path(native);
-  if (path.is_absolute() || StepsUp(path)) return native;
+  if (native.empty() || TakenAsGiven(native)) return native;
   const std::string folder = OutputFolderFor(forFile);
   if (folder.empty()) return native;
-  return (fs::path(folder) / path).lexically_normal().string();
+  return (fs::path(folder) / fs::path(native)).lexically_normal().string();
 }
 
 std::string CopyOutputPath(const std::string& trial, const std::string& newFileName, const std::string& suffix,

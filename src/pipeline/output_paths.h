@@ -34,7 +34,13 @@ std::string CopyOutputPath(const std::string& trial, const std::string& newFileN
 
 // The folder ResolveOutputPath places names in for that trial, absolute with a trailing '/';
 // empty when there is none.
+// A trial of a workspace library lies in the folder that holds its library's workspace file.
 std::string OutputFolderFor(const std::string& forFile = {});
+
+// Whether an output named fileName (empty: named after the trial) is placed in the folder of the
+// trial (by ResolveOutputPath: a name not taken as given) and that folder no longer exists: the
+// one case an export without a destination folder asks for a folder.
+bool OutputFolderGone(const std::string& fileName, const std::string& forFile);
 
 // The file the workspace has open or the run is reading that an output written at path would
 // replace, as a message names it: "the trial <name>, which the workspace has open" (a motion or

@@ -473,7 +473,8 @@ bool CCommandFixHulbosC3DFile::Execute(CProcessingLog& log, bool) {
   // (a name without a folder beside its trial), in a folder chosen when the trial's is gone.
   std::string destination = GetValue("DESTINATION_FOLDER");
   if (!destination.empty()) destination = kw::pipeline::ResolveOutputPath(destination, names.front());
-  if (destination.empty() && !PathFolderExists(FolderOfFileOrWorking(names.front()))) {
+  const std::string newFileName = GetValue("NEW_FILE_NAME");
+  if (destination.empty() && kw::pipeline::OutputFolderGone(newFileName, names.front())) {
     destination = kw::document::ChooseFolder("Select a directory", GetProfileStdString("Recent Folder", "FilePath"));
     if (destination.empty()) {
       LogError(log, "Fix_Hulbos_C3DFile: the folder of " + names.front() + " no longer exists and no folder was chosen.");
@@ -490,7 +491,6 @@ bool CCommandFixHulbosC3DFile::Execute(CProcessingLog& log, bool) {
   options.keepProcessorType = true;
   options.startFrame = "1";
   options.endFrame = "EOF";
-  const std::string newFileName = GetValue("NEW_FILE_NAME");
   const std::string suffix = GetValue("SUFFIX");
   bool ok = true;
   for (const std::string& name : names) {

@@ -122,17 +122,14 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
   }
   std::string destination = GetValue("DESTINATION_FOLDER");
   if (!destination.empty()) destination = kw::pipeline::ResolveOutputPath(destination, names.front());
-  if (destination.empty()) {
-    const std::string first = FolderWithSeparator(names.front());
-    if (!first.empty() && !PathFolderExists(first))
-      destination = BrowseForFolder(GetProfileStdString("Recent Folder", "FilePath"));
-  }
+  const std::string newFileName = GetValue("NEW_FILE_NAME");
+  if (destination.empty() && kw::pipeline::OutputFolderGone(newFileName, names.front()))
+    destination = BrowseForFolder(GetProfileStdString("Recent Folder", "FilePath"));
   if (!destination.empty() && !PathFolderExists(destination)) {
     log.AddMessage(24260);
     return false;
   }
 
-  const std::string newFileName = GetValue("NEW_FILE_NAME");
   const std::string suffix = GetValue("SUFFIX");
   const std::string endian = GetValue("EXPORT_ENDIAN");
   options.processorType = 1;

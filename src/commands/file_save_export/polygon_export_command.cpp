@@ -499,11 +499,11 @@ bool CCommandExportPolygonC3DFile::Execute(CProcessingLog& log, bool) {
     return false;
   }
   std::string destination = GetValue("DESTINATION_FOLDER");
+  const std::string newFileName = GetValue("NEW_FILE_NAME");
   if (!kw::exporters::ToolExportDestination(
           destination, names.front(), "\tError! Processing aborted because folder = " + destination + " does not exist",
-          log))
+          log, newFileName))
     return false;
-  const std::string newFileName = GetValue("NEW_FILE_NAME");
   const std::string suffix = GetValue("SUFFIX");
   kw::exporters::PolygonExportOptions options;
   options.processorType = EndianOf(*this);

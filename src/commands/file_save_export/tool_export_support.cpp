@@ -9,6 +9,7 @@
 #include "models/core/link_model_base.h"
 #include "models/core/static_model.h"
 #include "numerics/interpolation.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
@@ -43,11 +44,10 @@ std::vector<std::string> ToolExportFiles(const std::vector<std::string>& items) 
 }
 
 bool ToolExportDestination(std::string& destination, const std::string& firstFile, const std::string& missingText,
-                           CProcessingLog& log) {
+                           CProcessingLog& log, const std::string& outputName) {
   if (!destination.empty()) destination = kw::pipeline::ResolveOutputPath(destination, firstFile);
   if (destination.empty()) {
-    const std::string folder = FolderWithSeparator(firstFile);
-    if (!folder.empty() && !PathFolderExists(folder)) {
+    if (kw::pipeline::OutputFolderGone(outputName, firstFile)) {
       const std::string start = GetProfileStdString("Recent Folder", "FilePath");
       const std::string chosen = BrowseForFolder(start);
       if (chosen != start) destination = chosen;

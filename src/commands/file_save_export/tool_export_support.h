@@ -22,11 +22,13 @@ LinkModelBase* ToolExportModel(const std::string& value, bool expand, bool withS
 // A list of one item expanded to the open motion files it names; a longer list as it is.
 std::vector<std::string> ToolExportFiles(const std::vector<std::string>& items);
 // The destination folder of a run: a relative one placed by the output rule for the first file
-// (kw::pipeline::ResolveOutputPath); when empty, the first file's folder, and when that folder is
-// gone the folder the user chooses (starting at "Recent Folder" "FilePath"; none on Cancel).
-// False, with the error logged, when a destination that is set does not exist.
+// (kw::pipeline::ResolveOutputPath); when empty, the first file's folder (kw::pipeline::
+// OutputFolderFor), and when the output, named outputName (empty: after the file), would be placed
+// in that folder and it is gone, the folder the user chooses (starting at "Recent Folder"
+// "FilePath"; none on Cancel). False, with the error logged, when a destination that is set does
+// not exist.
 bool ToolExportDestination(std::string& destination, const std::string& firstFile, const std::string& missingText,
-                           CProcessingLog& log);
+                           CProcessingLog& log, const std::string& outputName = {});
 // The file written for a motion file: beside it, or in the destination folder (placed by the
 // output rule for that file), with the extension of its name replaced by extension.
 std::string ToolExportPath(const std::string& motionFile, const std::string& destination, const std::string& extension);
