@@ -1,6 +1,5 @@
 #include "workspace/c3d_export.h"
 
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -132,12 +131,7 @@ bool ExportMotionFileToC3D(const C3DExportOptions& options, CProcessingLog* log)
         // Asked of the guard as a save of the calibration file there would be.
         std::optional<kw::core::ScopedWriteBack> readFrom;
         if (!source->IsSecondTrialOfInput()) readFrom.emplace(source->InputPath());
-        saved = kw::core::PrepareSafeWrite(options.newFileName, [&bytes](const std::string& temporaryPath) {
-          std::ofstream out(temporaryPath, std::ios::binary | std::ios::trunc);
-          out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-          out.close();
-          return !out.fail();
-        });
+        saved = kw::core::PrepareSafeWriteBytes(options.newFileName, bytes);
       }
       if (!saved) {
         source->SetWriteError(saved.Result().Describe(options.newFileName));
