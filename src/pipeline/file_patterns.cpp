@@ -8,6 +8,7 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "pipeline/command_properties.h"
+#include "pipeline/pipeline.h"
 #include "platform/file_access.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
@@ -82,6 +83,31 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+void LogNoTrialNamed(const std::string& parameter, const std::vector<std::string>& values, CProcessingLog& log,
+                     bool fileSets) {
+  static const char* const kSelectionOnly[] = {"EACH_KWO_WORKSPACE", "ALL_KWO_GLOBALS", "GLOBAL", "MULTIPLE_SELECTION"};
+  std::string given, keyword;
+  for (const std::string& value : values) {
+    given += (given.empty() ? "" : "+") + value;
+    for (const char* word : kSelectionOnly)
+      if (keyword.empty() && EqualsNoCase(TrimBlanks(value), word)) keyword = word;
+  }
+  const std::string& command = RunningCommandName();
+  std::string line = "\tError! " + (command.empty() ? std::string() : command + ": ") + parameter;
+  if (given.empty()) {
+    line += " is empty and names no trial.";
+  } else if (!keyword.empty() && fileSets) {
+    line += " " + given + " names no trial: no open trial belongs to the file set " + keyword + ".";
+  } else if (!keyword.empty()) {
+    line += " " + given + " names no trial: " + keyword +
+            " is a selection of the active-file bar (Select_Active_File), not a file set this list takes; name the "
+            "trials by their names, tags or * patterns.";
+  } else {
+    line += " " + given + " names no trial: no open trial has such a name, tag or * pattern.";
+  }
+  log.AddEntry(line, LOG_ERROR);
 }
 
 void ExpandFileNamePatterns(const std::string& value, bool motionFiles, bool calibrationFiles,

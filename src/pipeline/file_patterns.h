@@ -15,6 +15,14 @@ class CWorkspaceFileList;
 
 namespace kw::pipeline {
 
+// The "Error!" line of a command whose list of trials, parameter given values, named none of the
+// workspace's: the values and why. A keyword of the active-file bar's selection that no such list
+// takes as a file set ("EACH_KWO_WORKSPACE", "ALL_KWO_GLOBALS", "GLOBAL", "MULTIPLE_SELECTION") is
+// said to be one (with fileSets, for a list that takes every file set as a tag, the set holds no
+// open trial); otherwise no open trial has such a name, tag or '*' pattern.
+void LogNoTrialNamed(const std::string& parameter, const std::vector<std::string>& values, CProcessingLog& log,
+                     bool fileSets = false);
+
 // Names for one value, against files (null: the process-wide file list; none gives nothing).
 void ExpandFileNamePatterns(const std::string& value, bool motionFiles, bool calibrationFiles,
                             const std::string& filterExpression, std::vector<std::string>& names,

@@ -10,6 +10,7 @@
 #include "core/safe_write.h"
 #include "data/c3d/c3d_file.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/command_base.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/parameter_commands.h"
 #include "pipeline/pipeline.h"
@@ -105,6 +106,29 @@ std::string CopyOutputPath(const std::string& trial, const std::string& newFileN
   if (!destinationFolder.empty())
     output = (fs::path(NativePath(destinationFolder)) / NameWithoutFolder(output)).string();
   return ResolveOutputPath(output, trial);
+}
+
+std::optional<std::string> ChooseOutputFolder(const std::string& start) {
+  const FileQuestion question;
+  std::string chosen = BrowseForFolder(start);
+  if (question.SaidUnanswerable()) return std::nullopt;
+  return chosen;
+}
+
+bool TrialHasOwnFile(const ZIdCapDataFile& trial, CProcessingLog& log) {
+  if (!IsLibraryFile(&trial)) return true;
+  const std::string& command = RunningCommandName();
+  log.AddEntry("\tError! " + (command.empty() ? std::string() : command + ": ") + trial.GetFileName() +
+                   " is a trial of the workspace library " + trial.m_LibraryWorkspacePath +
+                   " and has no C3D file of its own to write back to; nothing was written, and the trial keeps "
+                   "its data in the workspace.",
+               LOG_ERROR);
+  return false;
+}
+
+bool CopyReplacesTrial(const std::string& newFileName, const std::string& suffix,
+                       const std::string& destinationFolder) {
+  return newFileName.empty() && suffix.empty() && destinationFolder.empty();
 }
 
 namespace {

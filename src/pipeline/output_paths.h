@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class ScopedWriteRefusal;
 
 class CCommandProperties;
 class CProcessingLog;
+class ZIdCapDataFile;
 
 namespace kw::pipeline {
 
@@ -41,6 +43,22 @@ std::string OutputFolderFor(const std::string& forFile = {});
 // trial (by ResolveOutputPath: a name not taken as given) and that folder no longer exists: the
 // one case an export without a destination folder asks for a folder.
 bool OutputFolderGone(const std::string& fileName, const std::string& forFile);
+
+// The folder chosen for outputs whose trial's folder is gone: the folder browser "Select a
+// directory", opened at start, whose Cancel keeps start. Nothing when no one can answer it (a
+// batch run): the question's "Error!" line says so, and the command then writes nothing.
+std::optional<std::string> ChooseOutputFolder(const std::string& start);
+
+// Whether the trial has a file of its own on disk that a write-back may replace (a command that
+// updates the trial's C3D file, a copy written over the file it was read from). An entry of a
+// workspace library has none (it lies in its library's workspace file): false then, with an
+// "Error!" line naming the running command and the trial; nothing may be written, and the trial
+// keeps its data in the workspace.
+bool TrialHasOwnFile(const ZIdCapDataFile& trial, CProcessingLog& log);
+
+// Whether CopyOutputPath names the trial's own file: no new name, no suffix, no destination folder.
+bool CopyReplacesTrial(const std::string& newFileName, const std::string& suffix,
+                       const std::string& destinationFolder);
 
 // The file the workspace has open or the run is reading that an output written at path would
 // replace, as a message names it: "the trial <name>, which the workspace has open" (a motion or

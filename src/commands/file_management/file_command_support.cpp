@@ -15,6 +15,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "pipeline/output_paths.h"
 #include "workspace/c3d_export.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/folder_choice.h"
@@ -252,6 +253,8 @@ bool SaveC3DChecked(C3DFile& file, const std::string& path, CProcessingLog& log)
     LogError(log, "The file " + file.GetFileName() + " was not written: no path was given.");
     return false;
   }
+  // A write-back over the trial's own name needs a file of its own on disk.
+  if (SamePath(path, file.GetFileName()) && !kw::pipeline::TrialHasOwnFile(file, log)) return false;
   if (SamePath(path, file.GetFileName()) && !HasC3DExtension(file.GetFileName())) {
     LogError(log, "The file " + file.GetFileName() +
                       " was not replaced: it is not a C3D file, and C3D data never overwrite a file of another "
@@ -270,6 +273,7 @@ bool SaveC3DChecked(C3DFile& file, const std::string& path, CProcessingLog& log)
 }
 
 bool C3DWriteBack::Write(C3DFile& file, CProcessingLog& log) {
+  if (!kw::pipeline::TrialHasOwnFile(file, log)) return false;
   // A trial named without a folder lies in the working folder.
   std::string folder = FolderOfFileOrWorking(file.GetFileName());
   if (!PathFolderExists(folder)) {

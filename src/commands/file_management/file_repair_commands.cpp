@@ -15,6 +15,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "numerics/interpolation.h"
+#include "pipeline/file_patterns.h"
 #include "pipeline/output_paths.h"
 #include "platform/user_interface.h"
 #include "workspace/c3d_export.h"
@@ -462,11 +463,12 @@ std::vector<std::string> ResolveCopyEntry(const std::string& entry) {
 }  // namespace
 
 bool CCommandFixHulbosC3DFile::Execute(CProcessingLog& log, bool) {
-  std::vector<std::string> names;
-  GetListValue("OLD_FILE_NAME", names);
-  if (names.size() == 1) names = ResolveCopyEntry(names.front());
+  std::vector<std::string> given, names;
+  GetListValue("OLD_FILE_NAME", given);
+  names = given.size() == 1 ? ResolveCopyEntry(given.front()) : given;
   if (names.empty()) {
     log.AddText("WARNING! - File Export Failed!  File not found!", LOG_INFORMATION);
+    kw::pipeline::LogNoTrialNamed("OLD_FILE_NAME", given, log, given.size() == 1);
     return false;
   }
   // A DESTINATION_FOLDER takes every copy; without one a copy is written where its name says
@@ -495,6 +497,12 @@ bool CCommandFixHulbosC3DFile::Execute(CProcessingLog& log, bool) {
   bool ok = true;
   for (const std::string& name : names) {
     const std::string output = kw::pipeline::CopyOutputPath(name, newFileName, suffix, destination);
+    if (const ZIdCapDataFile* trial = kw::files::FindMotionOrCalibrationFile(name);
+        trial != nullptr && kw::pipeline::CopyReplacesTrial(newFileName, suffix, destination) &&
+        !kw::pipeline::TrialHasOwnFile(*trial, log)) {
+      ok = false;
+      continue;
+    }
     kw::files::LoadDeferredRows(name);
     options.sourceFileName = name;
     options.newFileName = output;

@@ -282,7 +282,10 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
         return false;
       }
     } else {
-      prefix = BrowseForFolder(GetProfileStdString("Recent Folder", "FilePath"));
+      const std::optional<std::string> chosen =
+          kw::pipeline::ChooseOutputFolder(GetProfileStdString("Recent Folder", "FilePath"));
+      if (!chosen) return false;
+      prefix = *chosen;
       path.clear();
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/number_text.h"
@@ -11,6 +12,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "pipeline/file_patterns.h"
 #include "pipeline/parameter_numbers.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/output_paths.h"
@@ -118,13 +120,18 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
   ExpandFileNameListBoth(values, names);
   if (names.empty()) {
     log.AddMessage(25081);
+    kw::pipeline::LogNoTrialNamed("OLD_FILE_NAME", values, log);
     return false;
   }
   std::string destination = GetValue("DESTINATION_FOLDER");
   if (!destination.empty()) destination = kw::pipeline::ResolveOutputPath(destination, names.front());
   const std::string newFileName = GetValue("NEW_FILE_NAME");
-  if (destination.empty() && kw::pipeline::OutputFolderGone(newFileName, names.front()))
-    destination = BrowseForFolder(GetProfileStdString("Recent Folder", "FilePath"));
+  if (destination.empty() && kw::pipeline::OutputFolderGone(newFileName, names.front())) {
+    const std::optional<std::string> chosen =
+        kw::pipeline::ChooseOutputFolder(GetProfileStdString("Recent Folder", "FilePath"));
+    if (!chosen) return false;
+    destination = *chosen;
+  }
   if (!destination.empty() && !PathFolderExists(destination)) {
     log.AddMessage(24260);
     return false;
@@ -178,6 +185,10 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
       options.eventLabels = kw::exporters::C3DEventLines(name, file->GetPointRate(), labels);
     if (file == nullptr) {
       log.AddMessageArg(24259, options.newFileName);
+      continue;
+    }
+    if (kw::pipeline::CopyReplacesTrial(newFileName, suffix, destination) && !kw::pipeline::TrialHasOwnFile(*file, log)) {
+      allWritten = false;
       continue;
     }
     // A range outside the trial's frames, or one that ends before it starts, exports no frame of

@@ -25,6 +25,8 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/parameter_numbers.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/file_patterns.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
 #include "workspace/c3d_export.h"
 #include "workspace/file_list.h"
@@ -487,6 +489,7 @@ bool CCommandExportPolygonC3DFile::Execute(CProcessingLog& log, bool) {
   ExpandFileNameListMotion(values, names);
   if (names.empty() || g_pWorkspaceFileList == nullptr) {
     log.AddMessageArg(24259, GetValue("OLD_FILE_NAME"));
+    kw::pipeline::LogNoTrialNamed("OLD_FILE_NAME", values, log);
     return false;
   }
   // Each icon is read whole: one that is no 16-bit number stops the export before a file is written.
@@ -515,6 +518,12 @@ bool CCommandExportPolygonC3DFile::Execute(CProcessingLog& log, bool) {
   for (const std::string& name : names) {
     options.sourceFile = name;
     options.destination = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
+    if (const ZIdCapDataFile* trial = g_pWorkspaceFileList->FindFileNoLoad(name);
+        trial != nullptr && kw::pipeline::CopyReplacesTrial(newFileName, suffix, destination) &&
+        !kw::pipeline::TrialHasOwnFile(*trial, log)) {
+      result = false;
+      continue;
+    }
     if (kw::exporters::WritePolygonC3DFile(options, log))
       log.AddMessageArg(25109, options.destination);
     else

@@ -23,6 +23,7 @@
 #include "exporters/lifting_equation.h"
 #include "exporters/tool_parameters.h"
 #include "models/core/link_model_base.h"
+#include "pipeline/file_patterns.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/interaction.h"
 #include "pipeline/result_signals.h"
@@ -47,10 +48,12 @@ ZIdCapDataFile* OpenMotionFile(const std::string& name) {
   return g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindFile(name) : nullptr;
 }
 
-// False, with the warning logged, when the expanded file list is empty.
-bool ExportListFound(const std::vector<std::string>& list, CProcessingLog& log) {
+// False, with the warning and what C3D_FILE_NAME (given) named logged, when the expanded file list
+// is empty.
+bool ExportListFound(const std::vector<std::string>& list, const std::vector<std::string>& given, CProcessingLog& log) {
   if (!list.empty()) return true;
   log.AddEntry("WARNING! - File Export Failed!  File not found!", LOG_ERROR);
+  kw::pipeline::LogNoTrialNamed("C3D_FILE_NAME", given, log);
   return false;
 }
 
@@ -402,8 +405,9 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
   }
   std::vector<std::string> list;
   GetListValue("C3D_FILE_NAME", list);
+  const std::vector<std::string> named = list;
   list = ExpandAcclaimFileList(list);
-  if (!ExportListFound(list, log)) return false;
+  if (!ExportListFound(list, named, log)) return false;
   const std::vector<ZIdCapDataFile*> kept = FilesOfModel(list, *model, log);
   if (kept.empty()) return false;
   const std::string startEvent = GetValue("EVENT_START");
@@ -529,8 +533,9 @@ bool CCommandExportHtr::Execute(CProcessingLog& log, bool) {
   }
   std::vector<std::string> list;
   GetListValue("C3D_FILE_NAME", list);
+  const std::vector<std::string> given = list;
   list = ToolExportFiles(list);
-  if (!ExportListFound(list, log)) return false;
+  if (!ExportListFound(list, given, log)) return false;
   const std::string studio = GetValue("EXPORT_FOR_STUDIO_MAX");
   const bool studioMax = CompareNoCase(studio, "TRUE") == 0 || CompareNoCase(studio, "YES") == 0;
   const std::string startEvent = GetValue("START_EVENT");
@@ -625,8 +630,9 @@ bool CCommandExportFbx::Execute(CProcessingLog& log, bool) {
   }
   std::vector<std::string> list;
   GetListValue("C3D_FILE_NAME", list);
+  const std::vector<std::string> given = list;
   list = ToolExportFiles(list);
-  if (!ExportListFound(list, log)) return false;
+  if (!ExportListFound(list, given, log)) return false;
   const std::vector<ZIdCapDataFile*> files = FilesOfModel(list, *model, log);
   if (files.empty()) return false;
   std::string destination = GetValue("DESTINATION_FOLDER");

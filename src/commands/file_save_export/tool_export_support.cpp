@@ -1,6 +1,7 @@
 #include "commands/file_save_export/tool_export_support.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "core/paths.h"
 #include "core/safe_write.h"
@@ -49,8 +50,9 @@ bool ToolExportDestination(std::string& destination, const std::string& firstFil
   if (destination.empty()) {
     if (kw::pipeline::OutputFolderGone(outputName, firstFile)) {
       const std::string start = GetProfileStdString("Recent Folder", "FilePath");
-      const std::string chosen = BrowseForFolder(start);
-      if (chosen != start) destination = chosen;
+      const std::optional<std::string> chosen = kw::pipeline::ChooseOutputFolder(start);
+      if (!chosen) return false;
+      if (*chosen != start) destination = *chosen;
     }
   }
   if (!destination.empty() && !PathFolderExists(FolderWithSeparator(NativePath(destination) + "/"))) {

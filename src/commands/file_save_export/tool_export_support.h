@@ -26,7 +26,7 @@ std::vector<std::string> ToolExportFiles(const std::vector<std::string>& items);
 // OutputFolderFor), and when the output, named outputName (empty: after the file), would be placed
 // in that folder and it is gone, the folder the user chooses (starting at "Recent Folder"
 // "FilePath"; none on Cancel). False, with the error logged, when a destination that is set does
-// not exist.
+// not exist, or when no one can choose the folder (a batch run).
 bool ToolExportDestination(std::string& destination, const std::string& firstFile, const std::string& missingText,
                            CProcessingLog& log, const std::string& outputName = {});
 // The file written for a motion file: beside it, or in the destination folder (placed by the

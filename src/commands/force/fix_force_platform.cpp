@@ -447,7 +447,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
     }
     file->UpdateForceGroups();
     LogForcePlatformReport(log, *file);
-    if (save) kw::force::SaveForcePlatformEdit(*file, stored, rememberedFolder, log);
+    if (save && !kw::force::SaveForcePlatformEdit(*file, stored, rememberedFolder, log)) refused = true;
   }
   calibrationFileMode = false;
   return !refused;

@@ -19,6 +19,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "pipeline/number_rule.h"
+#include "pipeline/output_paths.h"
 #include "data/data_table.h"
 #include "data/motionfile/force_signals.h"
 #include "data/row.h"
@@ -211,10 +212,13 @@ std::string SegmentDisplayName(const std::string& code) {
 }
 
 bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessingLog& log) {
+  if (!kw::pipeline::TrialHasOwnFile(file, log)) return false;
   std::string folder = FolderOfFileOrWorking(file.GetFileName());
   if (!PathFolderExists(folder)) {
     if (rememberedFolder.empty()) rememberedFolder = GetProfileStdString("Recent Folder", "FilePath");
-    folder = BrowseForFolder(rememberedFolder);
+    const std::optional<std::string> chosen = kw::pipeline::ChooseOutputFolder(rememberedFolder);
+    if (!chosen) return false;
+    folder = *chosen;
   }
   if (!PathFolderExists(folder)) {
     log.AddString("\tWarning! " + file.GetFileName() + " was not saved: its folder does not exist.", LOG_WARNING);
@@ -232,6 +236,7 @@ bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessing
 
 bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, std::string& rememberedFolder,
                            CProcessingLog& log) {
+  if (!kw::pipeline::TrialHasOwnFile(file, log)) return false;
   const std::string path = file.GetFileName();
   std::error_code error;
   if (!std::filesystem::is_regular_file(NativePath(path), error)) {

@@ -91,7 +91,9 @@ std::string SegmentDisplayName(const std::string& code);
 
 // Saves a C3D file under its own name in its own folder. When that folder does not exist the user
 // chooses one, starting at rememberedFolder (first "Recent Folder" "FilePath"); the folder used is
-// remembered. A file that is not saved, or whose save failed, leaves a line in the log.
+// remembered; a batch run, where no one can choose, writes nothing. A trial of a workspace library,
+// which has no file of its own, is not saved (kw::pipeline::TrialHasOwnFile). A file that is not
+// saved, or whose save failed, leaves a line in the log; false then.
 bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessingLog& log);
 
 // Saves an edit of the file's force platforms ("Update C3D File"): over the file it was read from,

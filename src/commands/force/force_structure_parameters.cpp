@@ -441,7 +441,7 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
         model->RecomputeFile(*file, log);
       }
     }
-    if (update) kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log);
+    if (update && !kw::force::SaveIntoOwnFolder(*file, rememberedFolder, log)) refused = true;
   }
   return !refused;
 }

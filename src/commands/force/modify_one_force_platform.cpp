@@ -160,7 +160,7 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     }
     file->ComputeForcePlatformSignals();
     LogForcePlatformReport(log, *file);
-    if (save) kw::force::SaveForcePlatformEdit(*file, before, rememberedFolder, log);
+    if (save && !kw::force::SaveForcePlatformEdit(*file, before, rememberedFolder, log)) refused = true;
   }
   return !refused;
 }

@@ -244,7 +244,7 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
     if (IWorkspaceLinkModel* own = kw::force::ModelOfFile(*file)) own->AssignForcesToFile(*file);
     if (save) {
       if (c3d != nullptr)
-        kw::force::SaveIntoOwnFolder(*c3d, rememberedFolder, log);
+        refused = !kw::force::SaveIntoOwnFolder(*c3d, rememberedFolder, log) || refused;
       else
         log.AddString("\tWarning! " + file->GetFileName() + " is not a C3D file and was not saved.", LOG_WARNING);
     }
