@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,7 +92,9 @@ TEST_F(BatchLibraryExportsTest, AnExportWithoutADestinationFolderLandsWhereItsTr
         << name << " takes DESTINATION_FOLDER: give it a case here";
   }
   EXPECT_GT(takers, 0);
-  // The runs: the library's entry, and the trial of the workspace whose folder is gone.
+  // The runs: the library's entry, and the trial of the workspace whose folder is gone, the workspace
+  // named as given and by its full path (which the folder question would start in: no one answers
+  // it, and nothing is written there).
   struct Route {
     std::string what, arguments, load;
     bool library;
@@ -100,6 +103,8 @@ TEST_F(BatchLibraryExportsTest, AnExportWithoutADestinationFolderLandsWhereItsTr
       {"the library's entry", "-s export.kss --batch",
        "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (folder / "lib").string() + "/\n;\nLoad_KWO_Library\n;\n", true},
       {"the trial of a workspace whose folder is gone", "own.kwo -s export.kss --batch", "", false},
+      {"the trial of a workspace whose folder is gone, opened by its full path",
+       "'" + (folder / "own.kwo").string() + "' -s export.kss --batch", "", false},
   };
   for (const Route& route : routes) {
     for (const Case& c : cases) {
@@ -127,6 +132,201 @@ TEST_F(BatchLibraryExportsTest, AnExportWithoutADestinationFolderLandsWhereItsTr
         EXPECT_EQ(status, 1) << log;
         EXPECT_TRUE(asked) << log;
       }
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace batch
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A library entry ("w.kwo\<the name it was saved under>") has no C3D file of its own on disk. Every
+// command that writes a trial back to its C3D file (a switch that updates it, a copy over the file
+// it was read from), run on the entry, ends the run with 1 and an Error! naming the command and the
+// trial, writes no file anywhere and asks for no folder, with or without a start folder set for the
+// folder question; the library's workspace and index keep every byte.
+TEST_F(BatchLibraryExportsTest, AWriteBackOfALibraryEntryWritesNothingAndSaysItHasNoFile) {
+  const fs::path folder = Folder();
+  const fs::path trials = CopiedSamples("trials");
+  const fs::path cal = CopiedSamples("cal");
+  fs::create_directories(folder / "lib");
+  fs::create_directories(folder / "recent");
+  const std::string walk = (trials / "Walking_Hybrid_2.c3d").string();
+  const std::string entry = "w.kwo\\" + walk;
+  Write("save.kss", "File_Save_As\n/FILE_NAME=" + (folder / "lib" / "w.kwo").string() + "\n;\n");
+  std::string log;
+  ASSERT_EQ(Batch("'" + walk + "' -s save.kss --batch", log), 0) << log;
+  const std::string workspace = ReadAll((folder / "lib" / "w.kwo").string());
+  const std::string index = ReadAll((folder / "lib" / "w.kwo.kwx").string());
+  Write("x.ndo", "[EXPERIMENT]\nNumberOfMarkers=1\nNumberOfOdaus=1\n[Marker 1]\nMarkerName=Heel\n[ODAU1_A0]\nDescription=Hip\n");
+  Write("V1#x.dat", ReadAll((fs::path(KESTROVA_FUZZ_SEEDS) / "importers_ndi" / "v1_analog.dat").string()));
+  std::string corners = "Create_Hybrid_Model\n/CALIBRATION_FILE=" + (cal / "Standing_Hybrid_2.c3d").string() +
+                        "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + (cal / "lower_body.mdh").string() + "\n;\n";
+  int corner = 1;
+  for (const char* marker : {"R_ASIS", "L_ASIS", "R_HEEL", "L_HEEL"})
+    corners += "Add_Landmark\n/LANDMARK_NAME=C" + std::to_string(corner++) +
+               "\n/USE_TARGETS=TRUE\n/TARGET_TYPES=TARGET+TARGET+TARGET\n/TARGET_NAMES=" + marker + "+" + marker +
+               "+" + marker + "\n;\n";
+  corners += "Build_Model\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=*Walking_Hybrid_2.c3d\n;\nUpdate_Force_Corners\n"
+             "/CALIBRATION_FILE=*Standing_Hybrid_2.c3d\n/MOTION_FILE_NAMES=*Walking_Hybrid_2.c3d\n"
+             "/FORCE_OBJECT_NAMES=FP2\n/CORNER_LANDMARK_1=C1\n/CORNER_LANDMARK_2=C2\n/CORNER_LANDMARK_3=C3\n"
+             "/CORNER_LANDMARK_4=C4\n/UPDATE_C3D_FILE=TRUE\n";
+  // Each command that writes back, by its script after the entry is selected; the Error! it ends
+  // with: by default the write-back's refusal, else the refusal that comes first (of the trial's
+  // own points, of a file that is not there, or of an edit refused before it is written).
+  struct Case {
+    std::string command, script;
+    std::vector<std::string> error;
+  };
+  const std::vector<std::string> noFile = {"has no C3D file of its own to write back to; nothing was written"};
+  const Case cases[] = {
+      {"Modify_Point_Parameters", "/POINT_LABELS=M1\n/OVERWRITE_C3D_FILE=TRUE\n", noFile},
+      {"Modify_Point_Rate", "/POINT_RATE=120\n/OVERWRITE_C3D_FILE=TRUE\n",
+       {"Error! Point rate data exists in the file, cannot change the point rate!"}},
+      {"Modify_C3D_Subjects_Parameters", "/USED=1\n/NAMES=Sam\n/OVERWRITE_C3D_FILE=TRUE\n", {"is left unchanged"}},
+      {"Modify_C3D_Trial_Parameters", "/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n", {"is left unchanged"}},
+      {"Modify_Analog_Parameters", "/UPDATE_C3D_FILE=TRUE\n", noFile},
+      {"Modify_C3D_Manufacturer", "/COMPANY=Lab\n/OVERWRITE_C3D_FILE=TRUE\n", noFile},
+      {"Copy_Point_Descriptions_To_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", noFile},
+      {"Copy_Analog_Descriptions_To_Analog_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", noFile},
+      {"Remove_Prefix_From_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", noFile},
+      {"Modify_Force_Platform_Parameters", "/FP_TYPE=2+2\n/UPDATE_C3D_FILE=TRUE\n", noFile},
+      {"Modify_One_Force_Platform", "/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/UPDATE_C3D_FILE=TRUE\n",
+       {"FP1 of " + entry + " is unchanged"}},
+      {"Modify_Force_Structure_Parameters", "/UPDATE_C3D_FILE=TRUE\n", noFile},
+      {"Update_Force_Corners", corners, {"Error! Landmark C1 has no location"}},
+      {"Import_Analog_ANB_Signals", "/UPDATE_C3D_FILE=TRUE\n", {".anb could not be read: it does not exist"}},
+      {"Import_Analog_NDI_Signals",
+       "/C3D_FILE_NAME=" + entry + "\n/IMPORT_FILE_NAME=" + (folder / "V1#x.dat").string() + "\n/UPDATE_C3D_FILE=TRUE\n",
+       noFile},
+      {"Import_Info_From_NDO_File",
+       "/C3D_FILE_NAME=" + entry + "\n/NDO_FILE_NAME=" + (folder / "x.ndo").string() + "\n/UPDATE_C3D_FILE=TRUE\n",
+       noFile},
+      {"Export_C3DFile", "/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/SUFFIX=\n", noFile},
+      {"Fix_Hulbos_C3DFile", "/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/SUFFIX=\n", noFile},
+      {"Export_Polygon_C3DFile", "/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/SUFFIX=\n", noFile},
+  };
+  // Every command of the program with a switch that updates the trial's C3D file, or that copies
+  // trials under a suffix (none: over themselves), has a case.
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  for (const auto& prototype : catalogue.Prototypes) {
+    const bool writesBack = prototype->Find("OVERWRITE_C3D_FILE") != nullptr ||
+                            prototype->Find("UPDATE_C3D_FILE") != nullptr ||
+                            (prototype->Find("OLD_FILE_NAME") != nullptr && prototype->Find("SUFFIX") != nullptr);
+    if (!writesBack) continue;
+    const std::string name = prototype->ScriptName();
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return c.command == name; }))
+        << name << " writes a trial back: give it a case here";
+  }
+  const std::string load = "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (folder / "lib").string() +
+                           "/\n;\nLoad_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\n";
+  for (const bool startFolder : {false, true}) {
+    if (startFolder)
+      std::ofstream(ConfigFile(), std::ios::binary) << "[Recent Folder]\r\nFilePath=" + (folder / "recent").string() + "/\r\n";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.command + (startFolder ? " with a start folder" : ""));
+      Write("wb.kss", load + (c.command == "Update_Force_Corners" ? "" : c.command + "\n") + c.script + ";\n");
+      const std::set<std::string> before = Files();
+      EXPECT_EQ(Batch("-s wb.kss --batch", log), 1) << log;
+      std::set<std::string> made;
+      for (const std::string& name : Files())
+        if (before.count(name) == 0 && !name.starts_with("home/")) made.insert(name);
+      EXPECT_EQ(made, std::set<std::string>{}) << log;
+      const std::string first = FirstErrorLineOf(log);
+      EXPECT_TRUE(std::all_of(c.error.begin(), c.error.end(),
+                              [&](const std::string& part) { return first.find(part) != std::string::npos; }))
+          << first << "\n" << log;
+      if (c.error == noFile) {
+        EXPECT_TRUE(LineHolding(log, {"Error! " + c.command + ": " + entry + " is a trial of the workspace library " +
+                                          (folder / "lib" / "w.kwo").string()}))
+            << log;
+      }
+      EXPECT_FALSE(LineHolding(log, {"no one can"})) << log;
+      EXPECT_EQ(ReadAll((folder / "lib" / "w.kwo").string()), workspace);
+      EXPECT_EQ(ReadAll((folder / "lib" / "w.kwo.kwx").string()), index);
+    }
+  }
+}
+
+// EACH_KWO_WORKSPACE, the file bar's selection of the library's trials, as the list of trials of
+// each command that takes DESTINATION_FOLDER (and of the NDI import's trial): a list that takes
+// every file set as a tag exports the library's entry beside its workspace; the others take no such
+// set. Where nothing is exported (also with no library loaded), the run ends with 1 and an Error!
+// names the list, the value and why.
+TEST_F(BatchLibraryExportsTest, EachKwoWorkspaceAsAListOfTrialsExportsTheLibraryOrSaysWhyNot) {
+  const fs::path folder = Folder();
+  const fs::path trials = CopiedSamples("trials");
+  const fs::path cal = CopiedSamples("cal");
+  fs::create_directories(folder / "lib");
+  const std::string walk = (trials / "Walking_Hybrid_2.c3d").string();
+  Write("save.kss", "File_Save_As\n/FILE_NAME=" + (folder / "lib" / "w.kwo").string() + "\n;\n");
+  std::string log;
+  ASSERT_EQ(Batch("'" + walk + "' -s save.kss --batch", log), 0) << log;
+  Write("V1#x.dat", ReadAll((fs::path(KESTROVA_FUZZ_SEEDS) / "importers_ndi" / "v1_analog.dat").string()));
+  const std::string model = (cal / "Standing_Hybrid_2.c3d").string();
+  const std::string modelSteps = "Create_Hybrid_Model\n/CALIBRATION_FILE=" + model +
+                                 "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + (cal / "lower_body.mdh").string() +
+                                 "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=*Walking_Hybrid_2.c3d\n;\n";
+  // Each command, its list, its other parameters, and the files it writes of the library's entry
+  // (none: the list takes no file set).
+  struct Case {
+    std::string command, list, parameters;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"Export_C3DFile", "OLD_FILE_NAME", "", {}},
+      {"Export_Polygon_C3DFile", "OLD_FILE_NAME", "", {}},
+      {"Fix_Hulbos_C3DFile", "OLD_FILE_NAME", "", {"lib/Walking_Hybrid_2_.c3d"}},
+      {"Export_HTR_File", "C3D_FILE_NAME", "", {}},
+      {"Export_FBX_File", "C3D_FILE_NAME", "", {}},
+      {"Export_Acclaim_File", "C3D_FILE_NAME", "/LINK_MODEL_NAME=" + model + "\n",
+       {"lib/Walking_Hybrid_2.amc", "lib/Walking_Hybrid_2.asf"}},
+      {"Import_Analog_NDI_Signals", "C3D_FILE_NAME", "/IMPORT_FILE_NAME=" + (folder / "V1#x.dat").string() + "\n", {}},
+  };
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  for (const auto& prototype : catalogue.Prototypes) {
+    if (prototype->Find("DESTINATION_FOLDER") == nullptr) continue;
+    const std::string name = prototype->ScriptName();
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return c.command == name; }))
+        << name << " takes DESTINATION_FOLDER: give it a case here";
+  }
+  const std::string library =
+      "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (folder / "lib").string() + "/\n;\nLoad_KWO_Library\n;\n";
+  for (const bool loaded : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.command + (loaded ? ", the library loaded" : ", no library"));
+      for (const std::string& name : c.written) fs::remove(folder / name);
+      Write("list.kss", (loaded ? library : std::string()) + modelSteps + c.command + "\n/" + c.list +
+                            "=EACH_KWO_WORKSPACE\n" + c.parameters + ";\n");
+      const std::set<std::string> before = Files();
+      const int status = Batch((loaded ? "" : "'" + walk + "' ") + "-s list.kss --batch", log);
+      std::set<std::string> made;
+      for (const std::string& name : Files())
+        if (before.count(name) == 0 && name != "list.kss" && !name.starts_with("home/")) made.insert(name);
+      const bool fileSet = !c.written.empty();
+      if (loaded && fileSet) {
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_EQ(made, std::set<std::string>(c.written.begin(), c.written.end())) << log;
+        continue;
+      }
+      EXPECT_EQ(status, 1) << log;
+      EXPECT_EQ(made, std::set<std::string>{}) << log;
+      const std::string named = "Error! " + c.command + ": " + c.list + " EACH_KWO_WORKSPACE names no trial: ";
+      EXPECT_TRUE(LineHolding(log, {named + (fileSet ? "no open trial belongs to the file set EACH_KWO_WORKSPACE."
+                                                     : "EACH_KWO_WORKSPACE is a selection of the active-file bar")}))
+          << log;
     }
   }
 }

@@ -437,7 +437,14 @@ bool CCommandImportSignalsFromV_File::Execute(CProcessingLog& log, bool) {
   for (const std::string& name : targets) {
     log.AddEntry(FormatMessageText1(24000, name), LOG_FILE);
     auto* trial = dynamic_cast<C3DFile*>(kw::files::FindMotionFile(name));
-    if (trial == nullptr || trial->GetFileName() != name) continue;
+    if (trial == nullptr || trial->GetFileName() != name) {
+      // The one trial a file named for the import goes into: without it nothing is imported.
+      if (!given.empty()) {
+        kw::pipeline::LogNoTrialNamed("C3D_FILE_NAME", {name}, log);
+        return false;
+      }
+      continue;
+    }
     if (!ImportNdiFile(*this, *trial, given, replace, deleteAll, save, texts, log)) return false;
   }
   return true;

@@ -409,7 +409,12 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
   list = ExpandAcclaimFileList(list);
   if (!ExportListFound(list, named, log)) return false;
   const std::vector<ZIdCapDataFile*> kept = FilesOfModel(list, *model, log);
-  if (kept.empty()) return false;
+  if (kept.empty()) {
+    // A single item that named no open trial is kept as it was given: it is said as one.
+    if (std::none_of(list.begin(), list.end(), [](const std::string& name) { return OpenMotionFile(name) != nullptr; }))
+      kw::pipeline::LogNoTrialNamed("C3D_FILE_NAME", named, log, named.size() == 1);
+    return false;
+  }
   const std::string startEvent = GetValue("EVENT_START");
   const std::string stopEvent = GetValue("EVENT_STOP");
   const std::string given = GetValue("DESTINATION_FOLDER");
