@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "expression/named_metrics.h"
 #include "pipeline/file_patterns.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
 #include "workspace/file_list.h"
 
@@ -270,7 +271,12 @@ bool CCommandCreateGlobalFolderParameter::Execute(CProcessingLog& log, bool) {
   }
   const bool exists = !folder.empty() && PathFolderExists(folder);
   if (!folder.empty() && !exists) log.AddMessageArg(25096, folder);
-  if (folder.empty() || !exists) folder = BrowseForFolder(RecentFolderOrDefault("FilePath"));
+  if (folder.empty() || !exists) {
+    // No parameter is set from a question no one answered (its Error! line says so).
+    const std::optional<std::string> chosen = kw::pipeline::ChooseOutputFolder(RecentFolderOrDefault("FilePath"));
+    if (!chosen) return false;
+    folder = *chosen;
+  }
   log.AddMessage(24033);
   SetValue("PARAMETER_VALUE", folder);
   std::string final = folder;

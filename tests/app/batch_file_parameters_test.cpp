@@ -161,6 +161,15 @@ TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesThePar
           own = own || line.find("Error! " + c.name + ": " + parameter + what) != std::string::npos;
       EXPECT_TRUE(own) << line;
     }
+    // A question no one answered leaves no file written anyway (in the folder it would start in).
+    if (unchosen.empty()) continue;
+    std::vector<std::string> written;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(places[i])) {
+      const std::string name = fs::relative(entry.path(), places[i]).string();
+      if (entry.is_regular_file() && name != "walk#01.c3d" && name != "run.kss" && name != "out.txt")
+        written.push_back(name);
+    }
+    EXPECT_EQ(written, std::vector<std::string>{}) << unchosen;
   }
 }
 

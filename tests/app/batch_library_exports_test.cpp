@@ -331,6 +331,30 @@ TEST_F(BatchLibraryExportsTest, EachKwoWorkspaceAsAListOfTrialsExportsTheLibrary
   }
 }
 
+// A folder parameter whose folder is missing asks for one; in a batch run no one answers, and the
+// parameter is not set from the start folder of that question (the settings' recent folder), so a
+// later export does not land in a folder nobody chose in the run.
+TEST_F(BatchLibraryExportsTest, AFolderParameterNoOneChoseIsNotSetToTheStartFolder) {
+  const fs::path folder = Folder();
+  const fs::path trials = CopiedSamples("trials");
+  fs::create_directories(folder / "lib");
+  fs::create_directories(folder / "recent");
+  Write("save.kss", "File_Save_As\n/FILE_NAME=" + (folder / "lib" / "w.kwo").string() + "\n;\n");
+  std::string log;
+  ASSERT_EQ(Batch("'" + (trials / "Walking_Hybrid_2.c3d").string() + "' -s save.kss --batch", log), 0) << log;
+  std::ofstream(ConfigFile(), std::ios::binary) << "[Recent Folder]\r\nFilePath=" + (folder / "recent").string() + "/\r\n";
+  Write("folder.kss", "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (folder / "lib").string() +
+                          "/\n;\nLoad_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\n"
+                          "Set_Pipeline_Parameter_To_Folder_Path\n/PARAMETER_NAME=F\n/PARAMETER_VALUE=" +
+                          (folder / "missing").string() +
+                          "\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=::F&out.txt\n/SIGNAL_TYPES=TARGET\n"
+                          "/SIGNAL_NAMES=R_ASIS\n;\n");
+  EXPECT_EQ(Batch("-s folder.kss --batch", log), 1) << log;
+  EXPECT_TRUE(LineHolding(log, {"Error! Set_Pipeline_Parameter_To_Folder_Path: ", "no one can choose one"})) << log;
+  EXPECT_FALSE(LineHolding(log, {"::F =", (folder / "recent").string()})) << log;
+  EXPECT_EQ(FilesIn((folder / "recent").string()), std::vector<std::string>{}) << log;
+}
+
 }  // namespace
 
 }  // namespace batch
