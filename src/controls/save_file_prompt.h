@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct SaveFilePrompt {
   QString filter;
   QString defaultSuffix;
   bool callerAsks = false;
+  // The other files a save under the chosen name writes with it (a selection's numbered graphs),
+  // made from that name; each that exists is asked about with it, in one question.
+  std::function<std::vector<std::string>(const std::string& chosen)> companions;
 };
 
 struct SaveDialogEntry {
@@ -57,7 +61,7 @@ const std::vector<SaveDialogEntry>& SaveDialogs();
 SaveFilePrompt PromptOf(SaveDialog dialog);
 QString SaveDialogObjectName(SaveDialog dialog);
 
-// Runs the file dialog and asks before a file is replaced: the chosen path, empty when cancelled,
+// Runs the file dialog and asks before a file is replaced (the chosen one or a companion): the chosen path, empty when cancelled,
 // when the question was answered No, or when the path is refused (a loop of links).
 QString PromptSaveFile(QWidget* parent, const SaveFilePrompt& prompt);
 
