@@ -23,18 +23,16 @@ SaveDialogEntry RegistryRow(SaveDialog dialog, const char* name, const char* tit
   return {dialog, name, prompt};
 }
 
-// True when path and its companions may be written: new files, or Yes to the question; false
-// after No or a refusal, which it shows.
-bool ConfirmSaveOver(const std::string& path, const std::vector<std::string>& companions) {
+// True when the files a save under path writes (path alone, or writes) may be written: new
+// files, or Yes to the question; false after No or a refusal, which it shows.
+bool ConfirmSaveOver(const std::string& path, const std::vector<std::string>& writes) {
   std::vector<std::string> existing;
-  for (const std::string& file : companions) {
+  for (const std::string& file : writes) {
     struct stat found {};
-    if (!file.empty() && file != path && ::lstat(file.c_str(), &found) == 0 &&
+    if (!file.empty() && ::lstat(file.c_str(), &found) == 0 &&
         std::find(existing.begin(), existing.end(), file) == existing.end())
       existing.push_back(file);
   }
-  struct stat found {};
-  if (!path.empty() && ::lstat(path.c_str(), &found) == 0) existing.insert(existing.begin(), path);
   if (path.empty() || existing.empty()) return true;
   // A loop of links names no file: refused with the reason the write would give.
   for (const std::string& file : existing)
@@ -109,8 +107,8 @@ QString PromptSaveFile(QWidget* parent, const SaveFilePrompt& prompt) {
   const QString chosen = dialog.selectedFiles().front();
   if (chosen.isEmpty() || prompt.callerAsks) return chosen;
   const std::string path = chosen.toStdString();
-  return ConfirmSaveOver(path, prompt.companions ? prompt.companions(path) : std::vector<std::string>{}) ? chosen
-                                                                                                       : QString();
+  return ConfirmSaveOver(path, prompt.writes ? prompt.writes(path) : std::vector<std::string>{path}) ? chosen
+                                                                                                 : QString();
 }
 
 }  // namespace kw::controls

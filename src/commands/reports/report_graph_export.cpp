@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "commands/reports/print_report_command.h"
 #include "core/processing_log.h"
@@ -128,6 +129,18 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
   if (fileName.empty()) {
     std::string filter;
     FormatString(filter, "%s Files (*.%s)|*.%s|All Files (*.*)|*.*||", format.c_str(), format.c_str(), format.c_str());
+    // The graphs of a place as SVG are numbered files: the question names those written.
+    std::optional<kw::pipeline::ScopedSaveQuestionFiles> asked;
+    if (format == "SVG" && !GetBoolValue("EXPORT_PAGE"))
+      asked.emplace([page = GetIntValue("PAGE_NUMBER"), column = GetIntValue("COLUMN_NUMBER") - 1,
+                     row = GetIntValue("ROW_NUMBER") - 1](const std::string& chosen) {
+        std::vector<CInteractiveGraphViewItem*> items;
+        ForItemsAt(page, column, row, [&](CInteractiveGraphViewItem& item) {
+          if (item.kind == kModeReport) items.push_back(&item);
+          return true;
+        });
+        return kw::reports::SelectionSvgFiles(items, kw::pipeline::ResolveOutputPath(chosen));
+      });
     fileName = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export_Graph", filter, format);
     if (fileName.empty()) return false;
   }

@@ -401,12 +401,12 @@ enum MenuCommand : int {
 
 CView2d::SaveFileChooser& Chooser() {
   static CView2d::SaveFileChooser chooser = [](const QString& title, const QString& filter, const QString& suffix,
-                                                const CView2d::Companions& companions) {
+                                                const CView2d::Writes& writes) {
     kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::reportExport);
     prompt.title = title;
     prompt.filter = filter;
     prompt.defaultSuffix = suffix;
-    prompt.companions = companions;
+    prompt.writes = writes;
     return kw::controls::PromptSaveFile(nullptr, prompt);
   };
   return chooser;
@@ -516,8 +516,8 @@ void CView2d::RunMenuCommand(int id) {
   const QString pageTitle = mode == kModeReport || mode == kModeQuorvin ? QStringLiteral("Export Copy of Current Page As")
                                                                         : QStringLiteral("Export Copy of Page As");
   auto choose = [](const QString& title, const QString& filter, const QString& suffix,
-                   const Companions& companions = {}) {
-    return Chooser() ? Chooser()(title, filter, suffix, companions).toStdString() : std::string();
+                   const Writes& writes = {}) {
+    return Chooser() ? Chooser()(title, filter, suffix, writes).toStdString() : std::string();
   };
   QtReportImageExporter exporter;
   std::string path;
@@ -605,7 +605,8 @@ void CView2d::RunMenuCommand(int id) {
       if (!path.empty()) failed(exporter.ExportSelectionPdf(model_, path), 21008);
       break;
     case kExportSelectionSvg:
-      // The numbered graphs are asked about with the file chosen.
+      // The question names the files written: the numbered graphs, the chosen one where a graph
+      // stands first.
       path = choose(QString(), kSelectionSvgFilter, QStringLiteral("svg"), [this](const std::string& chosen) {
         return kw::reports::SelectionSvgFiles(model_.selection, chosen);
       });

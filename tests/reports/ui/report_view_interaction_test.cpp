@@ -265,7 +265,7 @@ TEST_F(ReportViewInteractionTest, CopiesAndExportsFromTheMenu) {
   QString chosen = QString::fromStdString(scratch.File("page.svg"));
   const CView2d::SaveFileChooser previous =
       CView2d::SetSaveFileChooser(
-          [&chosen](const QString&, const QString&, const QString&, const CView2d::Companions&) { return chosen; });
+          [&chosen](const QString&, const QString&, const QString&, const CView2d::Writes&) { return chosen; });
   view->RunMenuCommand(32981);
   EXPECT_TRUE(std::ifstream(chosen.toStdString()).good());
   EXPECT_TRUE(ui.boxes.empty());
@@ -338,7 +338,7 @@ TEST_F(ReportViewInteractionTest, AnExportNamingAnOpenTrialKeepsIt) {
   std::ofstream(trial, std::ios::binary) << bytes;
   Add(trial);
   const CView2d::SaveFileChooser previous = CView2d::SetSaveFileChooser(
-      [&trial](const QString&, const QString&, const QString&, const CView2d::Companions&) {
+      [&trial](const QString&, const QString&, const QString&, const CView2d::Writes&) {
         return QString::fromStdString(trial);
       });
   // The page's exports: the image too, whose format the name's extension (here none) would give,
