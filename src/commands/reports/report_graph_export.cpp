@@ -181,6 +181,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
 
   kw::core::SafeWriteResult written;
   std::string writtenPath = fileName;  // the file a failure names (a later one of a selection's SVG files)
+  std::vector<std::string> exported = {fileName};  // the files written, each logged
   {
     ReportPageGuard shown(*view, page);
     if (wholePage) {
@@ -211,6 +212,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
       }
       if (format == "SVG") {
         written = kw::reports::ExportSelectionAsSvg(*view, fileName, &writtenPath);
+        exported = kw::reports::SelectionSvgFiles(view->selection, fileName);
       } else if (IsImageFormat(format)) {
         written = exporter->ExportSelectionImage(*view, fileName);
       } else {
@@ -223,7 +225,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
     log.AddEntry("\tError! Could not open the file! " + written.Describe(writtenPath), LOG_ERROR);
     return true;
   }
-  log.AddEntry("\tExported File : " + fileName, LOG_INFORMATION);
+  for (const std::string& path : exported) log.AddEntry("\tExported File : " + path, LOG_INFORMATION);
   return true;
 }
 
