@@ -286,7 +286,8 @@ std::string PilSummary(const std::vector<std::string>& paths) {
 
 // The exports that write several files for the name the window's save dialog gives them, each
 // run without a file name: the question before a file is replaced names the files the export
-// writes (a place's numbered SVG graphs, the XML graph's four files), whichever of them is there,
+// writes (a place's numbered SVG graphs, the XML graph's four files, the metric table's file with
+// its extension), whichever of them is there,
 // and No leaves it as it was and writes none.
 TEST_F(ReportRoadTest, TheSaveQuestionOfAnExportOfSeveralFilesNamesTheFilesItWrites) {
   if (!OpenTrial()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
@@ -314,6 +315,10 @@ TEST_F(ReportRoadTest, TheSaveQuestionOfAnExportOfSeveralFilesNamesTheFilesItWri
                     "/LINE_LEGEND=heel\n;\n",
        folder + "/heel.xml",
        {folder + "/heel_SS.xml", folder + "/heel_CA.xml", folder + "/heel_CS.xml", folder + "/heel_TT.xml"}},
+      {"XML metric table", "Export_Signals_To_XML_Metric_Table\n/TABLE_NAME=Peaks\n/OWNERS=ALL_FILES\n"
+                           "/SIGNAL_TYPES=METRIC\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=PEAK\n/SIGNAL_COMPONENTS=X\n"
+                           "/ROW=1\n/COLUMN=1\n;\n",
+       folder + "/peaks", {folder + "/peaks.xml"}},
   };
   for (const auto& e : exports) {
     for (const size_t there : {size_t{0}, e.written.size() - 1}) {
