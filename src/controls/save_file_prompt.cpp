@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QFileDialog>
+#include <algorithm>
 #include <cerrno>
 
 #include "core/message_boxes.h"
@@ -22,22 +23,34 @@ SaveDialogEntry RegistryRow(SaveDialog dialog, const char* name, const char* tit
   return {dialog, name, prompt};
 }
 
-// True when path may be written: a new file, or Yes to the question; false after No or a refusal,
-// which it shows.
-bool ConfirmSaveOver(const std::string& path) {
-  struct stat found {};
-  if (path.empty() || ::lstat(path.c_str(), &found) != 0) return true;
-  // A loop of links names no file: refused with the reason the write would give.
-  if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(path);
-      !refusal && refusal.error.value() == ELOOP) {
-    ShowMessageBox("Error! " + refusal.Describe(path), nullptr, 0,
-                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
-    return false;
+// True when the files a save under path writes (path alone, or writes) may be written: new
+// files, or Yes to the question; false after No or a refusal, which it shows.
+bool ConfirmSaveOver(const std::string& path, const std::vector<std::string>& writes) {
+  std::vector<std::string> existing;
+  for (const std::string& file : writes) {
+    struct stat found {};
+    if (!file.empty() && ::lstat(file.c_str(), &found) == 0 &&
+        std::find(existing.begin(), existing.end(), file) == existing.end())
+      existing.push_back(file);
   }
+  if (path.empty() || existing.empty()) return true;
+  // A loop of links names no file: refused with the reason the write would give.
+  for (const std::string& file : existing)
+    if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(file);
+        !refusal && refusal.error.value() == ELOOP) {
+      ShowMessageBox("Error! " + refusal.Describe(file), nullptr, 0,
+                     kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+      return false;
+    }
   // A link is asked about with the file it names, which is the one written.
-  const std::string link = kw::core::LinkReplacementNote(path);
-  const std::string text =
-      path + " already exists.\nDo you want to replace it?" + (link.empty() ? "" : "\n\n" + link);
+  std::string names, links;
+  for (size_t i = 0; i < existing.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == existing.size() ? " and " : ", ") + existing[i];
+    if (const std::string link = kw::core::LinkReplacementNote(existing[i]); !link.empty()) links += "\n\n" + link;
+  }
+  const std::string text = names + (existing.size() == 1 ? " already exists.\nDo you want to replace it?"
+                                                         : " already exist.\nDo you want to replace them?") +
+                           links;
   return ShowMessageBox(text, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION) ==
          kw::platform::IDYES;
 }
@@ -93,7 +106,9 @@ QString PromptSaveFile(QWidget* parent, const SaveFilePrompt& prompt) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().front();
   if (chosen.isEmpty() || prompt.callerAsks) return chosen;
-  return ConfirmSaveOver(chosen.toStdString()) ? chosen : QString();
+  const std::string path = chosen.toStdString();
+  return ConfirmSaveOver(path, prompt.writes ? prompt.writes(path) : std::vector<std::string>{path}) ? chosen
+                                                                                                 : QString();
 }
 
 }  // namespace kw::controls

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct SaveFilePrompt {
   QString filter;
   QString defaultSuffix;
   bool callerAsks = false;
+  // The files a save under the chosen name writes, made from that name, the chosen one among them
+  // or not (a selection's numbered graphs, an XML graph's four files); null: the chosen file.
+  // Every one that exists is asked about, in one question.
+  std::function<std::vector<std::string>(const std::string& chosen)> writes;
 };
 
 struct SaveDialogEntry {
@@ -57,7 +62,8 @@ const std::vector<SaveDialogEntry>& SaveDialogs();
 SaveFilePrompt PromptOf(SaveDialog dialog);
 QString SaveDialogObjectName(SaveDialog dialog);
 
-// Runs the file dialog and asks before a file is replaced: the chosen path, empty when cancelled,
+// Runs the file dialog and asks before a file is replaced (the chosen one, or each the prompt's
+// writes names): the chosen path, empty when cancelled,
 // when the question was answered No, or when the path is refused (a loop of links).
 QString PromptSaveFile(QWidget* parent, const SaveFilePrompt& prompt);
 

@@ -182,9 +182,17 @@ bool MetricCellsHaveValues(const std::vector<const CExportTableCell*>& cells, CP
   return any;
 }
 
+namespace {
+// The file a metric table exported under name goes to.
+std::string XmlMetricTablePath(const std::string& name) { return WithExtension(ResolveExportPath(name), ".xml"); }
+}  // namespace
+
 bool WriteXmlMetricTable(CProcessingLog& log, CExportTable& table, const std::string& fileName) {
   std::string chosen = fileName;
   if (chosen.empty()) {
+    // The question names the file written, its extension ".xml" whatever the name chosen has.
+    const kw::pipeline::ScopedSaveQuestionFiles asked(
+        [](const std::string& name) { return std::vector<std::string>{XmlMetricTablePath(name)}; });
     chosen = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export Metric Table",
                                                                 "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", "");
     if (chosen.empty()) return false;
@@ -198,7 +206,7 @@ bool WriteXmlMetricTable(CProcessingLog& log, CExportTable& table, const std::st
     }
   }
   if (!MetricCellsHaveValues(cells, log)) return false;
-  const std::string path = WithExtension(ResolveExportPath(chosen), ".xml");
+  const std::string path = XmlMetricTablePath(chosen);
   return WriteExportFile(path, XmlMetricTableText(table), log, true);
 }
 

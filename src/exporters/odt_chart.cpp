@@ -553,9 +553,19 @@ PairCheck CheckGraphXmlSet(const std::vector<std::string>& texts) {
   return all && alike && SetStampOf(unstamped) == stamp ? PairCheck::matches : PairCheck::differs;
 }
 
+std::vector<std::string> GraphXmlFileNames(const std::string& fileName) {
+  const std::string base = WithoutExtension(ResolveExportPath(fileName));
+  std::vector<std::string> files;
+  for (const char* suffix : {"_SS.xml", "_CA.xml", "_CS.xml", "_TT.xml"})
+    files.push_back(files.empty() ? base + suffix : kw::core::WrittenBesidePath(files.front(), base + suffix));
+  return files;
+}
+
 bool ExportGraphToXmlFiles(std::vector<GraphLineSpec>& series, const std::string& fileName, CProcessingLog& log) {
   std::string chosen = fileName;
   if (chosen.empty()) {
+    // The question names the four files written, not the name chosen.
+    const kw::pipeline::ScopedSaveQuestionFiles asked(GraphXmlFileNames);
     chosen = kw::pipeline::PipelineInteraction().ChooseSaveFile(
         "Export Signals to XML Formatted Graph", "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", "");
     if (chosen.empty()) return false;

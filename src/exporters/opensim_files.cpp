@@ -14,6 +14,7 @@
 #include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
+#include "exporters/export_paths.h"
 #include "models/core/link_model_base.h"
 #include "pipeline/output_paths.h"
 #include "platform/files_read.h"
@@ -239,6 +240,22 @@ std::string OpenSimGroundText(const kw::models::OpenSimExportSettings& settings,
   return text;
 }
 
+namespace {
+constexpr std::string_view kMotionStampLine = "motionFileStamp=";
+}  // namespace
+
+std::string StampOpenSimGround(std::string ground, std::string_view motion) {
+  const size_t end = ground.find(std::string("endheader") + kLineEnd);
+  if (end == std::string::npos) return ground;
+  ground.insert(end, std::string(kMotionStampLine) + kw::core::ContentHashText(motion) + kLineEnd);
+  return ground;
+}
+
+PairCheck CheckOpenSimPair(std::string_view motion, std::string_view ground) {
+  const size_t end = ground.find("endheader");
+  return CheckStampLine(ground.substr(0, end == std::string_view::npos ? ground.size() : end), kMotionStampLine, motion);
+}
+
 std::string XmlElementText(const std::string& line, const std::string& tag) {
   const size_t p = line.find(tag);
   if (tag.empty() || p == std::string::npos) return {};
@@ -345,9 +362,19 @@ bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings
   std::vector<std::tuple<std::string, std::string, const char*>> files;
   files.emplace_back(folder + OpenSimMotionName(settings.trialName),
                      OpenSimMotionText(settings, startFrame, endFrame, frames, OpenSimNeutralValues()), "motion file");
-  if (settings.version == OpenSimVersion::k23AndNewer)
+  if (settings.version == OpenSimVersion::k23AndNewer) {
+    // The ground reactions name the motion they belong to: a pair left of two exports is told
+    // apart, and the next export says so before it replaces both.
+    const std::string motionPath = std::get<0>(files.front());
+    const std::string groundPath = kw::core::WrittenBesidePath(motionPath, folder + OpenSimGroundName(settings.trialName));
+    const std::optional<std::string> oldMotion = ReadOldOutput(motionPath);
+    const std::optional<std::string> oldGround = ReadOldOutput(groundPath);
+    if (oldMotion && oldGround && CheckOpenSimPair(*oldMotion, *oldGround) == PairCheck::differs)
+      WarnOfTornSet({motionPath, groundPath}, log);
     files.emplace_back(folder + OpenSimGroundName(settings.trialName),
-                       OpenSimGroundText(settings, startFrame, endFrame, frames), "ground reaction file");
+                       StampOpenSimGround(OpenSimGroundText(settings, startFrame, endFrame, frames), std::get<1>(files.front())),
+                       "ground reaction file");
+  }
   // The scale set is optional: one beside the files is brought up to the subject; without one
   // the motion files stand alone, and the log says so.
   const std::string path = folder + kOpenSimScaleSetName;

@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "exporters/tool_text.h"
 #include "models/core/inverse_kinematics.h"
 
 namespace kw::exporters {
@@ -35,6 +37,13 @@ std::vector<double> OpenSimNeutralValues();
 // The ground-reaction file (empty unless the version is "2.3 Beta and newer").
 std::string OpenSimGroundText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
                               const std::vector<kw::models::OpenSimFrame>& frames);
+
+// The ground-reaction text with a header line naming the motion text's contents
+// ("motionFileStamp=" and kw::core::ContentHashText of it, before "endheader"), and the check of a
+// pair by it: a motion and ground-reaction file left of two exports (one cut short between its
+// renames) differ.
+std::string StampOpenSimGround(std::string ground, std::string_view motion);
+PairCheck CheckOpenSimPair(std::string_view motion, std::string_view ground);
 
 // The text of an element written on one line: after the tag's name and one character, up to its
 // closing tag (or the line's end).

@@ -1,5 +1,7 @@
 #include "pipeline/interaction.h"
 
+#include <utility>
+
 #include "core/strings.h"
 #include "pipeline/command_base.h"
 #include "pipeline/pipeline.h"
@@ -37,6 +39,19 @@ bool ConfirmCarriedCommand(const CCommandBase& command, CProcessingLog& log) {
                                 command.ScriptName().c_str(), text.c_str()),
                 LOG_ERROR);
   return false;
+}
+
+namespace {
+thread_local ScopedSaveQuestionFiles* t_saveQuestionFiles = nullptr;
+}  // namespace
+
+ScopedSaveQuestionFiles::ScopedSaveQuestionFiles(Files files)
+    : files_(std::move(files)), previous_(t_saveQuestionFiles) {
+  t_saveQuestionFiles = this;
+}
+ScopedSaveQuestionFiles::~ScopedSaveQuestionFiles() { t_saveQuestionFiles = previous_; }
+const ScopedSaveQuestionFiles::Files* ScopedSaveQuestionFiles::Current() {
+  return t_saveQuestionFiles != nullptr && t_saveQuestionFiles->files_ ? &t_saveQuestionFiles->files_ : nullptr;
 }
 
 IPipelineInteraction& PipelineInteraction() { return g_interaction ? *g_interaction : g_nullInteraction; }

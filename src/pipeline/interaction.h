@@ -155,6 +155,24 @@ bool ConfirmOutsideCode(const CCommandBase& command, const std::string& what, CP
 // start programs), asked through ConfirmCarriedCommand; refused, the Error! line names the command.
 bool ConfirmCarriedCommand(const CCommandBase& command, CProcessingLog& log);
 
+// While it lives, the thread's save-file question (ChooseSaveFile) asks about the files that files
+// makes from the chosen path, the ones a save under that name writes (an XML graph's four files,
+// the numbered graphs of a selection), rather than about the chosen file alone.
+class ScopedSaveQuestionFiles {
+ public:
+  using Files = std::function<std::vector<std::string>(const std::string& chosen)>;
+  explicit ScopedSaveQuestionFiles(Files files);
+  ~ScopedSaveQuestionFiles();
+  ScopedSaveQuestionFiles(const ScopedSaveQuestionFiles&) = delete;
+  ScopedSaveQuestionFiles& operator=(const ScopedSaveQuestionFiles&) = delete;
+  // The innermost of the thread (null: none).
+  static const Files* Current();
+
+ private:
+  Files files_;
+  ScopedSaveQuestionFiles* previous_ = nullptr;
+};
+
 // The process-wide implementations; never null. Set* installs one (not owned) and returns the
 // previous one; nullptr restores the null (or, for the runner, the system) version.
 IPipelineInteraction& PipelineInteraction();

@@ -36,7 +36,12 @@ std::vector<std::string> ScriptedPipelineInteraction::ChooseOpenFiles(const std:
 std::string ScriptedPipelineInteraction::ChooseSaveFile(const std::string& title, const std::string&,
                                                         const std::string&) {
   saveTitles.push_back(title);
-  return Next<std::string>(saveAnswers, {});
+  std::string answer = Next<std::string>(saveAnswers, {});
+  if (!answer.empty()) {
+    const ScopedSaveQuestionFiles::Files* files = ScopedSaveQuestionFiles::Current();
+    saveQuestionFiles.push_back(files != nullptr ? (*files)(answer) : std::vector<std::string>{answer});
+  }
+  return answer;
 }
 
 ValuePromptAnswer ScriptedPipelineInteraction::PromptValue(const ValuePrompt& prompt) {

@@ -38,6 +38,9 @@ class ScriptedPipelineInteraction : public IPipelineInteraction {
   std::vector<Shown> results;
   std::vector<std::string> fileTitles;
   std::vector<std::string> saveTitles;
+  // Of each save answered with a name, the files the question before replacing them would name
+  // (ScopedSaveQuestionFiles, else the name alone).
+  std::vector<std::vector<std::string>> saveQuestionFiles;
   std::vector<ValuePrompt> valuePrompts;
   std::vector<std::vector<PromptRow>> valuesPrompts;
   std::vector<std::unique_ptr<CPipelineResumePoint>> breakpoints;

@@ -501,6 +501,13 @@ bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
   }
   std::string path = pipeline::Trimmed(GetValue("FILE_NAME"));
   if (path.empty()) {
+    // The question names the files written: one of each selected file's name when several are.
+    const kw::pipeline::ScopedSaveQuestionFiles asked([several](const std::string& chosen) {
+      std::vector<std::string> files;
+      for (const ZIdCapDataFile* file : SelectedFiles())
+        files.push_back(kw::pipeline::ResolveOutputPath(PerFileName(chosen, *file, several, false), file->GetFileName()));
+      return files;
+    });
     path = kw::pipeline::PipelineInteraction().ChooseSaveFile("Save the MAT file", kMatfileFilter, "mat");
     if (path.empty()) {
       LogError(log, "No MAT file was chosen; nothing was written.");

@@ -88,6 +88,16 @@ TEST_F(MatlabCommandTest, SeveralFilesGiveAFileEachAndFailuresAreErrors) {
   RunText("Export_Data_To_Matfile\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=EMG1\n;");
   EXPECT_EQ(interaction.saveTitles.size(), 1u);
   EXPECT_TRUE(AnyErrorWith("No MAT file was chosen"));
+  // A name chosen there: the question before a file is replaced names each file written, one a
+  // selected file, not the name chosen.
+  log = CProcessingLog();
+  interaction.saveAnswers = {scratch.File("chosen.mat")};
+  RunText("Export_Data_To_Matfile\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=EMG1\n;");
+  ASSERT_EQ(interaction.saveQuestionFiles.size(), 1u);
+  EXPECT_EQ(interaction.saveQuestionFiles[0],
+            (std::vector<std::string>{scratch.File("chosen_run.mat"), scratch.File("chosen_walk.mat")}));
+  EXPECT_TRUE(fs::exists(scratch.File("chosen_walk.mat")));
+  EXPECT_FALSE(fs::exists(scratch.File("chosen.mat")));
 }
 
 TEST_F(MatlabCommandTest, ImportStoresOnlyMatricesThatFitTheFile) {

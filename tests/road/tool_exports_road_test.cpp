@@ -1080,6 +1080,7 @@ TEST_F(OpenSimExportRoad, ASetCutShortAfterTheMotionSaysTheMotionWasWritten) {
 
 // The point of a set's commit at which the child of the test below dies: the renames done.
 size_t g_killAfterRenames = 0;
+size_t g_openSimKillAfterRenames = 0;
 
 // The files of one export that belong together (a skeleton and its motion, a marker set and its
 // C3D file, an XML graph's four files) saved by a process killed at
@@ -1253,6 +1254,63 @@ TEST_F(ToolExportsRoad, ASetCutShortAfterItsFirstFilesSaysWhatItWroteAndWhatItDi
       EXPECT_EQ(std::filesystem::exists(file), file != last) << file;
       EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(file).empty()) << file;
     }
+  }
+}
+
+// The OpenSim motion and its ground reactions saved by a process killed at each point of their
+// commit: the old pair or the new one whole, or new beside old, which the stamp the ground file
+// names of its motion tells apart; the next export says so and leaves a whole pair.
+TEST_F(OpenSimExportRoad, AKillAtEachPointOfTheCommitLeavesAPairTheStampTellsApart) {
+  const std::string folder = workspace_->scratch.Path("torn") + "/";
+  fs::create_directories(folder);
+  Run("File_Save_As\n/FILE_NAME=" + folder + "torn.kwo\n;\n");
+  ASSERT_TRUE(fs::exists(folder + "torn.kwo")) << Errors();
+  const std::vector<std::string> files = {folder + kw::exporters::OpenSimMotionName(WalkingPath()),
+                                          folder + kw::exporters::OpenSimGroundName(WalkingPath())};
+  const auto read = [&files] {
+    return std::vector<std::string>{ReadFileText(files[0]), ReadFileText(files[1])};
+  };
+  const auto check = [](const std::vector<std::string>& texts) {
+    return kw::exporters::CheckOpenSimPair(texts[0], texts[1]);
+  };
+  // The old pair: whole, of another export.
+  const std::string oldMotion = "name old.mot\r\ndatacolumns 42\r\nendheader\r\n";
+  const std::vector<std::string> old = {
+      oldMotion, kw::exporters::StampOpenSimGround("name old_grf.mot\r\ndatacolumns 19\r\nendheader\r\n", oldMotion)};
+  ASSERT_EQ(check(old), kw::exporters::PairCheck::matches);
+  CProcessingLog first;
+  Export(WalkingPath(), first);
+  const std::vector<std::string> fresh = read();
+  ASSERT_EQ(check(fresh), kw::exporters::PairCheck::matches) << Lines(first);
+  for (size_t renames = 0; renames <= files.size(); ++renames) {
+    SCOPED_TRACE(renames);
+    for (size_t i = 0; i < files.size(); ++i) std::ofstream(files[i], std::ios::binary) << old[i];
+    g_openSimKillAfterRenames = renames;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      kw::core::SetCommitStepHook([](size_t done) {
+        if (done == g_openSimKillAfterRenames) raise(SIGKILL);
+      });
+      CProcessingLog log;
+      Export(WalkingPath(), log);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::vector<std::string> found = read();
+    for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(found[i], i < renames ? fresh[i] : old[i]) << files[i];
+    const bool torn = renames == 1;
+    EXPECT_EQ(check(found), torn ? kw::exporters::PairCheck::differs : kw::exporters::PairCheck::matches);
+    CProcessingLog log;
+    Export(WalkingPath(), log);
+    EXPECT_EQ(Has(log, "\tWarning! " + files[0] + " and " + files[1] +
+                           " were of two exports (a save of them was cut short); both are replaced now."),
+              torn)
+        << Lines(log);
+    EXPECT_EQ(read(), fresh);
+    for (const std::string& file : files) EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(file).empty()) << file;
   }
 }
 

@@ -211,6 +211,8 @@ bool CCommandExportXmlSignals::WriteLines(std::vector<GraphLineSpec>& lines, CPr
                                           const std::string& fileName) {
   std::string chosen = fileName;
   if (chosen.empty()) {
+    // The question names the four files written, not the name chosen.
+    const kw::pipeline::ScopedSaveQuestionFiles asked(kw::exporters::GraphXmlFileNames);
     chosen = kw::pipeline::PipelineInteraction().ChooseSaveFile(
         "Export Signals to XML Formatted Graph",
         XmlOutput ? "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||" : "TXT Files (*.txt)|*.txt|All Files (*.*)|*.*||",

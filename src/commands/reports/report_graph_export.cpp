@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "commands/reports/print_report_command.h"
 #include "core/processing_log.h"
@@ -128,6 +129,18 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
   if (fileName.empty()) {
     std::string filter;
     FormatString(filter, "%s Files (*.%s)|*.%s|All Files (*.*)|*.*||", format.c_str(), format.c_str(), format.c_str());
+    // The graphs of a place as SVG are numbered files: the question names those written.
+    std::optional<kw::pipeline::ScopedSaveQuestionFiles> asked;
+    if (format == "SVG" && !GetBoolValue("EXPORT_PAGE"))
+      asked.emplace([page = GetIntValue("PAGE_NUMBER"), column = GetIntValue("COLUMN_NUMBER") - 1,
+                     row = GetIntValue("ROW_NUMBER") - 1](const std::string& chosen) {
+        std::vector<CInteractiveGraphViewItem*> items;
+        ForItemsAt(page, column, row, [&](CInteractiveGraphViewItem& item) {
+          if (item.kind == kModeReport) items.push_back(&item);
+          return true;
+        });
+        return kw::reports::SelectionSvgFiles(items, kw::pipeline::ResolveOutputPath(chosen));
+      });
     fileName = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export_Graph", filter, format);
     if (fileName.empty()) return false;
   }
@@ -168,6 +181,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
 
   kw::core::SafeWriteResult written;
   std::string writtenPath = fileName;  // the file a failure names (a later one of a selection's SVG files)
+  std::vector<std::string> exported = {fileName};  // the files written, each logged
   {
     ReportPageGuard shown(*view, page);
     if (wholePage) {
@@ -198,6 +212,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
       }
       if (format == "SVG") {
         written = kw::reports::ExportSelectionAsSvg(*view, fileName, &writtenPath);
+        exported = kw::reports::SelectionSvgFiles(view->selection, fileName);
       } else if (IsImageFormat(format)) {
         written = exporter->ExportSelectionImage(*view, fileName);
       } else {
@@ -210,7 +225,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
     log.AddEntry("\tError! Could not open the file! " + written.Describe(writtenPath), LOG_ERROR);
     return true;
   }
-  log.AddEntry("\tExported File : " + fileName, LOG_INFORMATION);
+  for (const std::string& path : exported) log.AddEntry("\tExported File : " + path, LOG_INFORMATION);
   return true;
 }
 

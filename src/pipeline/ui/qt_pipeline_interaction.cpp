@@ -68,6 +68,7 @@ std::string QtPipelineInteraction::ChooseSaveFile(const std::string& title, cons
   prompt.title = ToQt(title);
   prompt.filter = ToQt(DialogFilterList(filter));
   prompt.defaultSuffix = ToQt(defaultExtension);
+  if (const ScopedSaveQuestionFiles::Files* files = ScopedSaveQuestionFiles::Current()) prompt.writes = *files;
   return FromQt(kw::controls::PromptSaveFile(Parent(), prompt));
 }
 

@@ -283,6 +283,17 @@ kw::core::SafeWriteResult ExportSelectionAsSvg(CInteractiveGraphView& view, cons
   return committed;
 }
 
+std::vector<std::string> SelectionSvgFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
+                                           const std::string& path) {
+  std::vector<std::string> files;
+  for (size_t k = 0; k < selection.size(); ++k) {
+    if (AsReportGraph(selection[k]) == nullptr) continue;
+    const std::string name = SelectionSvgName(path, static_cast<int32_t>(k));
+    files.push_back(name == path ? name : kw::core::WrittenBesidePath(path, name));
+  }
+  return files;
+}
+
 std::string SelectionSvgText(CInteractiveGraphView& view) {
   std::string text;
   for (CInteractiveGraphViewItem* item : view.selection) {

@@ -28,6 +28,11 @@ kw::core::SafeWriteResult ExportPageAsSvg(CInteractiveGraphView& view, const std
 // The file of the graph at position k of the selection: the path itself for 0, else the path cut
 // at the last "." of its file name (the whole path when the name has none) with k and ".svg".
 std::string SelectionSvgName(const std::string& path, int32_t k);
+// The files ExportSelectionAsSvg writes for the selection under path, in order: for each report
+// graph its SelectionSvgName, the numbered ones where a file written beside path goes
+// (kw::core::WrittenBesidePath).
+std::vector<std::string> SelectionSvgFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
+                                           const std::string& path);
 // One document per selected report graph, numbered by its selection position, all replacing
 // their old files together or none: a failure at the first file that cannot be written (its name
 // in failedPath, when given). Success when no selected item is a report graph.

@@ -400,11 +400,13 @@ enum MenuCommand : int {
 };
 
 CView2d::SaveFileChooser& Chooser() {
-  static CView2d::SaveFileChooser chooser = [](const QString& title, const QString& filter, const QString& suffix) {
+  static CView2d::SaveFileChooser chooser = [](const QString& title, const QString& filter, const QString& suffix,
+                                                const CView2d::Writes& writes) {
     kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(kw::controls::SaveDialog::reportExport);
     prompt.title = title;
     prompt.filter = filter;
     prompt.defaultSuffix = suffix;
+    prompt.writes = writes;
     return kw::controls::PromptSaveFile(nullptr, prompt);
   };
   return chooser;
@@ -513,8 +515,9 @@ void CView2d::RunMenuCommand(int id) {
   const int32_t mode = CInteractiveGraphView::Mode();
   const QString pageTitle = mode == kModeReport || mode == kModeQuorvin ? QStringLiteral("Export Copy of Current Page As")
                                                                         : QStringLiteral("Export Copy of Page As");
-  auto choose = [](const QString& title, const QString& filter, const QString& suffix) {
-    return Chooser() ? Chooser()(title, filter, suffix).toStdString() : std::string();
+  auto choose = [](const QString& title, const QString& filter, const QString& suffix,
+                   const Writes& writes = {}) {
+    return Chooser() ? Chooser()(title, filter, suffix, writes).toStdString() : std::string();
   };
   QtReportImageExporter exporter;
   std::string path;
@@ -602,7 +605,11 @@ void CView2d::RunMenuCommand(int id) {
       if (!path.empty()) failed(exporter.ExportSelectionPdf(model_, path), 21008);
       break;
     case kExportSelectionSvg:
-      path = choose(QString(), kSelectionSvgFilter, QStringLiteral("svg"));
+      // The question names the files written: the numbered graphs, the chosen one where a graph
+      // stands first.
+      path = choose(QString(), kSelectionSvgFilter, QStringLiteral("svg"), [this](const std::string& chosen) {
+        return kw::reports::SelectionSvgFiles(model_.selection, chosen);
+      });
       if (!path.empty()) failed(ExportSelectionAsSvg(model_, path), 21010);
       break;
     case kCopyPageBitmap:

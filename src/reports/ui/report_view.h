@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/graph_drop_target.h"
 #include "reports/graphs/graph_panes.h"
@@ -66,8 +67,11 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow {
   // The tooltip text at a viewport position.
   QString TooltipAt(const QPoint& position);
   // Where the menu's file exports are written: a save-file chooser (title, filter, default
-  // suffix; empty when cancelled). The default is the platform's save dialog.
-  using SaveFileChooser = std::function<QString(const QString& title, const QString& filter, const QString& suffix)>;
+  // suffix, the files an export under the chosen name writes (kw::controls::SaveFilePrompt's
+  // writes, null: the chosen one); empty when cancelled). The default is the platform's save dialog.
+  using Writes = std::function<std::vector<std::string>(const std::string& chosen)>;
+  using SaveFileChooser = std::function<QString(const QString& title, const QString& filter, const QString& suffix,
+                                                const Writes& writes)>;
   static SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);
 
   // --- IReportViewWindow ---

@@ -149,6 +149,35 @@ TEST_F(GraphExportCommandTest, PageAndPlaceExports) {
   EXPECT_EQ(Read(place).find("<defs>"), std::string::npos);  // a graph document, not a page
 }
 
+// The graphs of one place as SVG: each file written is logged, the numbered ones too, and no file
+// that is not written (where the place's first item is no graph).
+TEST_F(GraphExportCommandTest, APlacesGraphsAsSvgLogEveryFileWritten) {
+  auto second = std::make_unique<Graph2D>();
+  second->kind = kModeReport;
+  second->page = 1;
+  second->column = 1;
+  second->title = "second graph";
+  objects.Add(std::move(second));
+  Graph2D* first = dynamic_cast<Graph2D*>(objects.GetAt(0));
+  ASSERT_NE(first, nullptr);
+  for (const bool graphFirst : {true, false}) {
+    SCOPED_TRACE(graphFirst ? "a graph first" : "the table first");
+    // The place holds the first page's graph and the second graph, or the table and the second graph.
+    first->column = graphFirst ? 1 : 4;
+    table->kind = kModeReport;
+    table->column = graphFirst ? 0 : 1;
+    const std::string stem = scratch.File(graphFirst ? "graphs" : "table");
+    log.entries.clear();
+    RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=2\n/ROW_NUMBER=1\n/EXPORT_FORMAT=SVG\n"
+            "/EXPORT_FILENAME=" + stem + ".svg\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(std::ifstream(stem + ".svg").good(), graphFirst);
+    EXPECT_TRUE(std::ifstream(stem + "1.svg").good());
+    for (const std::string& file : {stem + ".svg", stem + "1.svg", stem + "2.svg"})
+      EXPECT_EQ(Logged("\tExported File : " + file), std::ifstream(file).good()) << file;
+  }
+}
+
 TEST_F(GraphExportCommandTest, RefusalsAndFailures) {
   struct Case {
     std::string parameters;

@@ -8,13 +8,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "commands/reports/print_report_command.h"
+#include "commands/reports/report_export_commands.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "pipeline/pipeline_fixture.h"
+#include "pipeline/ui/qt_pipeline_interaction.h"
 #include "reports/balloon_item.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/image_item.h"
@@ -24,6 +27,7 @@
 #include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "support/command_output.h"
+#include "support/shell_test_support.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/workspace_fixture.h"
@@ -278,6 +282,68 @@ std::string PilSummary(const std::vector<std::string>& paths) {
                "  im = Image.open(p); im.load()\n"
                "  print(im.format, im.size[0], im.size[1], sum(im.convert('L').histogram()[:255]))\"" +
                arguments + " 2>/dev/null");
+}
+
+// The exports that write several files for the name the window's save dialog gives them, each
+// run without a file name: the question before a file is replaced names the files the export
+// writes (a place's numbered SVG graphs, the XML graph's four files, the metric table's file with
+// its extension), whichever of them is there,
+// and No leaves it as it was and writes none.
+TEST_F(ReportRoadTest, TheSaveQuestionOfAnExportOfSeveralFilesNamesTheFilesItWrites) {
+  if (!OpenTrial()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
+  view->resize(900, 700);
+  AddGraph(0, "A002", SignalTypes::ANALOG, 0, Rgb(255, 0, 0));
+  AddGraph(0, "R_HEEL", SignalTypes::TARGET, 2, Rgb(0, 0, 255));  // two graphs in one place
+  view->Model().RecalcPageLayout();
+  files->SetSelection("walk", false);
+  kw::exporters::AddReportExportCommandFactories();
+  CCommandCatalogue withExports;  // the catalogue of the run, with the signal exports
+  RegisterAllCommands(withExports);
+  const kw::pipeline::ui::QtPipelineInteraction dialogs;
+  const std::string folder = scratch.File("asked");
+  fs::create_directories(folder);
+  const struct {
+    const char* kind;
+    std::string script, chosen;
+    std::vector<std::string> written;
+  } exports[] = {
+      {"place as SVG", "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n"
+                       "/EXPORT_FORMAT=SVG\n;\n",
+       folder + "/place.svg", {folder + "/place.svg", folder + "/place1.svg"}},
+      {"XML graph", "Export_Signals_To_XML_Graph\n/OWNERS=ALL_FILES\n/XSIGNAL_TYPE=FRAME_NUMBERS\n/XSIGNAL_NAME=TIME\n"
+                    "/XSIGNAL_COMPONENTS=X\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=R_HEEL\n/YSIGNAL_COMPONENTS=X\n"
+                    "/LINE_LEGEND=heel\n;\n",
+       folder + "/heel.xml",
+       {folder + "/heel_SS.xml", folder + "/heel_CA.xml", folder + "/heel_CS.xml", folder + "/heel_TT.xml"}},
+      {"XML metric table", "Export_Signals_To_XML_Metric_Table\n/TABLE_NAME=Peaks\n/OWNERS=ALL_FILES\n"
+                           "/SIGNAL_TYPES=METRIC\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=PEAK\n/SIGNAL_COMPONENTS=X\n"
+                           "/ROW=1\n/COLUMN=1\n;\n",
+       folder + "/peaks", {folder + "/peaks.xml"}},
+  };
+  for (const auto& e : exports) {
+    for (const size_t there : {size_t{0}, e.written.size() - 1}) {
+      SCOPED_TRACE(std::string(e.kind) + ", " + e.written[there] + " there");
+      for (const std::string& file : e.written) fs::remove(file);
+      std::ofstream(e.written[there], std::ios::binary) << "theirs";
+      ui.boxes.clear();
+      ui.boxAnswers = {kw::platform::IDNO};
+      log.entries.clear();
+      pipeline.DeleteCommands();
+      pipeline.LoadScriptText(e.script);
+      {
+        SaveDialogDriver driver(e.chosen);
+        for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
+        EXPECT_TRUE(driver.ownQuestions.empty()) << driver.ownQuestions.front();
+      }
+      EXPECT_EQ(ui.boxes.size(), 1u);
+      if (ui.boxes.size() == 1) EXPECT_EQ(ui.boxes[0].text, e.written[there] + " already exists.\nDo you want to replace it?");
+      for (const std::string& file : e.written) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text = in ? std::string(std::istreambuf_iterator<char>(in), {}) : "(none)";
+        EXPECT_EQ(text, file == e.written[there] ? "theirs" : "(none)") << file;
+      }
+    }
+  }
 }
 
 TEST_F(ReportRoadTest, ExportGraphPagesAndPlacesInEveryFormat) {

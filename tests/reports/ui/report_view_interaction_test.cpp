@@ -6,15 +6,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "../graphs/graph_fixture.h"
+#include "controls/save_file_prompt.h"
 #include "core/scratch_folder.h"
 #include "core/text_catalogue.h"
 #include "platform/scripted_user_interface.h"
@@ -261,7 +264,8 @@ TEST_F(ReportViewInteractionTest, CopiesAndExportsFromTheMenu) {
   ScratchFolder scratch;
   QString chosen = QString::fromStdString(scratch.File("page.svg"));
   const CView2d::SaveFileChooser previous =
-      CView2d::SetSaveFileChooser([&chosen](const QString&, const QString&, const QString&) { return chosen; });
+      CView2d::SetSaveFileChooser(
+          [&chosen](const QString&, const QString&, const QString&, const CView2d::Writes&) { return chosen; });
   view->RunMenuCommand(32981);
   EXPECT_TRUE(std::ifstream(chosen.toStdString()).good());
   EXPECT_TRUE(ui.boxes.empty());
@@ -275,6 +279,56 @@ TEST_F(ReportViewInteractionTest, CopiesAndExportsFromTheMenu) {
   CView2d::SetSaveFileChooser(previous);
 }
 
+// Selected graphs exported as SVG from the menu, through the program's own save dialog: the
+// question before a file is replaced names the numbered graphs the export writes too, No leaves
+// every one as it was, Yes replaces them all.
+TEST_F(ReportViewInteractionTest, TheSelectionSvgQuestionNamesTheNumberedGraphsItReplaces) {
+  g_ApplicationMode = kModeReport;
+  ScratchFolder scratch;
+  const std::string chosen = scratch.File("graph.svg"), numbered = scratch.File("graph1.svg");
+  const struct {
+    bool chosenThere;
+    int answer;
+    std::string asked;
+  } cases[] = {
+      {false, kw::platform::IDNO, numbered + " already exists.\nDo you want to replace it?"},
+      {true, kw::platform::IDNO, chosen + " and " + numbered + " already exist.\nDo you want to replace them?"},
+      {true, kw::platform::IDYES, chosen + " and " + numbered + " already exist.\nDo you want to replace them?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked + (c.answer == kw::platform::IDYES ? " Yes" : " No"));
+    std::filesystem::remove(chosen);
+    if (c.chosenThere) std::ofstream(chosen, std::ios::binary) << "their page";
+    std::ofstream(numbered, std::ios::binary) << "their graph";
+    model().selectionStale = false;  // the page as drawn on screen
+    view->RunMenuCommand(32789);     // Select All: both graphs, in page order
+    ASSERT_EQ(model().selection.size(), 2u);
+    ui.boxes.clear();
+    ui.boxAnswers = {c.answer};
+    QString shown;
+    OnNextModal([&chosen, &shown](QWidget* modal) {
+      shown = modal->objectName();
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) return;
+      dialog->selectFile(QString::fromStdString(chosen));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    view->RunMenuCommand(32962);
+    EXPECT_EQ(shown, kw::controls::SaveDialogObjectName(kw::controls::SaveDialog::reportExport));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, c.asked);
+    std::ifstream page(chosen, std::ios::binary), graph(numbered, std::ios::binary);
+    const std::string pageText(std::istreambuf_iterator<char>(page), {}), graphText(std::istreambuf_iterator<char>(graph), {});
+    if (c.answer == kw::platform::IDYES) {
+      EXPECT_EQ(pageText.rfind("<?xml", 0), 0u);
+      EXPECT_EQ(graphText.rfind("<?xml", 0), 0u);
+    } else {
+      EXPECT_EQ(pageText, c.chosenThere ? "their page" : "");
+      EXPECT_EQ(graphText, "their graph");
+    }
+  }
+}
+
 // An export of the page that names a trial the workspace has open leaves the trial as it was and
 // tells the user why.
 TEST_F(ReportViewInteractionTest, AnExportNamingAnOpenTrialKeepsIt) {
@@ -284,7 +338,9 @@ TEST_F(ReportViewInteractionTest, AnExportNamingAnOpenTrialKeepsIt) {
   std::ofstream(trial, std::ios::binary) << bytes;
   Add(trial);
   const CView2d::SaveFileChooser previous = CView2d::SetSaveFileChooser(
-      [&trial](const QString&, const QString&, const QString&) { return QString::fromStdString(trial); });
+      [&trial](const QString&, const QString&, const QString&, const CView2d::Writes&) {
+        return QString::fromStdString(trial);
+      });
   // The page's exports: the image too, whose format the name's extension (here none) would give,
   // is refused for the trial, not blamed on the disk.
   const struct {
