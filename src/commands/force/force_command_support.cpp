@@ -129,6 +129,8 @@ bool EvaluateNumberText(const std::string& text, const std::string& fileContext,
   return fits(result.values[0][0]);
 }
 
+kw::pipeline::NumberRule StoredWord(int least) { return kw::pipeline::WholeNumber().AtLeast(least).AtMost(32767); }
+
 void DescribePlatformNumbers(CCommandProperties& command) {
   using kw::pipeline::RealNumber;
   using kw::pipeline::WholeNumber;

@@ -12,6 +12,7 @@
 #include "data/c3d/c3d_force_parameters.h"
 #include "data/row.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/number_rule.h"
 
 class C3DFile;
 class CCommandBase;
@@ -58,6 +59,9 @@ double InFileUnits(float metres, double factor);
 // origins, matrices and centre-of-pressure corrections lists of numbers, zero frames and corners
 // lists of numbers or expressions the command evaluates for each file.
 void DescribePlatformNumbers(CCommandProperties& command);
+// A whole number the FORCE_PLATFORM or FORCE_STRUCTURE group keeps as a 16-bit word (a type, a
+// count, a platform index): one past the word would be saved as another, so the rule refuses it.
+kw::pipeline::NumberRule StoredWord(int least = -32768);
 
 // A number text evaluated for a file: an expression with the file (or, in the calibration-file
 // form, the model) as context. False for a text result or no number, or a first number a float

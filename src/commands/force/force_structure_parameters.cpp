@@ -351,9 +351,9 @@ CCommandModifyForceStructure::CCommandModifyForceStructure() {
   using kw::pipeline::WholeNumber;
   // The file counts its structures in 16 bits.
   DescribeNumber("USED", WholeNumber().AtLeast(0).AtMost(32767));
-  DescribeNumber("TYPE", WholeNumber().List());
+  DescribeNumber("TYPE", kw::force::StoredWord().List());
   for (const char* counts : {"NUM_FP_IN", "FP_INDEX", "NUM_SURFACES_OUT"})
-    DescribeNumber(counts, WholeNumber().List().AtLeast(0));
+    DescribeNumber(counts, kw::force::StoredWord(0).List());
   DescribeNumber("SPEED_CHANNELS", WholeNumber().List().AtLeast(0).EvaluatedInFilesByCommand());
   for (const char* speed : {"SPEED_VALUES", "SPEED_SCALES", "SPEED_OFFSETS"})
     DescribeNumber(speed, RealNumber().List().EvaluatedInFilesByCommand());
