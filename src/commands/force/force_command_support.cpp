@@ -179,29 +179,28 @@ int ForceObjectNumber(const std::string& name) {
   return number ? *number : 0;
 }
 
-float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
+std::optional<float> EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
   if (text.empty()) {
     log.AddMessageArg(24066, text);
     return kNoData;
   }
-  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) return static_cast<float>(*number);
   double value = 0.0;
-  if (!SingleNumber(text, fileName, value)) return 0.0f;
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) value = *number;
+  else if (kw::pipeline::IsUnknownBareName(text) || !SingleNumber(text, fileName, value)) return std::nullopt;
+  if (!kw::core::FitsPrecision(value, kw::core::NumberPrecision::kSingle)) return std::nullopt;
   return static_cast<float>(value);
 }
 
-int EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
+std::optional<int> EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
   if (text.empty()) {
     log.AddMessageArg(24066, text);
     return static_cast<int>(kNoData);
   }
   double value = 0.0;
-  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) {
-    value = std::clamp(*number, -2147483647.0, 2147483647.0);
-    return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
-  }
-  if (!SingleNumber(text, fileName, value)) return 0;
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) value = *number;
+  else if (kw::pipeline::IsUnknownBareName(text) || !SingleNumber(text, fileName, value)) return std::nullopt;
   if (value == kNoData) return static_cast<int>(kNoData);
+  if (!std::isfinite(value) || value < -2147483647.0 || value > 2147483647.0) return std::nullopt;
   return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
 }
 

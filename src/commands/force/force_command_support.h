@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,11 @@ bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, 
 // whole number from 1 (core/number_text.h's rule), else 0.
 int ForceObjectNumber(const std::string& name);
 
-float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log);
-int EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log);
+// A number text of a force structure for a file: an empty text gives -999999 (message 24066 in the
+// log), a plain number its value, an expression the single number it gives there (rounded half away
+// from zero for a whole number); nothing when it gives none, or one a float (an int) cannot hold.
+std::optional<float> EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log);
+std::optional<int> EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log);
 
 // The segment code of a segment code or display name ("Segment Names" of the segment-names INI
 // file when exactly one key has that display name); the text itself otherwise.
