@@ -104,7 +104,19 @@ bool ParseForceStructureParameters(const CCommandBase& command, CProcessingLog& 
   }
   size_t next = 0;
   for (size_t s = 0; s < n; ++s)
-    for (int k = 0; k < ItemFor(platformCounts, s); ++k) items[s].inputPlatforms.push_back(indices[next++]);
+    for (int k = 0; k < ItemFor(platformCounts, s); ++k) {
+      const int platform = indices[next++];
+      // A platform a structure lists twice would give it that platform's force twice.
+      const auto& inputs = items[s].inputPlatforms;
+      if (std::find(inputs.begin(), inputs.end(), platform) != inputs.end()) {
+        log.AddString(FormatStdString("\tError! FP_INDEX holds \"%s\", which gives structure FS%zu platform %d twice; "
+                                      "its force would be taken twice.",
+                                      command.GetValue("FP_INDEX").c_str(), s + 1, platform),
+                      LOG_ERROR);
+        return false;
+      }
+      items[s].inputPlatforms.push_back(platform);
+    }
 
   std::vector<std::string> speeds;
   command.GetListValue("SPEED_VALUES", speeds);

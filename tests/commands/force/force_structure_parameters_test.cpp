@@ -238,4 +238,27 @@ TEST_F(ForceStructureTest, AnItemThatGivesNoNumberForTheFileLeavesItsStructures)
   }
 }
 
+// A structure that lists one platform twice would take its force twice (combined, twice the force);
+// refused wherever the second entry stands, the file's structures unchanged. Two structures may
+// share a platform.
+TEST_F(ForceStructureTest, AStructureThatListsAPlatformTwiceIsRefused) {
+  C3DFile* file = AddPlateTrial("pair.c3d", 10, 1, 2, [](int, int) { return VerticalLoad(300.0f); });
+  const std::string corners =
+      "/CORNER1=900+0+100+900+0+100\n/CORNER2=0+0+100+0+0+100\n/CORNER3=0+600+100+0+600+100\n"
+      "/CORNER4=900+600+100+900+600+100\n";
+  for (const char* indices : {"1+1+1+2", "1+2+2+2", "2+1+1+1"}) {
+    SCOPED_TRACE(indices);
+    Run(std::string("Modify_Force_Structure_Parameters\n/USED=2\n/TYPE=3\n/NUM_FP_IN=2\n/NUM_SURFACES_OUT=1\n"
+                    "/COMBINE_INPUT_FORCES=TRUE\n/FP_INDEX=") +
+        indices + "\n" + corners + ";\n");
+    EXPECT_TRUE(ErrorWith("FP_INDEX")) << LogText();
+    EXPECT_TRUE(file->m_ForceStructureItems.items.empty());
+  }
+  Run("Modify_Force_Structure_Parameters\n/USED=2\n/TYPE=3\n/NUM_FP_IN=2\n/NUM_SURFACES_OUT=1\n/FP_INDEX=1+2+2+1\n" +
+      corners + ";\n");
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  EXPECT_EQ(file->m_ForceStructureItems.items.size(), 2u);
+}
+
 }  // namespace
+
