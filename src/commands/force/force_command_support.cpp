@@ -129,6 +129,12 @@ bool EvaluateNumberText(const std::string& text, const std::string& fileContext,
   return fits(result.values[0][0]);
 }
 
+kw::pipeline::NumberRule PlatformChannelNumber() { return kw::pipeline::WholeNumber().AtLeast(0).AtMost(32767); }
+
+kw::pipeline::NumberRule ZeroFrameNumber() {
+  return kw::pipeline::WholeNumber().AtLeast(kLeastZeroFrame).AtMost(kMostZeroFrame);
+}
+
 kw::pipeline::NumberRule StoredWord(int least) { return kw::pipeline::WholeNumber().AtLeast(least).AtMost(32767); }
 
 void DescribePlatformNumbers(CCommandProperties& command) {
@@ -138,11 +144,10 @@ void DescribePlatformNumbers(CCommandProperties& command) {
   // A platform's number: the file counts its platforms in 16 bits (below 1 the command says it does nothing).
   command.DescribeNumber("FP_SELECTED", WholeNumber().AtMost(32767));
   command.DescribeNumber("FP_TYPE", WholeNumber());
-  command.DescribeNumber("FP_CHANNEL", WholeNumber().List().AtLeast(0).AtMost(32767));
+  command.DescribeNumber("FP_CHANNEL", PlatformChannelNumber().List());
   for (const char* list : {"FP_ORIGIN", "FP_CALMATRIX", "FP_COP_POLYNOMIAL", "FP_COP_TRANSLATION", "FP_COP_ROTATION"})
     command.DescribeNumber(list, RealNumber().List());
-  command.DescribeNumber("FP_ZEROS",
-                         WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(kLeastZeroFrame).AtMost(kMostZeroFrame));
+  command.DescribeNumber("FP_ZEROS", ZeroFrameNumber().List().EvaluatedInFilesByCommand());
   for (const char* corner : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
     command.DescribeNumber(corner, RealNumber().List().EvaluatedInFilesByCommand());
 }

@@ -60,6 +60,10 @@ double InFileUnits(float metres, double factor);
 // origins, matrices and centre-of-pressure corrections lists of numbers, zero frames and corners
 // lists of numbers or expressions the command evaluates for each file.
 void DescribePlatformNumbers(CCommandProperties& command);
+// An analog channel number of a platform (0 for a place its type leaves unused) and a frame of its
+// zeroing, as the commands and the platform windows take them.
+kw::pipeline::NumberRule PlatformChannelNumber();
+kw::pipeline::NumberRule ZeroFrameNumber();
 // A whole number the FORCE_PLATFORM or FORCE_STRUCTURE group keeps as a 16-bit word (a type, a
 // count, a platform index): one past the word would be saved as another, so the rule refuses it.
 kw::pipeline::NumberRule StoredWord(int least = -32768);
