@@ -98,6 +98,11 @@ bool ApplyQuorvinMarkerPage(ZIdCapDataFile* trial, int32_t testedPosition,
   CSegment_Quorvin* rod = QuorvinPageRod(trial);
   CDataTable* table = trial != nullptr ? TableOf(*trial) : nullptr;
   if (rod == nullptr || table == nullptr) return false;
+  // The minimum force as the minimum force window takes it, before anything changes.
+  if (const std::string refused = QuorvinMinimumForceRefusal(minimumForce); !refused.empty()) {
+    ShowMessageBox(refused, kw::platform::WindowHandle{}, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
   const std::string& file = trial->GetFileName();
   CRow* tested = table->FindSignal(file, "QV_FPTested", SignalTypes::METRIC, true, kQuorvinFolder);
   if (tested == nullptr) {

@@ -17,6 +17,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "data/row_statistics.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::calibration {
 
@@ -141,6 +142,11 @@ double QuorvinMinimumForce() {
 
 bool SetQuorvinMinimumForceText(const std::string& text) {
   return WriteProfileStdString(kQuorvinSection, kMinimumForceKey, text);
+}
+
+std::string QuorvinMinimumForceRefusal(const std::string& typed) {
+  if (TrimmedBlanks(typed).empty()) return "";
+  return kw::pipeline::NumberFieldsRefusal({{"Minimum Force", typed, kw::pipeline::RealNumber()}});
 }
 
 std::string QuorvinTestedForceName(CDataTable& table, const std::string& fileName) {

@@ -27,6 +27,10 @@ std::string QuorvinMinimumForceText();
 double QuorvinMinimumForce();
 // Stores the text as typed; false when the settings cannot be written.
 bool SetQuorvinMinimumForceText(const std::string& text);
+// The rule every window that stores the minimum force holds a typed text to: empty (20 N), or a
+// plain decimal number (blanks around it allowed, "3e1" is 30 N). The box's line for any other
+// ("35N", "1,5", "nan"), naming it; "" when the text is taken.
+std::string QuorvinMinimumForceRefusal(const std::string& typed);
 
 // The tested force's name from the trial's QV_FPTested: "FS<s>_<p>" for a structure, else
 // "FP<p>"; "FP1" when the signal is absent.

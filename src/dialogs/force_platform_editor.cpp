@@ -572,13 +572,15 @@ std::string ForcePlatformFieldsRefusal(const ForcePlatformControls& controls) {
     if (!TrimmedBlanks(text).empty()) fields.push_back({std::move(name), text, rule});
   };
   const char* const axes[3] = {"X", "Y", "Z"};
-  for (size_t i = 0; i < 2; ++i) add("Zero " + std::to_string(i + 1), controls.zeros[i], WholeNumber());
+  // Channels and zero frames by the rules of the commands the values go to.
+  for (size_t i = 0; i < 2; ++i) add("Zero " + std::to_string(i + 1), controls.zeros[i], kw::force::ZeroFrameNumber());
   for (size_t i = 0; i < 3; ++i) add(std::string("Origin ") + axes[i], controls.origin[i], RealNumber());
   for (size_t row = 0; row < 4; ++row)
     for (size_t c = 0; c < 3; ++c)
       add("Corner " + std::to_string(row + 1) + " " + axes[c], controls.corners[row][c], RealNumber().OrExpression());
   for (size_t k = 0; k < 12; ++k)
-    if (controls.channelEnabled[k]) add("Channel " + std::to_string(k + 1), controls.channels[k], WholeNumber().AtLeast(0));
+    if (controls.channelEnabled[k])
+      add("Channel " + std::to_string(k + 1), controls.channels[k], kw::force::PlatformChannelNumber());
   for (size_t cell = 0; cell < 144; ++cell)
     if (controls.cellEnabled[cell])
       add("Calibration matrix row " + std::to_string(cell / 12 + 1) + ", column " + std::to_string(cell % 12 + 1),

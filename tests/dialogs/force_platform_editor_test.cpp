@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
@@ -184,6 +186,45 @@ TEST_F(ForcePlatformEditorTest, DoneChecksTheCornerNumbersFirst) {
   editor.controls.corners[0][0] = "4e2";  // a number with an exponent, no name
   EXPECT_TRUE(editor.Accept());
   EXPECT_EQ(editor.values.platforms[0].origin[2], 5.0f);
+}
+
+// Done holds the channels and zero frames to the rules of the command it runs: a channel past a
+// 16-bit word or a zero frame outside -32768 to 16777216 was taken here and then refused by the
+// command, after the window had closed with the edit. Any channel the type shows, first or last.
+TEST_F(ForcePlatformEditorTest, DoneHoldsChannelsAndZerosToTheCommandsRules) {
+  const struct {
+    int type;
+    const char* field;  // channels: "c<k>", zeros: "z<k>" (0-based)
+    const char* text;
+    const char* refused;  // "" when taken
+  } cases[] = {
+      {2, "c0", "32768", "Error! Channel 1 holds \"32768\", which is above 32767; nothing was changed."},
+      {2, "c5", "70000", "Error! Channel 6 holds \"70000\", which is above 32767; nothing was changed."},
+      {6, "c11", "40000", "Error! Channel 12 holds \"40000\", which is above 32767; nothing was changed."},
+      {6, "c11", "32767", ""},
+      {2, "z0", "-32769", "Error! Zero 1 holds \"-32769\", which is below -32768; nothing was changed."},
+      {2, "z1", "16777217", "Error! Zero 2 holds \"16777217\", which is above 16777216; nothing was changed."},
+      {2, "z1", "16777216", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + "=" + c.text);
+    ui.boxes.clear();
+    ForcePlatformEditor editor = Opened({Platform(c.type)}, true);
+    const int k = std::atoi(c.field + 1);
+    if (c.field[0] == 'c') {
+      ASSERT_TRUE(editor.controls.channelEnabled[static_cast<size_t>(k)]);
+      editor.controls.channels[static_cast<size_t>(k)] = c.text;
+    } else {
+      editor.controls.zeros[static_cast<size_t>(k)] = c.text;
+    }
+    EXPECT_EQ(editor.Accept(), *c.refused == 0);
+    if (*c.refused == 0) {
+      EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+    } else {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, c.refused);
+    }
+  }
 }
 
 TEST_F(ForcePlatformEditorTest, TheScaledViewShowsMetresAndStoresPointUnits) {

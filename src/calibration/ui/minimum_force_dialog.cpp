@@ -9,7 +9,6 @@
 #include "controls/qt_text.h"
 #include "core/settings.h"
 #include "dialogs/dialog_template.h"
-#include "pipeline/parameter_numbers.h"
 
 namespace {
 constexpr int kTesterMinimumId = 1746;
@@ -50,13 +49,10 @@ void CQuorvinFPMinDlg::OnInitDialog() {
 void CQuorvinFPMinDlg::OnOK() {
   // Stored as typed; an empty text reads as 20 N, and any other must be a number ("35N" is refused
   // with the dialog left open, where its leading digits once stood for it).
-  const std::string typed = testerMinimum_->text().trimmed().toStdString();
-  if (!typed.empty()) {
-    const std::string refused = kw::pipeline::NumberFieldsRefusal({{"Minimum Force", typed, kw::pipeline::RealNumber()}});
-    if (!refused.empty()) {
-      kw::controls::RefuseInDialog(this, refused, testerMinimum_);
-      return;
-    }
+  if (const std::string refused = kw::calibration::QuorvinMinimumForceRefusal(testerMinimum_->text().toStdString());
+      !refused.empty()) {
+    kw::controls::RefuseInDialog(this, refused, testerMinimum_);
+    return;
   }
   kw::calibration::SetQuorvinMinimumForceText(testerMinimum_->text().toStdString());
   accept();

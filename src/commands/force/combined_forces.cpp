@@ -117,6 +117,15 @@ bool CheckCombineParameters(const CCommandProperties& p, CProcessingLog& log, co
     log.AddString("\tError! At least two force platforms must be specified!", LOG_ERROR);
     ok = false;
   }
+  // A platform named twice would be added to the combined force twice.
+  for (size_t i = 0; i < platforms.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      if (CompareNoCase(TrimmedBlanks(platforms[i]), TrimmedBlanks(platforms[j])) != 0) continue;
+      log.AddString("\tError! FORCE_PLATFORM_NAMES holds \"" + p.GetValue("FORCE_PLATFORM_NAMES") + "\", which names " +
+                        TrimmedBlanks(platforms[i]) + " twice; its force would be added twice.",
+                    LOG_ERROR);
+      return false;
+    }
   return ok;
 }
 

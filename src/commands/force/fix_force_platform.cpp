@@ -279,12 +279,8 @@ CCommandFixForcePlatform::CCommandFixForcePlatform() {
   AddParameter("MODIFY_CAL_FILE", PARAM_TEXT, "FALSE", true);
   AddParameter("FP_DELETE_CALMATRIX", PARAM_TEXT, "FALSE", true);
   kw::force::DescribePlatformNumbers(*this);
-  DescribeNumber("FP_TYPE", kw::pipeline::WholeNumber().List());
-  DescribeNumber("FP_ZERO", kw::pipeline::WholeNumber()
-                                .List()
-                                .EvaluatedInFilesByCommand()
-                                .AtLeast(kw::force::kLeastZeroFrame)
-                                .AtMost(kw::force::kMostZeroFrame));
+  DescribeNumber("FP_TYPE", kw::force::StoredWord().List());
+  DescribeNumber("FP_ZERO", kw::force::ZeroFrameNumber().List().EvaluatedInFilesByCommand());
   IsRealTimeCapable = true;
 }
 

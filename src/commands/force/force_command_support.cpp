@@ -130,6 +130,14 @@ bool EvaluateNumberText(const std::string& text, const std::string& fileContext,
   return fits(result.values[0][0]);
 }
 
+kw::pipeline::NumberRule PlatformChannelNumber() { return kw::pipeline::WholeNumber().AtLeast(0).AtMost(32767); }
+
+kw::pipeline::NumberRule ZeroFrameNumber() {
+  return kw::pipeline::WholeNumber().AtLeast(kLeastZeroFrame).AtMost(kMostZeroFrame);
+}
+
+kw::pipeline::NumberRule StoredWord(int least) { return kw::pipeline::WholeNumber().AtLeast(least).AtMost(32767); }
+
 void DescribePlatformNumbers(CCommandProperties& command) {
   using kw::pipeline::RealNumber;
   using kw::pipeline::WholeNumber;
@@ -137,11 +145,10 @@ void DescribePlatformNumbers(CCommandProperties& command) {
   // A platform's number: the file counts its platforms in 16 bits (below 1 the command says it does nothing).
   command.DescribeNumber("FP_SELECTED", WholeNumber().AtMost(32767));
   command.DescribeNumber("FP_TYPE", WholeNumber());
-  command.DescribeNumber("FP_CHANNEL", WholeNumber().List().AtLeast(0).AtMost(32767));
+  command.DescribeNumber("FP_CHANNEL", PlatformChannelNumber().List());
   for (const char* list : {"FP_ORIGIN", "FP_CALMATRIX", "FP_COP_POLYNOMIAL", "FP_COP_TRANSLATION", "FP_COP_ROTATION"})
     command.DescribeNumber(list, RealNumber().List());
-  command.DescribeNumber("FP_ZEROS",
-                         WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(kLeastZeroFrame).AtMost(kMostZeroFrame));
+  command.DescribeNumber("FP_ZEROS", ZeroFrameNumber().List().EvaluatedInFilesByCommand());
   for (const char* corner : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
     command.DescribeNumber(corner, RealNumber().List().EvaluatedInFilesByCommand());
 }
@@ -178,29 +185,28 @@ int ForceObjectNumber(const std::string& name) {
   return number ? *number : 0;
 }
 
-float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
+std::optional<float> EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
   if (text.empty()) {
     log.AddMessageArg(24066, text);
     return kNoData;
   }
-  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) return static_cast<float>(*number);
   double value = 0.0;
-  if (!SingleNumber(text, fileName, value)) return 0.0f;
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) value = *number;
+  else if (kw::pipeline::IsUnknownBareName(text) || !SingleNumber(text, fileName, value)) return std::nullopt;
+  if (!kw::core::FitsPrecision(value, kw::core::NumberPrecision::kSingle)) return std::nullopt;
   return static_cast<float>(value);
 }
 
-int EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
+std::optional<int> EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
   if (text.empty()) {
     log.AddMessageArg(24066, text);
     return static_cast<int>(kNoData);
   }
   double value = 0.0;
-  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) {
-    value = std::clamp(*number, -2147483647.0, 2147483647.0);
-    return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
-  }
-  if (!SingleNumber(text, fileName, value)) return 0;
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) value = *number;
+  else if (kw::pipeline::IsUnknownBareName(text) || !SingleNumber(text, fileName, value)) return std::nullopt;
   if (value == kNoData) return static_cast<int>(kNoData);
+  if (!std::isfinite(value) || value < -2147483647.0 || value > 2147483647.0) return std::nullopt;
   return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
 }
 

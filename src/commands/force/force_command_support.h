@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "data/c3d/c3d_force_parameters.h"
 #include "data/row.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/number_rule.h"
 
 class C3DFile;
 class CCommandBase;
@@ -58,6 +60,13 @@ double InFileUnits(float metres, double factor);
 // origins, matrices and centre-of-pressure corrections lists of numbers, zero frames and corners
 // lists of numbers or expressions the command evaluates for each file.
 void DescribePlatformNumbers(CCommandProperties& command);
+// An analog channel number of a platform (0 for a place its type leaves unused) and a frame of its
+// zeroing, as the commands and the platform windows take them.
+kw::pipeline::NumberRule PlatformChannelNumber();
+kw::pipeline::NumberRule ZeroFrameNumber();
+// A whole number the FORCE_PLATFORM or FORCE_STRUCTURE group keeps as a 16-bit word (a type, a
+// count, a platform index): one past the word would be saved as another, so the rule refuses it.
+kw::pipeline::NumberRule StoredWord(int least = -32768);
 
 // A number text evaluated for a file: an expression with the file (or, in the calibration-file
 // form, the model) as context. False for a text result or no number, or a first number a float
@@ -80,8 +89,11 @@ bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, 
 // whole number from 1 (core/number_text.h's rule), else 0.
 int ForceObjectNumber(const std::string& name);
 
-float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log);
-int EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log);
+// A number text of a force structure for a file: an empty text gives -999999 (message 24066 in the
+// log), a plain number its value, an expression the single number it gives there (rounded half away
+// from zero for a whole number); nothing when it gives none, or one a float (an int) cannot hold.
+std::optional<float> EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log);
+std::optional<int> EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log);
 
 // The segment code of a segment code or display name ("Segment Names" of the segment-names INI
 // file when exactly one key has that display name); the text itself otherwise.

@@ -22,12 +22,6 @@ namespace {
 
 using kw::workspace::RealTimeForcePlatforms;
 
-// A zeroing frame of FP_ZERO or FP_ZEROS: the whole number the parameter's rule took (0 for none).
-int32_t ZeroFrame(const std::string& item) {
-  const std::optional<int32_t> frame = kw::core::TypedWholeNumber(item, kw::force::kLeastZeroFrame);
-  return frame && *frame <= kw::force::kMostZeroFrame ? *frame : 0;
-}
-
 // The live platforms the command's real-time form may change: null when there is no engine or
 // the platforms come from the active motion file. Platforms from the plug-in are taken over (the
 // re-apply flag set) and then stay as the commands set them.
@@ -92,7 +86,47 @@ void CCommandFixForcePlatform::PrepareRealTime() {
   const float f = CaptureUnitsPerMetre(*live);
   if (!ApplicationDue(*live, appliedRealTimeReload, realTimePending, appliedCaptureUnitFactor)) return;
 
-  if (ParametersPassQuietly(*this)) {
+  // Every corner and zero item gives its number as the batch form reads it (an expression evaluated
+  // without a file); one that gives none leaves the live platforms as they were, said in a line.
+  static constexpr const char* kCorners[4] = {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"};
+  std::array<std::vector<float>, 4> cornerValues;
+  std::vector<int32_t> zeroFrames, zerosFrames;
+  std::string unread;
+  auto number = [&](const char* name, const std::string& item, double& value) {
+    if (kw::force::EvaluateNumberText(item, std::string(), std::string(), value) && value != kw::force::kNoData)
+      return true;
+    if (unread.empty())
+      unread = FormatStdString("Modify_Force_Platform_Parameters: %s holds \"%s\", whose item \"%s\" gives no number "
+                               "in the stream; the live platforms were not changed.",
+                               name, GetValue(name).c_str(), item.c_str());
+    return false;
+  };
+  auto frames = [&](const char* name, std::vector<int32_t>& out) {
+    std::vector<std::string> list;
+    GetListValue(name, list);
+    for (const std::string& item : list) {
+      int frame = 0;
+      if (!kw::force::EvaluateZeroFrame(item, std::string(), std::string(), frame) && unread.empty())
+        unread = FormatStdString("Modify_Force_Platform_Parameters: %s holds \"%s\", whose item \"%s\" is no frame "
+                                 "number %s in the stream; the live platforms were not changed.",
+                                 name, GetValue(name).c_str(), item.c_str(), kw::force::ZeroFrameSpan().c_str());
+      out.push_back(frame);
+    }
+  };
+  for (size_t k = 0; k < 4; ++k) {
+    std::vector<std::string> corner;
+    GetListValue(kCorners[k], corner);
+    for (const std::string& item : corner) {
+      double value = 0.0;
+      number(kCorners[k], item, value);
+      cornerValues[k].push_back(static_cast<float>(value));
+    }
+  }
+  frames("FP_ZERO", zeroFrames);
+  frames("FP_ZEROS", zerosFrames);
+  if (!unread.empty()) signals->ReportLine(unread);
+
+  if (unread.empty() && ParametersPassQuietly(*this)) {
     CForceItems& items = live->platforms;
     // The count FP_USED gives; an empty one leaves no platforms.
     const int used = GetValue("FP_USED").empty() ? 0 : std::clamp(GetIntValue("FP_USED"), 0, kMaxLivePlatforms);
@@ -148,25 +182,17 @@ void CCommandFixForcePlatform::PrepareRealTime() {
           }
     }
 
-    // Corners: each list read plainly (no expressions), three items per platform.
-    static constexpr const char* kCorners[4] = {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"};
+    // Corners: three values per platform, in capture units.
     for (size_t k = 0; k < 4; ++k) {
-      std::vector<std::string> corner;
-      GetListValue(kCorners[k], corner);
+      const std::vector<float>& corner = cornerValues[k];
       for (size_t p = 0; p < count && (p + 1) * 3 <= corner.size(); ++p)
-        for (size_t a = 0; a < 3; ++a)
-          platforms[p].corners[k][a] =
-              static_cast<float>(kw::pipeline::PlainNumberOf(corner[3 * p + a]).value_or(0.0)) / f;
+        for (size_t a = 0; a < 3; ++a) platforms[p].corners[k][a] = corner[3 * p + a] / f;
     }
 
-    std::vector<std::string> zero, zeros;
-    GetListValue("FP_ZERO", zero);
-    if (zero.size() == 2)
-      for (size_t k = 0; k < 2; ++k) items.defaultZeroRange[k] = ZeroFrame(zero[k]);
-    GetListValue("FP_ZEROS", zeros);
-    for (size_t p = 0; p < count && (p + 1) * 2 <= zeros.size(); ++p)
-      for (size_t k = 0; k < 2; ++k)
-        platforms[p].zeroRange[k] = ZeroFrame(zeros[2 * p + k]);
+    if (zeroFrames.size() == 2)
+      for (size_t k = 0; k < 2; ++k) items.defaultZeroRange[k] = zeroFrames[k];
+    for (size_t p = 0; p < count && (p + 1) * 2 <= zerosFrames.size(); ++p)
+      for (size_t k = 0; k < 2; ++k) platforms[p].zeroRange[k] = zerosFrames[2 * p + k];
 
     // The centre-of-pressure corrections: the polynomial and translation in capture units; the
     // rotation is in degrees and is taken as it is.

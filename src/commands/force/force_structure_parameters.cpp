@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <tuple>
 
 #include "commands/force/force_command_support.h"
 #include "core/refusal_line.h"
@@ -102,7 +104,19 @@ bool ParseForceStructureParameters(const CCommandBase& command, CProcessingLog& 
   }
   size_t next = 0;
   for (size_t s = 0; s < n; ++s)
-    for (int k = 0; k < ItemFor(platformCounts, s); ++k) items[s].inputPlatforms.push_back(indices[next++]);
+    for (int k = 0; k < ItemFor(platformCounts, s); ++k) {
+      const int platform = indices[next++];
+      // A platform a structure lists twice would give it that platform's force twice.
+      const auto& inputs = items[s].inputPlatforms;
+      if (std::find(inputs.begin(), inputs.end(), platform) != inputs.end()) {
+        log.AddString(FormatStdString("\tError! FP_INDEX holds \"%s\", which gives structure FS%zu platform %d twice; "
+                                      "its force would be taken twice.",
+                                      command.GetValue("FP_INDEX").c_str(), s + 1, platform),
+                      LOG_ERROR);
+        return false;
+      }
+      items[s].inputPlatforms.push_back(platform);
+    }
 
   std::vector<std::string> speeds;
   command.GetListValue("SPEED_VALUES", speeds);
@@ -207,12 +221,22 @@ struct SpeedFigures {
   float value = 0.0f, scale = 0.0f, offset = 0.0f;
 };
 
-void ApplyRecords(ZIdCapDataFile& file, CForceStructureParameterItems& records, const std::vector<SpeedFigures>& kept) {
+// The structures the records give the file, every corner and speed text evaluated once for it;
+// false with the refusal, the file untouched, when one gives no number there.
+bool EvaluateRecords(const ZIdCapDataFile& file, CForceStructureParameterItems& records,
+                     const std::vector<SpeedFigures>& kept, std::vector<CForceStructureItem>& structures,
+                     std::string& refusal) {
   CProcessingLog scratch;  // the evaluation's own messages are not reported
   const std::string path = file.GetFileName();
-  auto& structures = file.m_ForceStructureItems.items;
+  structures = file.m_ForceStructureItems.items;
   structures.resize(records.items.size());
   const float factor = static_cast<float>(kw::force::FileLengthFactor(file));
+  auto refuse = [&](const char* parameter, size_t structure, const std::string& item) {
+    refusal = FormatStdString("%s of structure FS%zu holds \"%s\", which gives no number for %s; its structures are "
+                              "unchanged",
+                              parameter, structure + 1, item.c_str(), path.c_str());
+    return false;
+  };
   for (size_t i = 0; i < records.items.size(); ++i) {
     CForceStructureParameters& record = records.items[i];
     CForceStructureItem& structure = structures[i];
@@ -221,14 +245,26 @@ void ApplyRecords(ZIdCapDataFile& file, CForceStructureParameterItems& records, 
     structure.secondFlag = record.secondFlag;
     structure.useForKinetics = record.useForKinetics;
     structure.type = static_cast<int16_t>(record.type);
-    structure.speedChannel =
-        record.speedChannel.empty() ? before.channel : kw::force::EvaluateIntText(record.speedChannel, path, scratch);
-    structure.speedValue =
-        record.speedValue.empty() ? before.value : kw::force::EvaluateFloatText(record.speedValue, path, scratch);
-    structure.speedScale =
-        record.speedScale.empty() ? before.scale : kw::force::EvaluateFloatText(record.speedScale, path, scratch);
-    structure.speedOffset =
-        record.speedOffset.empty() ? before.offset : kw::force::EvaluateFloatText(record.speedOffset, path, scratch);
+    if (record.speedChannel.empty()) {
+      structure.speedChannel = before.channel;
+    } else if (const std::optional<int> channel = kw::force::EvaluateIntText(record.speedChannel, path, scratch)) {
+      structure.speedChannel = *channel;
+    } else {
+      return refuse("SPEED_CHANNELS", i, record.speedChannel);
+    }
+    const std::tuple<const char*, const std::string*, float, float*> speeds[] = {
+        {"SPEED_VALUES", &record.speedValue, before.value, &structure.speedValue},
+        {"SPEED_SCALES", &record.speedScale, before.scale, &structure.speedScale},
+        {"SPEED_OFFSETS", &record.speedOffset, before.offset, &structure.speedOffset}};
+    for (const auto& [parameter, text, was, field] : speeds) {
+      if (text->empty()) {
+        *field = was;
+      } else if (const std::optional<float> value = kw::force::EvaluateFloatText(*text, path, scratch)) {
+        *field = *value;
+      } else {
+        return refuse(parameter, i, *text);
+      }
+    }
     record.directionOfMovement =
         FormatStdString("VECTOR(%f,%f,%f)", structure.directionOfMovement[0], structure.directionOfMovement[1],
                         structure.directionOfMovement[2]);
@@ -238,11 +274,15 @@ void ApplyRecords(ZIdCapDataFile& file, CForceStructureParameterItems& records, 
       for (size_t k = 0; k < 4; ++k)
         for (size_t c = 0; c < 3; ++c) {
           const auto& texts = record.surfaces[j].corners[k];
-          structure.surfaces[j].corners[k][c] =
-              kw::force::EvaluateFloatText(c < texts.size() ? texts[c] : std::string(), path, scratch);
+          const std::string text = c < texts.size() ? texts[c] : std::string();
+          // A corner an expression gives as the missing value is no corner either.
+          const std::optional<float> value = kw::force::EvaluateFloatText(text, path, scratch);
+          if (!value || (*value == kw::force::kNoData && !text.empty())) return refuse(kStructureCornerNames[k], i, text);
+          structure.surfaces[j].corners[k][c] = *value;
         }
     ScaleForceStructureCorners(factor, structure);
   }
+  return true;
 }
 
 std::vector<SpeedFigures> CurrentSpeedFigures(const ZIdCapDataFile& file) {
@@ -254,8 +294,11 @@ std::vector<SpeedFigures> CurrentSpeedFigures(const ZIdCapDataFile& file) {
 
 }  // namespace
 
-void ApplyForceStructureParameters(ZIdCapDataFile& file, CForceStructureParameterItems& records) {
-  ApplyRecords(file, records, CurrentSpeedFigures(file));
+bool ApplyForceStructureParameters(ZIdCapDataFile& file, CForceStructureParameterItems& records, std::string& refusal) {
+  std::vector<CForceStructureItem> structures;
+  if (!EvaluateRecords(file, records, CurrentSpeedFigures(file), structures, refusal)) return false;
+  file.m_ForceStructureItems.items = std::move(structures);
+  return true;
 }
 
 void ReportForceStructureParameters(CProcessingLog& log, const ZIdCapDataFile& file) {
@@ -351,9 +394,9 @@ CCommandModifyForceStructure::CCommandModifyForceStructure() {
   using kw::pipeline::WholeNumber;
   // The file counts its structures in 16 bits.
   DescribeNumber("USED", WholeNumber().AtLeast(0).AtMost(32767));
-  DescribeNumber("TYPE", WholeNumber().List());
+  DescribeNumber("TYPE", kw::force::StoredWord().List());
   for (const char* counts : {"NUM_FP_IN", "FP_INDEX", "NUM_SURFACES_OUT"})
-    DescribeNumber(counts, WholeNumber().List().AtLeast(0));
+    DescribeNumber(counts, kw::force::StoredWord(0).List());
   DescribeNumber("SPEED_CHANNELS", WholeNumber().List().AtLeast(0).EvaluatedInFilesByCommand());
   for (const char* speed : {"SPEED_VALUES", "SPEED_SCALES", "SPEED_OFFSETS"})
     DescribeNumber(speed, RealNumber().List().EvaluatedInFilesByCommand());
@@ -414,13 +457,19 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
                     LOG_WARNING);
       continue;
     }
-    const std::vector<SpeedFigures> kept = CurrentSpeedFigures(*file);
+    std::vector<CForceStructureItem> structures;
+    std::string unevaluated;
+    if (!EvaluateRecords(*file, records, CurrentSpeedFigures(*file), structures, unevaluated)) {
+      kw::core::LogRefusal(log, unevaluated + ".");
+      refused = true;
+      continue;
+    }
     const auto structuresBefore = file->m_ForceStructureItems;
     // The structures are put back whole when a save of the file would then have no room for a list
     // it cannot do without.
     std::string unwritten;
     const bool whole = file->RewriteTogether([&] {
-      ApplyRecords(*file, records, kept);
+      file->m_ForceStructureItems.items = structures;
       file->UpdateForceGroups();
     }, unwritten);
     if (!whole) {
@@ -431,7 +480,7 @@ bool CCommandModifyForceStructure::Execute(CProcessingLog& log, bool /*haltOnErr
       refused = true;
       continue;
     }
-    ApplyRecords(*file, records, kept);  // again: what FORCE_STRUCTURE cannot hold
+    file->m_ForceStructureItems.items = structures;  // again: what FORCE_STRUCTURE cannot hold
     file->ComputeForcePlatformSignals();
     ReportForceStructureParameters(log, *file);
     if (!IsCalibrationFile(file)) {

@@ -69,8 +69,9 @@ void WriteForceStructureCommandParameters(const CForceStructureParameterItems& r
 void CopyForceStructureParameterItems(const CForceStructureParameterItems& source,
                                       CForceStructureParameterItems& target);
 // Writes the records into the file's structures: texts evaluated for the file, corners from the
-// file's length unit to metres. An empty speed text keeps the structure's value.
-void ApplyForceStructureParameters(ZIdCapDataFile& file, CForceStructureParameterItems& records);
+// file's length unit to metres. An empty speed text keeps the structure's value. A corner or speed
+// text that gives no number for the file leaves every structure as it was: false with the refusal.
+bool ApplyForceStructureParameters(ZIdCapDataFile& file, CForceStructureParameterItems& records, std::string& refusal);
 void ReportForceStructureParameters(CProcessingLog& log, const ZIdCapDataFile& file);
 // "Get Current C3D Parameters": the records resized to the file's structures and each taken over
 // (flags, speed texts, input platforms, the structure type, corners in the file's units).

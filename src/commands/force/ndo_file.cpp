@@ -21,26 +21,45 @@ namespace kw::force {
 
 namespace {
 
-constexpr const char* kKeys[5] = {"Corners=", "Type=", "Origin=", "Channels=", "CalMatrix="};
+constexpr const char* kKeys[5] = {"Corners", "Type", "Origin", "Channels", "CalMatrix"};
 constexpr const char* kZeroOrCount = "Error in ndo output, either zero or count were not found";
 
-bool StartsWithNoCase(const std::string& line, const std::string& key) {
-  return line.size() >= key.size() && CompareNoCase(line.substr(0, key.size()), key) == 0;
+// A line as the INI reading of NDO files takes it (core/ini_file.h): the blanks around the line,
+// inside a section's brackets and before a key's '=' are no part of its name.
+struct NdoLine {
+  bool section = false;  // the line opens a section ('[' first)
+  std::string name;      // the section's name, or the key of a key line ("" for another line)
+};
+
+NdoLine ReadLine(const std::string& line) {
+  NdoLine read;
+  const std::string text = TrimmedBlanks(line);
+  if (!text.empty() && text.front() == '[') {
+    read.section = true;
+    if (text.size() >= 2 && text.back() == ']') read.name = TrimmedBlanks(text.substr(1, text.size() - 2));
+    return read;
+  }
+  const size_t equals = text.find('=');
+  if (equals != std::string::npos && equals > 0 && text.front() != ';') read.name = TrimmedBlanks(text.substr(0, equals));
+  return read;
 }
 
+bool IsKey(const NdoLine& line, const char* key) { return !line.section && CompareNoCase(line.name, key) == 0; }
+
 // The platform number of a "[ForcePlate<k>]" line; 0 for any other line.
-int SectionNumber(const std::string& line) {
-  const std::string head = "[ForcePlate";
-  if (!StartsWithNoCase(line, head) || line.size() < head.size() + 2 || line.back() != ']') return 0;
-  const std::string digits = line.substr(head.size(), line.size() - head.size() - 1);
-  if (digits.empty() || digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+int SectionNumber(const NdoLine& line) {
+  const std::string head = "ForcePlate";
+  if (!line.section || line.name.size() < head.size() + 1 || CompareNoCase(line.name.substr(0, head.size()), head) != 0)
+    return 0;
+  const std::string digits = line.name.substr(head.size());
+  if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
   return std::atoi(digits.c_str());  // not a parameter: the file's section name, its digits checked
 }
 
-int KeyIndex(const std::string& line) {
+int KeyIndex(const NdoLine& line) {
   for (int k = 0; k < 5; ++k)
-    if (StartsWithNoCase(line, kKeys[k])) return k;
+    if (IsKey(line, kKeys[k])) return k;
   return -1;
 }
 
@@ -101,7 +120,7 @@ std::string MergeNdoForcePlates(const std::vector<std::string>& given, const ZId
   auto write = [&out](const std::string& line) { out += line + "\r\n"; };
 
   size_t h = 0;
-  while (h < m && CompareNoCase(lines[h], "[ForcePlates]") != 0) ++h;
+  while (h < m && !(ReadLine(lines[h]).section && CompareNoCase(ReadLine(lines[h]).name, "ForcePlates") == 0)) ++h;
   for (size_t i = 0; i < h; ++i) write(lines[i]);
 
   std::vector<std::string> carry;
@@ -109,8 +128,8 @@ std::string MergeNdoForcePlates(const std::vector<std::string>& given, const ZId
   size_t d = m;
   if (h < m) {
     d = h + 1;
-    for (int i = 0; i < 2 && d < m && !StartsWithNoCase(lines[d], "["); ++i, ++d) {
-      if (StartsWithNoCase(lines[d], "Zero=") || StartsWithNoCase(lines[d], "Count=")) continue;
+    for (int i = 0; i < 2 && d < m && !ReadLine(lines[d]).section; ++i, ++d) {
+      if (IsKey(ReadLine(lines[d]), "Zero") || IsKey(ReadLine(lines[d]), "Count")) continue;
       carry.push_back(lines[d]);
       notices.push_back(kZeroOrCount);
     }
@@ -118,18 +137,19 @@ std::string MergeNdoForcePlates(const std::vector<std::string>& given, const ZId
     OldSection* current = nullptr;
     for (; d < m; ++d) {
       const std::string& line = lines[d];
-      const int number = SectionNumber(line);
+      const NdoLine read = ReadLine(line);
+      const int number = SectionNumber(read);
       if (number > 0) {
         current = &sections[number];
         if (current->header.empty()) current->header = line;
         continue;
       }
-      if (StartsWithNoCase(line, "[")) break;
+      if (read.section) break;
       if (current == nullptr) {
         carry.push_back(line);
         continue;
       }
-      const int key = KeyIndex(line);
+      const int key = KeyIndex(read);
       if (key >= 0)
         current->lines[static_cast<size_t>(key)] = line;
       else

@@ -128,4 +128,39 @@ TEST_F(TesterPagesRefresh, BrowseForIniReloadsTheActiveTesterModelsRod) {
   EXPECT_FALSE(page.findChild<QLineEdit*>("IDC_1906")->text().isEmpty());
 }
 
+// The marker page's Update writes the minimum force under the rule of the minimum force window: a
+// text that is no number ("35N", "1,5", a cut exponent, "nan") was stored and then gated the
+// evaluation at its leading digits (35 N, 1 N) or at 0 N. Refused with a box naming it, the setting,
+// the markers and the results stay; a number or an empty text (20 N) is taken.
+TEST_F(TesterPagesRefresh, TheMarkerPagesMinimumForceIsHeldToTheWindowsRule) {
+  ASSERT_NE(model, nullptr);
+  CQuorvinMarkerPP markers;
+  ASSERT_TRUE(markers.OnSetActive());
+  QLineEdit* minimum = markers.findChild<QLineEdit*>("IDC_1886");
+  ASSERT_NE(minimum, nullptr);
+  const struct {
+    const char* typed;
+    const char* stored;  // nullptr: refused, the setting as it was
+  } cases[] = {{"35N", nullptr}, {"1,5", nullptr}, {"1e", nullptr}, {"nan", nullptr}, {"abc", nullptr},
+               {"3e1", "3e1"},   {" 25 ", " 25 "}, {"", "20.0"}};  // an empty setting reads as 20.0
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.boxes.clear();
+    ASSERT_TRUE(kw::calibration::SetQuorvinMinimumForceText("20.0"));
+    minimum->setText(c.typed);
+    SpoilTipDifference();
+    markers.OnOK();
+    if (c.stored == nullptr) {
+      EXPECT_EQ(kw::calibration::QuorvinMinimumForceText(), "20.0");
+      EXPECT_FALSE(Rerun());
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_NE(ui.boxes[0].text.find(std::string("\"") + c.typed + "\""), std::string::npos) << ui.boxes[0].text;
+    } else {
+      EXPECT_EQ(kw::calibration::QuorvinMinimumForceText(), c.stored);
+      EXPECT_TRUE(Rerun());
+      EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+    }
+  }
+}
+
 }  // namespace

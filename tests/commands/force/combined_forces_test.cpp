@@ -153,4 +153,26 @@ TEST_F(CombinedForcesTest, ModifyCombinedForcesRaisesTheCountOfEachFile) {
   EXPECT_TRUE(Logged("\tError! You must specify a RESULT_NAME for Modify_Combined_Forces!"));
 }
 
+// A platform named twice would be added twice (a typed FP1+FP1 gave twice the first plate's force).
+// Both combining commands refuse it, wherever the second name stands and however it is written,
+// and make nothing.
+TEST_F(CombinedForcesTest, APlatformNamedTwiceIsRefusedByBothCommands) {
+  C3DFile* file = AddPlateTrial("three.c3d", 5, 1, 3, [](int, int) { return VerticalLoad(300.0f); });
+  for (const char* command : {"Combine_Force_Platform_Signals", "Modify_Combined_Forces"}) {
+    for (const char* names : {"FP1+FP1", "FP1+FP2+FP1", "FP2+FP3+ fp3 ", "FP3+FP1+FP2+FP3"}) {
+      SCOPED_TRACE(std::string(command) + " " + names);
+      Run(std::string(command) + "\n/RESULT_NAME=TWICE\n/FORCE_PLATFORM_NAMES=" + names + "\n;\n");
+      EXPECT_TRUE(ErrorWith("FORCE_PLATFORM_NAMES")) << LogText();
+      EXPECT_EQ(Signal(*file, "TWICE", SignalTypes::FORCE, true), nullptr);
+      EXPECT_TRUE(file->m_SegmentForceAssignments.empty());
+      EXPECT_EQ(file->FindParameter("USED", "COMBINED_FORCES"), nullptr);
+    }
+  }
+  Run("Combine_Force_Platform_Signals\n/RESULT_NAME=ONCE\n/FORCE_PLATFORM_NAMES=FP1+FP2+FP3\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  ASSERT_NE(Signal(*file, "ONCE", SignalTypes::FORCE, true), nullptr);
+  EXPECT_NEAR(Signal(*file, "ONCE", SignalTypes::FORCE, true)->GetValue(1, 2), 900.0f, 1e-2f);
+}
+
 }  // namespace
+

@@ -1,9 +1,11 @@
 #include "commands/force/fix_force_platform.h"
 
 #include <filesystem>
+#include <map>
 
 #include "commands/force/force_platform_report.h"
 #include "force_fixture.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/scripted_interaction.h"
 
 namespace {
@@ -307,3 +309,50 @@ TEST_F(FixForcePlatformTest, TheEditorDialogTakesAndGivesTheParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole numbers of the Force commands that a file's FORCE_PLATFORM or FORCE_STRUCTURE group
+// does not keep as a 16-bit word, each with what it is instead.
+const std::map<std::string, std::string> kNotAWord = {
+    {"FP_ZERO", "a zeroing frame, stored as a float past a word"},
+    {"FP_ZEROS", "a zeroing frame, stored as a float past a word"},
+    {"Modify_One_Force_Platform/FP_TYPE", "a type outside 1 to 12 is type 1"},
+    {"SPEED_CHANNELS", "an analog channel of the trial, kept in the workspace"},
+    {"FORCE_PLATFORM_NUMBER", "one of the file's platforms, held to its count"},
+};
+
+}  // namespace
+
+// Every whole number a Force command writes into the file as a 16-bit word is refused past the
+// word, wherever it stands in its list, before any file changes: a platform index of 70000 was
+// reported as taken, computed with and saved as 32767. The words themselves are taken.
+TEST_F(FixForcePlatformTest, EveryWholeNumberTheFileKeepsInAWordIsRefusedPastIt) {
+  C3DFile* file = AddPlateTrial("words.c3d", 10, 1, 2, [](int, int) { return VerticalLoad(300.0f); });
+  const std::vector<uint8_t> before = file->ParameterBytes();
+  int checked = 0;
+  std::string failures;
+  for (const auto& prototype : catalogue.Prototypes) {
+    if (prototype->GetCategory() != "Force") continue;
+    const std::string command = prototype->ScriptName();
+    for (const CCommandParameter& parameter : prototype->Parameters) {
+      const kw::pipeline::NumberRule rule = kw::pipeline::EffectiveNumberRule(parameter);
+      const std::string& name = parameter.CanonicalName();
+      if (rule.kind != kw::pipeline::NumberRule::Kind::kWhole || rule.frame || kNotAWord.count(name) != 0 ||
+          kNotAWord.count(command + "/" + name) != 0)
+        continue;
+      ++checked;
+      const std::vector<std::string> values =
+          rule.list ? std::vector<std::string>{"32768+1+1", "1+70000+1", "1+1+32768"} : std::vector<std::string>{"32768"};
+      for (const std::string& value : values) {
+        Run(command + "\n/" + name + "=" + value + "\n;\n");
+        if (!ErrorWith(name + " holds \"" + value + "\"") || file->ParameterBytes() != before)
+          failures += "\n  " + command + " /" + name + "=" + value + ":\n" + LogText();
+      }
+      if (!kw::pipeline::RefusedNumberText(rule, "32767", parameter.DefaultValue).empty())
+        failures += "\n  " + command + " /" + name + " refuses the word 32767";
+    }
+  }
+  EXPECT_GE(checked, 8);
+  EXPECT_EQ(failures, "");
+}

@@ -270,3 +270,54 @@ TEST_F(ForceRealTimeTest, ZeroFramesPastAWordReachTheLivePlatforms) {
 }
 
 }  // namespace
+
+// The numbers the real-time forms of both platform commands take from an item that is an
+// expression (its rule takes one), read as the batch forms read it: a corner or zero frame "2*500"
+// is 1000 in each, never 0; one that gives no number changes no platform and is said in a line.
+TEST_F(ForceRealTimeTest, ExpressionItemsGiveTheirNumbersInBothCommands) {
+  engine.live.captureUnitsPerMetre = 1000.0f;
+  const std::string corners = "/FP_CORNER2=0+1000+0\n/FP_CORNER3=0+0+0\n/FP_CORNER4=1000+0+0\n";
+  const std::string all = "/FP_USED=2\n/FP_TYPE=2+2\n/FP_CHANNEL=1+2+3+4+5+6+7+8+9+10+11+12\n";
+  const std::string both = "/FP_CORNER2=0+1000+0+0+1000+0\n/FP_CORNER3=0+0+0+0+0+0\n/FP_CORNER4=1000+0+0+1000+0+0\n";
+  const struct {
+    std::string script;
+    size_t platform;
+  } cases[] = {
+      {"Modify_Force_Platform_Parameters\n" + all + "/FP_CORNER1=1000+1000+0+1000+2*500+0\n" + both +
+           "/FP_ZEROS=1+10+2*3+4*5\n;\n",
+       1},
+      {"Modify_Force_Platform_Parameters\n" + all + "/FP_CORNER1=2*500+1000+0+1000+1000+0\n" + both +
+           "/FP_ZEROS=2*3+4*5+1+10\n;\n",
+       0},
+      {"Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=2\n/FP_CHANNEL=7+8+9+10+11+12\n/FP_CORNER1=1000+2*500+0\n" +
+           corners + "/FP_ZEROS=2*3+4*5\n;\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    for (CForceItem& item : Platforms().items) item.corners[0][0] = item.corners[0][1] = 0.25f;
+    Load(c.script);
+    engine.live.reapply = true;
+    Pass();
+    ASSERT_EQ(Platforms().items.size(), 2u);
+    const CForceItem& item = Platforms().items[c.platform];
+    EXPECT_FLOAT_EQ(item.corners[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(item.corners[0][1], 1.0f);
+    EXPECT_EQ(item.zeroRange[0], 6);
+    EXPECT_EQ(item.zeroRange[1], 20);
+  }
+  // An item that gives no number in the stream (or a decimal comma) leaves the platforms' corners.
+  for (const char* item : {"UNKNOWN::X", "1000,5"}) {
+    SCOPED_TRACE(item);
+    engine.lines.clear();
+    log.entries.clear();
+    for (CForceItem& platform : Platforms().items) platform.corners[0][1] = 0.25f;
+    Load("Modify_Force_Platform_Parameters\n" + all + "/FP_CORNER1=1000+1000+0+1000+" + item + "+0\n" + both + ";\n");
+    engine.live.reapply = true;
+    Pass();
+    EXPECT_FLOAT_EQ(Platforms().items[1].corners[0][1], 0.25f);
+    EXPECT_FLOAT_EQ(Platforms().items[0].corners[0][1], 0.25f);
+    const std::string said = (engine.lines.empty() ? std::string() : engine.lines.back()) + LogText();
+    EXPECT_NE(said.find("FP_CORNER1"), std::string::npos) << said;
+  }
+}

@@ -192,3 +192,73 @@ TEST_F(ForceStructureTest, TakingOverAndRunningAgainKeepsTypeAndSpeedFigures) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item of a structure's corner or speed that gives no number for the file (a landmark the file
+// lacks, a word), wherever it stands: it was read as 0 and the command reported success. The file's
+// structures and its FORCE_STRUCTURE group stay as they were, and the line names the item.
+TEST_F(ForceStructureTest, AnItemThatGivesNoNumberForTheFileLeavesItsStructures) {
+  C3DFile* file = AddPlateTrial("pair.c3d", 10, 1, 2, [](int, int) { return VerticalLoad(300.0f); });
+  const std::string two =
+      "Modify_Force_Structure_Parameters\n/USED=2\n/TYPE=3\n/NUM_FP_IN=1\n/FP_INDEX=1+2\n/NUM_SURFACES_OUT=1\n";
+  const std::string corners[4] = {"900+0+100+900+0+100", "0+0+100+0+0+100", "0+600+100+0+600+100",
+                                  "900+600+100+900+600+100"};
+  Run(two + "/CORNER1=" + corners[0] + "\n/CORNER2=" + corners[1] + "\n/CORNER3=" + corners[2] + "\n/CORNER4=" +
+      corners[3] + "\n/SPEED_VALUES=1+2\n;\n");
+  ASSERT_EQ(ErrorCount(), 0) << LogText();
+  const std::vector<uint8_t> bytes = file->ParameterBytes();
+  const struct {
+    std::string parameter, value, item;
+  } cases[] = {
+      {"CORNER1", "NOSUCH::X+0+100+900+0+100", "NOSUCH::X"},
+      {"CORNER4", "900+600+100+900+600+NOSUCH::Z", "NOSUCH::Z"},
+      {"CORNER2", "0+0+100+0+abc+100", "abc"},
+      {"SPEED_VALUES", "1+NOSUCH::V", "NOSUCH::V"},
+      {"SPEED_CHANNELS", "NOSUCH::C+3", "NOSUCH::C"},
+      {"SPEED_OFFSETS", "NOSUCH::W+1", "NOSUCH::W"},
+      {"CORNER3", "0+600+100+0+2*NOSUCH::Y+100", "2*NOSUCH::Y"},  // the missing value
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameter + "=" + c.value);
+    std::string script = two;
+    for (int k = 0; k < 4; ++k) {
+      const std::string name = "CORNER" + std::to_string(k + 1);
+      script += "/" + name + "=" + (name == c.parameter ? c.value : corners[k]) + "\n";
+    }
+    if (c.parameter.rfind("SPEED", 0) == 0) script += "/" + c.parameter + "=" + c.value + "\n";
+    Run(script + ";\n");
+    EXPECT_TRUE(ErrorWith(c.parameter)) << LogText();
+    EXPECT_TRUE(ErrorWith("\"" + c.item + "\"")) << LogText();
+    ASSERT_EQ(file->m_ForceStructureItems.items.size(), 2u);
+    EXPECT_NEAR(file->m_ForceStructureItems.items[0].surfaces[0].corners[0][0], 0.9f, 1e-6f);
+    EXPECT_NEAR(file->m_ForceStructureItems.items[1].surfaces[0].corners[3][2], 0.1f, 1e-6f);
+    EXPECT_EQ(file->m_ForceStructureItems.items[1].speedValue, 2.0f);
+    EXPECT_TRUE(file->ParameterBytes() == bytes);
+  }
+}
+
+// A structure that lists one platform twice would take its force twice (combined, twice the force);
+// refused wherever the second entry stands, the file's structures unchanged. Two structures may
+// share a platform.
+TEST_F(ForceStructureTest, AStructureThatListsAPlatformTwiceIsRefused) {
+  C3DFile* file = AddPlateTrial("pair.c3d", 10, 1, 2, [](int, int) { return VerticalLoad(300.0f); });
+  const std::string corners =
+      "/CORNER1=900+0+100+900+0+100\n/CORNER2=0+0+100+0+0+100\n/CORNER3=0+600+100+0+600+100\n"
+      "/CORNER4=900+600+100+900+600+100\n";
+  for (const char* indices : {"1+1+1+2", "1+2+2+2", "2+1+1+1"}) {
+    SCOPED_TRACE(indices);
+    Run(std::string("Modify_Force_Structure_Parameters\n/USED=2\n/TYPE=3\n/NUM_FP_IN=2\n/NUM_SURFACES_OUT=1\n"
+                    "/COMBINE_INPUT_FORCES=TRUE\n/FP_INDEX=") +
+        indices + "\n" + corners + ";\n");
+    EXPECT_TRUE(ErrorWith("FP_INDEX")) << LogText();
+    EXPECT_TRUE(file->m_ForceStructureItems.items.empty());
+  }
+  Run("Modify_Force_Structure_Parameters\n/USED=2\n/TYPE=3\n/NUM_FP_IN=2\n/NUM_SURFACES_OUT=1\n/FP_INDEX=1+2+2+1\n" +
+      corners + ";\n");
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  EXPECT_EQ(file->m_ForceStructureItems.items.size(), 2u);
+}
+
+}  // namespace
+

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/force/ndo_file.h"
+#include "core/ini_file.h"
 #include "force_fixture.h"
 
 namespace {
@@ -195,6 +196,59 @@ TEST_F(PlatformCornersTest, TheNdoFileFollowsTheRelocatedPlatform) {
   EXPECT_EQ(lines[12].substr(0, 16), "Corners=1300.000");
   EXPECT_EQ(lines[13], "Type=2");  // the relocated platform's lines are all new
   EXPECT_EQ(lines[17], "[Markers]");
+}
+
+// The block is found as the INI reading of NDO files finds it: blanks around a line, inside its
+// brackets or before a key's '=' (a file another program or a hand wrote) name the same header and
+// key, so the relocated platform has one section and one line of each key, the new ones, wherever
+// the blanks stand (the block header, the platform's header, the first or last key).
+TEST_F(PlatformCornersTest, BlanksAroundNamesOfTheNdoBlockNameTheSameLines) {
+  const struct {
+    const char* what;
+    std::string block;
+  } cases[] = {
+      {"a blank after the block header", "[ForcePlates] \r\nZero=1,10\r\nCount=2\r\n[ForcePlate2]\r\nCorners=9\r\n"
+                                        "Type=9\r\nCalMatrix=9\r\n"},
+      {"a tab before the block header", "\t[ForcePlates]\r\nZero = 1,10\r\nCount = 2\r\n[ForcePlate2]\r\nCorners=9\r\n"
+                                       "Type=9\r\nCalMatrix=9\r\n"},
+      {"blanks inside the platform's brackets", "[ForcePlates]\r\nZero=1,10\r\nCount=2\r\n[ ForcePlate2 ] \r\n"
+                                               "Corners=9\r\nType=9\r\nCalMatrix=9\r\n"},
+      {"blanks before the first key's '='", "[ForcePlates]\r\nZero=1,10\r\nCount=2\r\n[ForcePlate2]\r\n"
+                                          "Corners =9\r\nType=9\r\nCalMatrix=9\r\n"},
+      {"blanks around the last key", "[ForcePlates]\r\nZero=1,10\r\nCount=2\r\n[ForcePlate2]\r\nCorners=9\r\n"
+                                     "Type=9\r\n  CalMatrix\t= 9\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    workspace.ResetWorkspace();
+    g_pDataTable = new CDataTable;
+    C3DFile* file = AddTrial("trial.c3d");
+    AddTurnedLandmarks(*file);
+    const std::string ndo = scratch.Write("blanks.ndo", "[Setup]\r\nName=Lab\r\n" + c.block + "[Markers]\r\nCount=4\r\n");
+    Run(Script("1", "/NDO_FILENAME=" + ndo + "\n"));
+    EXPECT_EQ(ErrorCount(), 0) << LogText();
+    CIniFile ini(false);
+    std::vector<std::string> messages;
+    ini.ParseText(scratch.ReadBytes("blanks.ndo"), messages);
+    const std::vector<std::string> lines = kw::force::ReadNdoLines(scratch.ReadBytes("blanks.ndo"));
+    auto count = [&lines](const std::string& name) {
+      return std::count_if(lines.begin(), lines.end(), [&name](const std::string& line) {
+        std::string bare;
+        for (char ch : line)
+          if (ch != ' ' && ch != '\t') bare += ch;
+        return bare.rfind(name, 0) == 0;
+      });
+    };
+    EXPECT_EQ(count("[ForcePlates]"), 1);
+    EXPECT_EQ(count("[ForcePlate2]"), 1);
+    EXPECT_EQ(count("Count="), 2);  // the block's and the markers'
+    EXPECT_EQ(count("Corners="), 2);
+    EXPECT_EQ(count("CalMatrix="), 2);
+    EXPECT_EQ(ini.GetString("ForcePlate2", "Type", ""), "2");
+    EXPECT_EQ(ini.GetString("ForcePlate2", "CalMatrix", ""), "");
+    EXPECT_EQ(ini.GetString("ForcePlate2", "Corners", "").substr(0, 7), "1300.00");
+    EXPECT_EQ(ini.GetString("ForcePlates", "Count", ""), "2");
+  }
 }
 
 // An NDO file that is there but cannot be read (a FIFO in its place, a folder) is not replaced by a
