@@ -3,9 +3,10 @@
 // the event-detection base, the metric twins among them), run in a batch run on the sample walk
 // with a "GLOBAL::" signal, says so in an Error! line naming the signal and the trial, counts
 // failed, and makes no event label or metric of the result's name, in the trial or in GLOBAL. Every
-// event command that makes the label it names, given a "GLOBAL::" name, fails likewise, the trial's
-// events as they were. A command added later is in the tables: they are taken from the catalogue,
-// its parameters given by name.
+// command that takes a pattern around a trial's event refuses a GLOBAL pattern signal the same way.
+// Every event command that makes the label it names, given a "GLOBAL::" name, fails likewise, its
+// reason the first thing it says, the trial's events as they were. A command added later is in the
+// tables: they are taken from the catalogue, its parameters given by name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,13 +71,23 @@ bool SearchesForEvents(const CCommandBase& command) {
          dynamic_cast<const CCommandEventBase*>(&command) != nullptr;
 }
 
-// The event commands that make the label a parameter names (NEW_EVENT_NAME where they copy from
-// EVENT_NAME). Movement_Stop makes only a label of its own naming.
+// The commands that make the label a parameter names (NEW_EVENT_NAME where they copy from
+// EVENT_NAME; RESULT_NAME where RESULT_TYPE makes an event label of an expression). Movement_Stop
+// makes only a label of its own naming.
 bool MakesANamedLabel(const CCommandBase& command) {
   if (command.ScriptName() == "Movement_Stop") return false;
   if (HasParameter(command, "NEW_EVENT_NAME")) return true;
+  if (HasParameter(command, "EXPRESSION") && HasParameter(command, "RESULT_TYPE")) return true;
   return command.GetCategory() == "Event Creation" &&
          (HasParameter(command, "EVENT_NAME") || HasParameter(command, "RESULT_EVENT_NAME"));
+}
+
+// The first line of the log that says something is wrong (an Error! or a Warning!), or empty.
+std::string FirstCaveatLineOf(const std::string& out) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos) return line;
+  return {};
 }
 
 // The walk, copied, opened in a batch session with the sources made.
@@ -158,17 +169,23 @@ TEST_F(BatchGlobalEventSourcesTest, NoTrialsEventIsMadeInAGlobalLabel) {
     ++commands;
     const std::string name = prototype->ScriptName();
     const bool copies = HasParameter(*prototype, "NEW_EVENT_NAME");
+    const bool expression = HasParameter(*prototype, "RESULT_TYPE");
     // A name no label has, and one of the trial's own labels in another case of the prefix.
     for (const char* made : {"GLOBAL::GX", "global:: P"}) {
       SCOPED_TRACE(name + " " + made);
       std::map<std::string, std::string> given = {
           {"SIGNAL_TYPES", "DERIVED"}, {"SIGNAL_FOLDER", "PROCESSED"}, {"SIGNAL_NAMES", "S_D"}};
-      given[copies ? "NEW_EVENT_NAME" : "EVENT_NAME"] = made;
+      given[copies ? "NEW_EVENT_NAME" : expression ? "RESULT_NAME" : "EVENT_NAME"] = made;
       if (copies) given["EVENT_NAME"] = "P";
+      // An event at 1 s, within the trial.
+      if (expression) given.insert({{"EXPRESSION", "1"}, {"RESULT_TYPE", "EVENT_LABEL"}});
       EXPECT_EQ(Run(TextOf(*prototype, given)), kw::app::kBatchLoggedErrors) << out;
-      EXPECT_NE(out.find("Error! " + name + ": " + walk.string() +
-                         " is left with its events as they were: " + made +
-                         " names an event label of GLOBAL, which an event label of a file cannot take."),
+      // The reason is the first thing the command says is wrong: no line of the work it did not do
+      // comes before it.
+      EXPECT_NE(FirstCaveatLineOf(out).find("Error! " + name + ": " + walk.string() +
+                                            " is left with its events as they were: " + made +
+                                            " names an event label of GLOBAL, which an event label of a "
+                                            "file cannot take."),
                 std::string::npos)
           << out;
       const CRow* own = g_pDataTable->FindSignal(walk.string(), "P", SignalTypes::EVENT_LABEL, false, "");
@@ -177,7 +194,41 @@ TEST_F(BatchGlobalEventSourcesTest, NoTrialsEventIsMadeInAGlobalLabel) {
       EXPECT_TRUE(FileRows(g_pDataTable, "GLOBAL", SignalTypes::EVENT_LABEL).empty());
     }
   }
-  EXPECT_GE(commands, 10);
+  EXPECT_GE(commands, 11);
+}
+
+// A pattern taken around the trial's event P from a GLOBAL signal would take the frame of P in a
+// signal that has no time of the trial: the pattern commands refuse it, whether the pattern is
+// looked up in each trial or in the one named, and save or place nothing.
+TEST_F(BatchGlobalEventSourcesTest, NoPatternIsTakenFromAGlobalSignal) {
+  int commands = 0;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (!HasParameter(*prototype, "PATTERN_SIGNAL")) continue;
+    ++commands;
+    const std::string name = prototype->ScriptName();
+    for (const char* pattern : {"GLOBAL::G_D", "global::G_D"}) {
+      for (const std::string& file : {std::string(), walk.string()}) {
+        SCOPED_TRACE(name + " " + pattern + " in " + (file.empty() ? "each trial" : file));
+        std::map<std::string, std::string> given = {{"SIGNAL_TYPES", "DERIVED"},
+                                                    {"SIGNAL_FOLDER", "PROCESSED"},
+                                                    {"SIGNAL_NAMES", "L_D"},
+                                                    {"PATTERN_SIGNAL", pattern},
+                                                    {"FILE_NAME", "%F/global.tpr"}};
+        // The pattern file is a parameter of the saving command always.
+        if (!file.empty() || HasParameter(*prototype, "FILE_NAME")) given["PATTERN_FILE"] = walk.string();
+        EXPECT_EQ(Run(TextOf(*prototype, given)), kw::app::kBatchLoggedErrors) << out;
+        EXPECT_NE(FirstCaveatLineOf(out).find(std::string(pattern) + " is a signal of GLOBAL, which has no time of " +
+                                              walk.string() + " to place events by; no pattern was taken from it for " +
+                                              walk.string() + "."),
+                  std::string::npos)
+            << out;
+        EXPECT_FALSE(fs::exists(folder / "global.tpr"));
+        for (const std::string& in : {std::string("GLOBAL"), walk.string()})
+          EXPECT_EQ(g_pDataTable->FindSignal(in, "GX", SignalTypes::EVENT_LABEL, false, ""), nullptr) << in;
+      }
+    }
+  }
+  EXPECT_GE(commands, 2);
 }
 
 }  // namespace

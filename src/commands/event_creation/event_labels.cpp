@@ -143,6 +143,13 @@ bool RefusedGlobalEventName(const std::string& fileName, const std::string& even
 
 }  // namespace
 
+bool RefusedGlobalEventNames(const std::vector<std::string>& fileNames, const std::vector<std::string>& eventNames) {
+  bool refused = false;
+  for (const std::string& file : fileNames)
+    for (const std::string& name : eventNames) refused = RefusedGlobalEventName(file, name) || refused;
+  return refused;
+}
+
 CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName) {
   if (RefusedGlobalEventName(fileName, eventName)) return nullptr;
   if (CRow* found = FindEventLabel(fileName, eventName)) return found;

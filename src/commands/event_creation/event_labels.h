@@ -54,6 +54,10 @@ std::string GlobalEventNameRefusal(const std::string& fileName, const std::strin
 // refuses it, or the name is refused by GlobalEventNameRefusal (the running command then fails
 // with the reason, a window's edit says it in a box).
 CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName);
+// The same refusal for each of the files and each name a command is to make a label of, checked
+// before the command's work so that its reason is the first thing the command says: true when
+// any is refused (the command then stops, failing).
+bool RefusedGlobalEventNames(const std::vector<std::string>& fileNames, const std::vector<std::string>& eventNames);
 // Removes the label from the signal table (the row is destroyed).
 void RemoveEventLabelRow(CRow& label);
 // The label's times (one per sample; the first component when a row stores more).
