@@ -197,6 +197,26 @@ TEST_F(BatchGlobalEventSourcesTest, NoTrialsEventIsMadeInAGlobalLabel) {
   EXPECT_GE(commands, 11);
 }
 
+// A signal text whose trial's event column is named GLOBAL::... would put the trial's events, at
+// its times, into GLOBAL's label: such a column is left out, said, and the others are read in.
+TEST_F(BatchGlobalEventSourcesTest, NoTrialsEventIsReadIntoAGlobalLabel) {
+  const std::string trial = walk.string();
+  const std::string text = "\t" + trial + "\t" + trial + "\t" + trial + "\n" +
+                           "\tGLOBAL::GX\tQ\tglobal:: GY\n\tEVENT_LABEL\tEVENT_LABEL\tEVENT_LABEL\n"
+                           "\tORIGINAL\tORIGINAL\tORIGINAL\nFRAME\t0\t0\t0\n1\t0.5\t0.5\t0.5\n2\t0.7\t0.7\t0.7\n";
+  std::ofstream(folder / "events.txt", std::ios::binary) << text;
+  EXPECT_EQ(Run("Import_Data_From_Ascii_File\n/FILE_NAME=%F/events.txt\n"), kw::app::kBatchSucceeded) << out;
+  for (const auto& [column, name] : {std::pair{2, "GLOBAL::GX"}, {4, "global:: GY"}})
+    EXPECT_TRUE(LineHolding(out, {"Warning!", "column " + std::to_string(column) + " (" + trial,
+                                  std::string(name) + " names an event label of GLOBAL, which an event label of a "
+                                                      "file cannot take; its values are left out."}))
+        << out;
+  EXPECT_TRUE(FileRows(g_pDataTable, "GLOBAL", SignalTypes::EVENT_LABEL).empty());
+  const CRow* read = g_pDataTable->FindSignal(trial, "Q", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(read, nullptr) << out;
+  EXPECT_EQ(read->samples.size(), 2u);
+}
+
 // A pattern taken around the trial's event P from a GLOBAL signal would take the frame of P in a
 // signal that has no time of the trial: the pattern commands refuse it, whether the pattern is
 // looked up in each trial or in the one named, and save or place nothing.

@@ -123,11 +123,6 @@ CRow* FindEventLabel(const std::string& fileName, const std::string& eventName) 
   return g_pDataTable->FindSignal(fileName, eventName, SignalTypes::EVENT_LABEL, false, "");
 }
 
-std::string GlobalEventNameRefusal(const std::string& fileName, const std::string& eventName) {
-  if (!HasGlobalPrefix(eventName) || kw::data::EqualsNoCase(fileName, "GLOBAL")) return {};
-  return eventName + " names an event label of GLOBAL, which an event label of a file cannot take";
-}
-
 namespace {
 
 // True, the running command failing with the reason (a window's edit told in a box), when the
