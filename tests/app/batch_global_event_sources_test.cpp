@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/batch_run.h"
 #include "batch_fixture.h"
@@ -195,6 +198,43 @@ TEST_F(BatchGlobalEventSourcesTest, NoTrialsEventIsMadeInAGlobalLabel) {
     }
   }
   EXPECT_GE(commands, 11);
+}
+
+// A label GLOBAL holds (as a workspace of an earlier version may) has no time of the trial: a trial's
+// frame, time or range does not move or delete its events, and the command says so first. A whole
+// label of that name is GLOBAL's to delete, the trial's labels kept.
+TEST_F(BatchGlobalEventSourcesTest, NoGlobalLabelIsEditedByATrialsTime) {
+  const auto label = [this](const std::string& file, const char* name) {
+    const CRow* row = g_pDataTable->FindSignal(file, name, SignalTypes::EVENT_LABEL, false, "");
+    return row != nullptr ? row->samples : std::vector<float>{-1.0f};
+  };
+  const std::vector<float> times = label(walk.string(), "P");
+  ASSERT_EQ(times.size(), 1u);
+  auto stray = std::make_unique<CRow>("GLOBAL", "GP", "", SignalTypes::EVENT_LABEL, 0);
+  stray->componentsStored = stray->componentsUsed = 1;
+  stray->samples = times;
+  ASSERT_TRUE(g_pDataTable->AddSignal(stray.get()));
+  stray.release();
+  const std::string time = std::to_string(times[0]);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Event_Modify\n/EVENT_NAME=GLOBAL::GP\n/OLD_FRAME=100\n/NEW_FRAME=120\n", "GLOBAL::GP"},
+      {"Event_Modify\n/EVENT_NAME=global:: GP\n/OLD_TIME=" + time + "\n/NEW_TIME=1\n", "global:: GP"},
+      {"Event_Delete\n/EVENT_NAME=P+GLOBAL::GP\n/TIME=" + time + "\n", "GLOBAL::GP"},
+      {"Event_Delete\n/EVENT_NAME=GLOBAL::GP+P\n/EVENT_SEQUENCE=BOF+EOF\n", "GLOBAL::GP"},
+  };
+  for (const auto& [text, name] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Run(text), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_NE(FirstCaveatLineOf(out).find(walk.string() + " is left with its events as they were: " + name +
+                                          " names an event label of GLOBAL, which an event label of a file cannot take."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(label("GLOBAL", "GP"), times);
+    EXPECT_EQ(label(walk.string(), "P"), times);
+  }
+  EXPECT_EQ(Run("Event_Delete\n/EVENT_NAME=GLOBAL::GP\n"), kw::app::kBatchSucceeded) << out;
+  EXPECT_TRUE(FileRows(g_pDataTable, "GLOBAL", SignalTypes::EVENT_LABEL).empty());
+  EXPECT_EQ(label(walk.string(), "P"), times);
 }
 
 // A signal text whose trial's event column is named GLOBAL::... would put the trial's events, at
