@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -255,6 +256,38 @@ TEST_F(BatchGlobalEventSourcesTest, NoTrialsEventIsReadIntoAGlobalLabel) {
   const CRow* read = g_pDataTable->FindSignal(trial, "Q", SignalTypes::EVENT_LABEL, false, "");
   ASSERT_NE(read, nullptr) << out;
   EXPECT_EQ(read->samples.size(), 2u);
+}
+
+// A C3D file of another program whose events are labelled GLOBAL::... (here written under a name
+// of the same length, then relabelled in its bytes): opened, those events are left out, said, not
+// put into GLOBAL's label at the trial's times; the trial's other events are read.
+TEST_F(BatchGlobalEventSourcesTest, NoEventOfAC3DFileIsReadIntoAGlobalLabel) {
+  const fs::path written = folder / "labelled.c3d";
+  EXPECT_EQ(Run("Event_Explicit\n/EVENT_NAME=GXOBAL::Q\n/FRAME=120\n;\nEvent_Explicit\n/EVENT_NAME=gxobal::R\n"
+                "/FRAME=140\n;\nExport_C3DFile\n/OLD_FILE_NAME=*w.c3d\n/NEW_FILE_NAME=" +
+                written.string() + "\n"),
+            kw::app::kBatchSucceeded)
+      << out;
+  std::string bytes;
+  {
+    std::ifstream in(written, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const auto& [from, to] : {std::pair{"GXOBAL::Q", "GLOBAL::Q"}, {"gxobal::R", "global::R"}}) {
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, 9, to);
+  }
+  const fs::path relabelled = folder / "relabelled.c3d";
+  std::ofstream(relabelled, std::ios::binary) << bytes;
+  out.clear();
+  ASSERT_TRUE(run.OpenFiles({relabelled.string()})) << out;
+  for (const char* name : {"GLOBAL::Q", "global::R"})
+    EXPECT_TRUE(LineHolding(out, {"Warning!", relabelled.string(), std::string(name) +
+                                  " names an event label of GLOBAL, which an event label of a file cannot take"}))
+        << out;
+  EXPECT_TRUE(FileRows(g_pDataTable, "GLOBAL", SignalTypes::EVENT_LABEL).empty());
+  EXPECT_NE(g_pDataTable->FindSignal(relabelled.string(), "P", SignalTypes::EVENT_LABEL, false, ""), nullptr);
 }
 
 // A pattern taken around the trial's event P from a GLOBAL signal would take the frame of P in a
