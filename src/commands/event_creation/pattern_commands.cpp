@@ -75,8 +75,11 @@ bool MatchSelectedSignals(CCommandBase& command, EventCommandSettings& settings,
       if (signal == nullptr) continue;
       if (patternPerFile) {
         settings.patternRow = nullptr;
-        // A pattern that is not found is left to the matching, which then places nothing.
-        if (LookUpTargetPattern(settings, fileName) && RefusedGlobalPattern(settings, fileName, log)) {
+        // A pattern or pattern event the file lacks is left to the matching, which then places
+        // nothing: no row of the lookup is kept to match by another file's event frame.
+        if (!LookUpTargetPattern(settings, fileName)) {
+          settings.patternRow = nullptr;
+        } else if (RefusedGlobalPattern(settings, fileName, log)) {
           refused = true;
           continue;
         }
