@@ -90,6 +90,11 @@ std::string_view WithoutGlobalPrefix(std::string_view name) {
   return Trimmed(Trimmed(name).substr(kGlobalPrefix.size()));
 }
 
+std::string GlobalEventNameRefusal(const std::string& fileName, const std::string& eventName) {
+  if (!HasGlobalPrefix(eventName) || EqualsNoCase(fileName, "GLOBAL")) return {};
+  return eventName + " names an event label of GLOBAL, which an event label of a file cannot take";
+}
+
 DataTableFileEntry::DataTableFileEntry(std::string fileName) : FileName(std::move(fileName)) {}
 
 DataTableFileEntry::RowList* DataTableFileEntry::Slot(SignalType type) {

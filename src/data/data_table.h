@@ -175,6 +175,11 @@ bool HasGlobalPrefix(std::string_view name);
 // The name of the GLOBAL row such a name addresses: the text after the prefix, trimmed. A name
 // without the prefix is returned as it is.
 std::string_view WithoutGlobalPrefix(std::string_view name);
+// The reason a motion file's event label cannot take the name, or empty when it can: a "GLOBAL::"
+// name (any case) is GLOBAL's label, which holds no event of the file, so a label renamed, copied,
+// made or read in by that name for the file would lose its events or be made out of reach of the
+// name. Every maker of a file's label (the event commands, the live labels, the readers) asks it.
+std::string GlobalEventNameRefusal(const std::string& fileName, const std::string& eventName);
 
 // The rows of a file's slot of a type, in slot order; none for a null table, a file without an
 // entry or a type without a slot.

@@ -856,11 +856,11 @@ void CRealTimeEngine::Reset() {
   eventSnapshot_.clear();
   panelEventTime_ = -1.0e30f;
   panelEvents_ = 0;
-  // The live rows start empty: no value or event of the source before, nor where each row stood.
+  // The live rows start empty: no value or event of the source before, nor where each row stood;
+  // those a live form put under GLOBAL as well.
   cursors_.clear();
-  int32_t entry = 0;
-  if (table_.FindFileEntry(kRealTimeFileName, entry))
-    for (const auto& slot : table_.FileEntries[static_cast<size_t>(entry)]->TypeSlots)
+  for (const auto& entry : table_.FileEntries)
+    for (const auto& slot : entry->TypeSlots)
       for (const auto& row : slot) row->samples.clear();
 }
 

@@ -51,6 +51,7 @@ CRow* LiveRow(IRealTimeSignals& engine, const std::string& name, int32_t type, b
 }
 
 CRow* LiveEventLabel(IRealTimeSignals& engine, const std::string& name) {
+  if (!GlobalEventNameRefusal(kRealTimeFileName, name).empty()) return nullptr;
   CDataTable& table = engine.Table();
   if (CRow* row = table.FindSignal(kRealTimeFileName, name, SignalTypes::EVENT_LABEL, false, "")) return row;
   return AddLiveRow(table, name, SignalTypes::EVENT_LABEL, false, "", 1, 0);

@@ -180,7 +180,8 @@ namespace kw::workspace {
 // refilled the same way. Null when the table refuses it.
 CRow* LiveRow(IRealTimeSignals& engine, const std::string& name, int32_t type, bool processed,
               const std::string& folder, int32_t components);
-// The live event label (EVENT_LABEL, not processed, empty folder), created empty when missing.
+// The live event label (EVENT_LABEL, not processed, empty folder), created empty when missing;
+// null for a "GLOBAL::" name, which names GLOBAL's label and not one of the live source.
 CRow* LiveEventLabel(IRealTimeSignals& engine, const std::string& name);
 // The row's frame count brought to frames: the oldest frames removed, or frames of -999999 put
 // in front of the oldest.

@@ -429,6 +429,10 @@ class Importer {
         c.importable = false;
         c.refusal = "a signal of type " + c.typeText + " in folder " + c.folder + " with component " + c.componentText +
                     " cannot be imported";
+      } else if (c.importable && c.type == EVENT_LABEL) {
+        // A trial's events named GLOBAL::... would land in GLOBAL's label, at the trial's times.
+        c.refusal = GlobalEventNameRefusal(c.fileKey, c.name);
+        c.importable = c.refusal.empty();
       }
       any = any || c.importable;
     }

@@ -4,6 +4,7 @@
 // instances that completed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -267,6 +268,40 @@ TEST_F(RealTimeProcessingTest, TemporalDistanceRowsRollWithoutCycles) {
   Step(2, {});
   EXPECT_EQ(row("Stride_Length_Mean")->samples.size(), 51u);
   EXPECT_NE(row("Right_I_T_Double_Limb_Support_Time_Ave_Mean"), nullptr);
+}
+
+
+// A "GLOBAL::" name in the live pipeline: a live event label cannot take it (the batch run refuses
+// it for a trial's label alike), so no sequence over it completes at every pass; and a live row a
+// form put under GLOBAL starts empty with a new source, as the source's own rows do.
+TEST_F(RealTimeProcessingTest, GlobalNamesHoldNoLiveEventNorTheStreamBefore) {
+  Load("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::HEEL\n/RESULT_NAME=GLOBAL::HEEL_POS\n;\n" +
+       std::string(kHeel) +
+       "Event_Threshold\n/RESULT_EVENT_NAME=GLOBAL::UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=HEEL_POS\n"
+       "/SIGNAL_FOLDER=PROCESSED\n/SELECT_Z=TRUE\n/THRESHOLD=0.5\n/FRAME_WINDOW=2\n/ON_ASCENT=TRUE\n;\n"
+       "Metric_Time_Between_Events\n/RESULT_METRIC_NAME=CYCLE\n/EVENT_SEQUENCE=GLOBAL::UP+GLOBAL::UP\n;\n");
+  // The heel rises through 0.5 every 25 frames from frame 10; X is the frame.
+  const auto heel = [](int32_t f) {
+    const float z = f >= 10 && (f - 10) % 25 < 5 ? 1.0f : 0.1f;
+    return Target("HEEL", static_cast<float>(f), 0, z);
+  };
+  for (int32_t f = 1; f <= 90; ++f) Step(f, {heel(f)});
+  EXPECT_EQ(engine.Table().FindSignal("GLOBAL", "UP", SignalTypes::EVENT_LABEL, false, ""), nullptr);
+  EXPECT_TRUE(Values("CYCLE").empty());
+  EXPECT_NE(std::find(engine.reportedLines.begin(), engine.reportedLines.end(),
+                      "Error! Event_Threshold: GLOBAL::UP names an event label of GLOBAL, which an event label of "
+                      "a file cannot take; no live event was placed."),
+            engine.reportedLines.end());
+
+  const CRow* global = Live("GLOBAL::HEEL_POS", SignalTypes::DERIVED);
+  ASSERT_NE(global, nullptr);
+  EXPECT_EQ(global->fileName, "GLOBAL");
+  engine.Reset();
+  EXPECT_TRUE(global->samples.empty());
+  for (int32_t f = 1; f <= 5; ++f) Step(f, {heel(f)});
+  // Only the new source's frames: no X beyond its fifth frame.
+  for (size_t k = 0; k < global->samples.size(); k += 3)
+    if (global->samples[k] != kNone) EXPECT_LE(global->samples[k], 5.0f) << k;
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ bool CCommandEventBetween::Execute(CProcessingLog& log, bool) {
   const CProcessingStep step = kw::events::MakeProcessingStep(*this);
   if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("NEW_EVENT_NAME");
+  if (kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), {name})) return false;
   log.AddMessageArg(24149, name);
   std::string frameOffset = kw::pipeline::Trimmed(GetValue("FRAME_OFFSET"));
   const std::string timeOffset = kw::pipeline::Trimmed(GetValue("TIME_OFFSET"));

@@ -82,12 +82,17 @@ CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_
 CRow* FindSearchedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals,
                          CProcessingLog& log, bool& refused) {
   CRow* row = g_pDataTable != nullptr ? FindResolvedSignalIn(*g_pDataTable, fileName, k, signals) : nullptr;
-  if (row == nullptr || !IsGlobalName(row->fileName) || IsGlobalName(fileName)) return row;
+  if (row == nullptr) return nullptr;
+  const std::string refusal = GlobalSignalRefusal(*row, ResolvedSignalPath(log, k, signals), fileName);
+  if (refusal.empty()) return row;
   refused = true;
-  kw::core::LogRefusal(log, ResolvedSignalPath(log, k, signals) +
-                                " is a signal of GLOBAL, which has no time of " + fileName +
-                                " to place events by; nothing was searched in " + fileName + ".");
+  kw::core::LogRefusal(log, refusal + "; nothing was searched in " + fileName + ".");
   return nullptr;
+}
+
+std::string GlobalSignalRefusal(const CRow& row, const std::string& path, const std::string& fileName) {
+  if (!IsGlobalName(row.fileName) || IsGlobalName(fileName)) return {};
+  return path + " is a signal of GLOBAL, which has no time of " + fileName + " to place events by";
 }
 
 std::string ResolvedSignalPath(const CProcessingLog& log, size_t k, const ResolvedSignals& signals) {

@@ -41,6 +41,10 @@ ResolvedSignals ResolveOwnSignals(CCommandBase& command, CProcessingLog& log);
 // refused is set.
 CRow* FindSearchedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals,
                          CProcessingLog& log, bool& refused);
+// The reason a signal found for a motion file's events (searched, or a pattern taken around one of
+// its events) cannot be used: "<path> is a signal of GLOBAL, which has no time of <file> to place
+// events by"; empty when the row is not GLOBAL's or the file is GLOBAL itself.
+std::string GlobalSignalRefusal(const CRow& row, const std::string& path, const std::string& fileName);
 // The same in the given table (the live table: file REAL_TIME).
 CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_t k, const ResolvedSignals& signals);
 // "type::folder::name" of resolved signal k, for log lines.

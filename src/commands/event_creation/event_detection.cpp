@@ -131,6 +131,9 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
   }
   const std::string scriptName = ScriptName();
   const DetectionMode mode = ModeOf(scriptName);
+  if (mode == DetectionMode::event &&
+      kw::events::RefusedGlobalEventNames(kw::events::SelectionEntryNames(), {GetValue("RESULT_NAME")}))
+    return false;
   if (mode == DetectionMode::event && kw::events::RefuseWhileEditorPending(log, false)) return false;
 
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);

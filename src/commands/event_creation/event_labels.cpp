@@ -123,11 +123,6 @@ CRow* FindEventLabel(const std::string& fileName, const std::string& eventName) 
   return g_pDataTable->FindSignal(fileName, eventName, SignalTypes::EVENT_LABEL, false, "");
 }
 
-std::string GlobalEventNameRefusal(const std::string& fileName, const std::string& eventName) {
-  if (!HasGlobalPrefix(eventName) || kw::data::EqualsNoCase(fileName, "GLOBAL")) return {};
-  return eventName + " names an event label of GLOBAL, which an event label of a file cannot take";
-}
-
 namespace {
 
 // True, the running command failing with the reason (a window's edit told in a box), when the
@@ -142,6 +137,13 @@ bool RefusedGlobalEventName(const std::string& fileName, const std::string& even
 }
 
 }  // namespace
+
+bool RefusedGlobalEventNames(const std::vector<std::string>& fileNames, const std::vector<std::string>& eventNames) {
+  bool refused = false;
+  for (const std::string& file : fileNames)
+    for (const std::string& name : eventNames) refused = RefusedGlobalEventName(file, name) || refused;
+  return refused;
+}
 
 CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName) {
   if (RefusedGlobalEventName(fileName, eventName)) return nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/processing_log.h"
+#include "data/data_table.h"
 
 class CRow;
 class ZIdCapDataFile;
@@ -46,14 +47,16 @@ void NoteEventLabels(const std::string& fileName);
 ZIdCapDataFile* FindMotionFile(const std::string& name);
 // The file's label of that name (EVENT_LABEL, not processed, empty folder), or null.
 CRow* FindEventLabel(const std::string& fileName, const std::string& eventName);
-// The reason a motion file's label cannot take the name, or empty when it can: a "GLOBAL::" name
-// (any case) is GLOBAL's label, which holds no event of the file, so a label renamed, copied or
-// made by that name for the file would lose its events or be made out of reach of the name.
-std::string GlobalEventNameRefusal(const std::string& fileName, const std::string& eventName);
+// The reason a motion file's label cannot take the name (data/data_table.h).
+using ::GlobalEventNameRefusal;
 // The label, created empty and added to the signal table when missing; null when the table
 // refuses it, or the name is refused by GlobalEventNameRefusal (the running command then fails
 // with the reason, a window's edit says it in a box).
 CRow* FindOrAddEventLabel(const std::string& fileName, const std::string& eventName);
+// The same refusal for each of the files and each name a command is to make a label of, checked
+// before the command's work so that its reason is the first thing the command says: true when
+// any is refused (the command then stops, failing).
+bool RefusedGlobalEventNames(const std::vector<std::string>& fileNames, const std::vector<std::string>& eventNames);
 // Removes the label from the signal table (the row is destroyed).
 void RemoveEventLabelRow(CRow& label);
 // The label's times (one per sample; the first component when a row stores more).

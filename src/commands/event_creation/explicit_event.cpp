@@ -53,6 +53,7 @@ bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
     log.AddMessage(21025);
     return true;
   }
+  if (kw::events::RefusedGlobalEventNames(files, {GetValue("EVENT_NAME")})) return false;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   EventCommandSettings settings;
   settings.commandName = ScriptName();

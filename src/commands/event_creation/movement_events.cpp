@@ -62,6 +62,7 @@ CCommandEventMovementOnset::CCommandEventMovementOnset() : CCommandEventMovement
 
 bool CCommandEventMovementOnset::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
+  if (kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), {GetValue("EVENT_NAME")})) return false;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
 

@@ -89,6 +89,7 @@ bool CCommandEventOnset::EditParameters() {
 
 bool CCommandEventOnset::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
+  if (kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), {GetValue("EVENT_NAME")})) return false;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
 

@@ -3,6 +3,7 @@
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_labels.h"
 #include "commands/event_creation/target_patterns.h"
+#include "core/refusal_line.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -42,6 +43,19 @@ bool CheckPatternParameters(CCommandProperties& properties, CProcessingLog& log,
   return ok;
 }
 
+// True, with an Error! line, when the pattern found for the file's events is a signal of GLOBAL,
+// which has no time of the file to take the pattern event's frame by.
+bool RefusedGlobalPattern(const EventCommandSettings& settings, const std::string& fileName, CProcessingLog& log) {
+  if (settings.patternRow == nullptr) return false;
+  const std::string path =
+      log.FormatSignalPath(SignalTypeName(settings.patternType),
+                           FolderNameFromFlag(settings.patternProcessed, settings.patternFolder), settings.patternSignal);
+  const std::string refusal = kw::events::GlobalSignalRefusal(*settings.patternRow, path, fileName);
+  if (refusal.empty()) return false;
+  kw::core::LogRefusal(log, refusal + "; no pattern was taken from it for " + fileName + ".");
+  return true;
+}
+
 // Runs the matching of every resolved signal of every selected file into the event label; false
 // at a GLOBAL name. patternPerFile clears the pattern before each signal, so that each file's own
 // pattern signal and event are used.
@@ -59,10 +73,20 @@ bool MatchSelectedSignals(CCommandBase& command, EventCommandSettings& settings,
     for (size_t k = 0; k < signals.size(); ++k) {
       const CRow* signal = kw::events::FindSearchedSignal(fileName, k, signals, log, refused);
       if (signal == nullptr) continue;
+      if (patternPerFile) {
+        settings.patternRow = nullptr;
+        // A pattern or pattern event the file lacks is left to the matching, which then places
+        // nothing: no row of the lookup is kept to match by another file's event frame.
+        if (!LookUpTargetPattern(settings, fileName)) {
+          settings.patternRow = nullptr;
+        } else if (RefusedGlobalPattern(settings, fileName, log)) {
+          refused = true;
+          continue;
+        }
+      }
       CRow* label = kw::events::FindOrAddEventLabel(fileName, settings.eventName);
       if (label == nullptr) continue;
       const size_t before = label->samples.size();
-      if (patternPerFile) settings.patternRow = nullptr;
       const bool usable = MatchTargetPattern(*label, settings, *signal);
       unusable = unusable || (!usable && !patternPerFile);
       kw::events::FinishEventLabel(*label, before, step);
@@ -106,6 +130,7 @@ bool CCommandEventTPRFile::EditParameters() {
 
 bool CCommandEventTPRFile::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
+  if (kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), {GetValue("EVENT_NAME")})) return false;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   EventCommandSettings settings;
   settings.commandName = "Event_TPR_File";
@@ -182,6 +207,7 @@ bool CCommandEventTPRSignal::EditParameters() {
 
 bool CCommandEventTPRSignal::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
+  if (kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), {GetValue("EVENT_NAME")})) return false;
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   EventCommandSettings settings;
   settings.commandName = "Event_TPR_Signal";
@@ -214,6 +240,7 @@ bool CCommandEventTPRSignal::Execute(CProcessingLog& log, bool) {
       log.AddMessage(24073);
       return false;
     }
+    if (RefusedGlobalPattern(settings, settings.patternFile, log)) return false;
   }
   log.AddMessageArg(24252, settings.patternFile);
   return MatchSelectedSignals(*this, settings, !fixed, log);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
+#include "core/refusal_line.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -316,6 +317,12 @@ bool CCommandEventSaveTPRSignal::Execute(CProcessingLog& log, bool) {
   const CRow* source = g_pDataTable->FindSignal(fileName, signalName, type, processed, NormalizeFolderName(folder));
   if (source == nullptr) {
     log.AddString("\tPattern signal does not exist!", LOG_INFORMATION);
+    return false;
+  }
+  const std::string refusal = kw::events::GlobalSignalRefusal(
+      *source, log.FormatSignalPath(SignalTypeName(type), FolderNameFromFlag(processed, folder), signalName), fileName);
+  if (!refusal.empty()) {
+    kw::core::LogRefusal(log, refusal + "; no pattern was taken from it for " + fileName + ".");
     return false;
   }
   const CRow* label = kw::events::FindEventLabel(fileName, eventName);

@@ -6,6 +6,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_detection.h"
+#include "commands/event_creation/event_labels.h"
 #include "core/number_text.h"
 #include "core/processing_log.h"
 #include "data/data_table.h"
@@ -133,6 +134,10 @@ void CCommandEventThreshold::PrepareRealTime() {
   const std::string eventName = GetValue("RESULT_NAME");
   if (eventName.empty()) {
     engine->ReportLine("Error! " + ScriptName() + ": the event name is missing.");
+    return;
+  }
+  if (const std::string refusal = kw::events::GlobalEventNameRefusal(kRealTimeFileName, eventName); !refusal.empty()) {
+    engine->ReportLine("Error! " + ScriptName() + ": " + refusal + "; no live event was placed.");
     return;
   }
   settings.componentX = GetBoolValue("SELECT_X");

@@ -70,6 +70,7 @@ bool CCommandEventCopy::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   settings.eventName = GetValue("EVENT_NAME");
   settings.newEventName = GetValue("NEW_EVENT_NAME");
+  if (kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), {settings.newEventName})) return false;
   log.AddMessageArgs(24145, settings.eventName, settings.newEventName);
 
   const std::string frameOffset = kw::pipeline::Trimmed(GetValue("FRAME_OFFSET"));

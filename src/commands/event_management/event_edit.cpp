@@ -54,6 +54,8 @@ bool CCommandEventDelete::Execute(CProcessingLog& log, bool) {
     }
     return true;
   }
+  // A time or a trial's range deletes the trial's own events: GLOBAL's label has no time of it.
+  if (kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), names)) return false;
   // Deleting under uncommitted editor changes would make the editor's undo wrong.
   if (kw::events::RefuseWhileEditorPending(log, true)) return false;
 
@@ -139,6 +141,8 @@ bool CCommandEventModify::CheckParameters(CCommandProperties& properties, CProce
 bool CCommandEventModify::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("EVENT_NAME");
+  // A trial's frame or time moves the trial's own events: GLOBAL's label has no time of it.
+  if (kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), {name})) return false;
   const auto oldTimeGiven = static_cast<float>(GetRealValue("OLD_TIME"));
   const auto newTimeGiven = static_cast<float>(GetRealValue("NEW_TIME"));
   const bool frames = !NoFrameGiven(*this, "OLD_FRAME") && !NoFrameGiven(*this, "NEW_FRAME");

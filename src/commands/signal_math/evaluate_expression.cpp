@@ -59,6 +59,7 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
   if (type <= 0) type = SignalTypes::DERIVED;
   const bool eventLabel = type == SignalTypes::EVENT_LABEL;
   const std::string folder = eventLabel ? std::string() : NormalizeFolderName(resultFolderText);
+  if (eventLabel && kw::events::RefusedGlobalEventNames(kw::events::SelectedNames(), {resultName})) return false;
 
   // The path the result really takes: every result but an event label is a processed signal, so
   // RESULT_FOLDER=ORIGINAL names the processed folder.

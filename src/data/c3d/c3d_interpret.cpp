@@ -736,6 +736,11 @@ void C3DFile::ReadEventGroup() {
     std::string name = label;
     if (!context.empty()) name = context + " " + label;
     if (name.empty()) continue;
+    // A "GLOBAL::" name would put the trial's event into GLOBAL's label, at the trial's time.
+    if (const std::string refusal = GlobalEventNameRefusal(m_FileName, name); !refusal.empty()) {
+      ReportReadWarning(FormatStdString("event %zu is left out: ", i + 1) + refusal);
+      continue;
+    }
     CRow* row = FindOwnSignal(SignalTypes::EVENT_LABEL, name, false);
     if (!row) {
       auto created = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::EVENT_LABEL, 0);

@@ -212,6 +212,18 @@ TEST_F(TargetPatternsTest, PatternCommands) {
       "/PATTERN_EVENT_NAME=MARK\n/TPR_WINDOW=8\n" + search + ";\n");
   EXPECT_EQ(Times(kTrialA, "FOUND"), (std::vector<float>{At(40), At(100), At(160)}));
   EXPECT_EQ(kw::events::FindEventLabel(kTrialA, "FOUND")->history.back().name, "Event_TPR_Signal");
+  // A second trial with the signal but without the pattern event gets no event (none by the first
+  // trial's event frame).
+  {
+    const std::string other = "/data/b.c3d";
+    AddFile(other, 200, 100.0f);
+    AddSignal(other, "KNEE", SignalTypes::DERIVED, signal->samples);
+    Run("Event_TPR_Signal\n/PATTERN_FILE=Rotate Through Active Files\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=KNEE\n"
+        "/PATTERN_EVENT_NAME=MARK\n/TPR_WINDOW=8\n" + search + ";\n");
+    EXPECT_EQ(Times(kTrialA, "FOUND"), (std::vector<float>{At(40), At(100), At(160)}));
+    EXPECT_FALSE(HasLabel(other, "FOUND"));
+    workspace.files->SetSelection(kTrialA, false);
+  }
   Run("Event_TPR_Signal\n/PATTERN_FILE=/data/nothing.c3d\n/PATTERN_TYPE=DERIVED\n/PATTERN_SIGNAL=KNEE\n"
       "/PATTERN_EVENT_NAME=MARK\n" + search + ";\n");
   EXPECT_TRUE(Logged("\tError! Pattern_File did not exist"));
