@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -179,26 +180,29 @@ TEST_F(BatchLibraryExportsTest, AWriteBackOfALibraryEntryWritesNothingAndSaysItH
              "/CORNER_LANDMARK_4=C4\n/UPDATE_C3D_FILE=TRUE\n";
   // Each command that writes back, by its script after the entry is selected; the Error! it ends
   // with: by default the write-back's refusal, else the refusal that comes first (of the trial's
-  // own points, of a file that is not there, or of an edit refused before it is written).
+  // own points, of a file that is not there, or of an edit refused before it is written, as
+  // every edit of the entry's read-only parameters is).
   struct Case {
     std::string command, script;
     std::vector<std::string> error;
   };
   const std::vector<std::string> noFile = {"has no C3D file of its own to write back to; nothing was written"};
+  // An edit of the entry's parameters, which are read-only, is refused before any write-back.
+  const std::vector<std::string> readOnly = {entry, "the C3D parameters of a trial of a workspace library are read-only"};
   const Case cases[] = {
       {"Modify_Point_Parameters", "/POINT_LABELS=M1\n/OVERWRITE_C3D_FILE=TRUE\n", noFile},
       {"Modify_Point_Rate", "/POINT_RATE=120\n/OVERWRITE_C3D_FILE=TRUE\n",
        {"Error! Point rate data exists in the file, cannot change the point rate!"}},
-      {"Modify_C3D_Subjects_Parameters", "/USED=1\n/NAMES=Sam\n/OVERWRITE_C3D_FILE=TRUE\n", {"is left unchanged"}},
-      {"Modify_C3D_Trial_Parameters", "/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n", {"is left unchanged"}},
+      {"Modify_C3D_Subjects_Parameters", "/USED=1\n/NAMES=Sam\n/OVERWRITE_C3D_FILE=TRUE\n", readOnly},
+      {"Modify_C3D_Trial_Parameters", "/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n", readOnly},
       {"Modify_Analog_Parameters", "/UPDATE_C3D_FILE=TRUE\n", noFile},
-      {"Modify_C3D_Manufacturer", "/COMPANY=Lab\n/OVERWRITE_C3D_FILE=TRUE\n", noFile},
+      {"Modify_C3D_Manufacturer", "/COMPANY=Lab\n/OVERWRITE_C3D_FILE=TRUE\n", readOnly},
       {"Copy_Point_Descriptions_To_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", noFile},
       {"Copy_Analog_Descriptions_To_Analog_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", noFile},
       {"Remove_Prefix_From_Point_Labels", "/OVERWRITE_C3D_FILE=TRUE\n", noFile},
-      {"Modify_Force_Platform_Parameters", "/FP_TYPE=2+2\n/UPDATE_C3D_FILE=TRUE\n", noFile},
+      {"Modify_Force_Platform_Parameters", "/FP_TYPE=2+2\n/UPDATE_C3D_FILE=TRUE\n", readOnly},
       {"Modify_One_Force_Platform", "/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/UPDATE_C3D_FILE=TRUE\n",
-       {"FP1 of " + entry + " is unchanged"}},
+       readOnly},
       {"Modify_Force_Structure_Parameters", "/UPDATE_C3D_FILE=TRUE\n", noFile},
       {"Update_Force_Corners", corners, {"Error! Landmark C1 has no location"}},
       {"Import_Analog_ANB_Signals", "/UPDATE_C3D_FILE=TRUE\n", {".anb could not be read: it does not exist"}},
@@ -356,5 +360,110 @@ TEST_F(BatchLibraryExportsTest, AFolderParameterNoOneChoseIsNotSetToTheStartFold
 }
 
 }  // namespace
+
+}  // namespace batch
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lines of a log that start with "Error!" (after the indent), the library entry's name put back
+// to the name of the trial as its own workspace holds it.
+std::vector<std::string> EntryErrorLines(const std::string& log, const std::string& entry, const std::string& own) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find_first_not_of('\t');
+    if (at == std::string::npos || line.compare(at, 6, "Error!") != 0) continue;
+    for (size_t p = line.find(entry); p != std::string::npos; p = line.find(entry, p + own.size()))
+      line.replace(p, entry.size(), own);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// What a command reads of a trial's C3D parameters (a PARAMETER reference, the platforms and analog
+// channels of its section, its TRIAL and SUBJECTS groups) is the same whether the trial is a
+// workspace library's entry, read on first use, or the trial of its own workspace. The section of a
+// library entry is read-only: an edit of it is refused saying so, never for want of room. A library
+// workspace cut short after its index was read says so naming the file, and nothing reads the
+// entry as a trial without parameters.
+TEST_F(BatchLibraryExportsTest, ALibraryEntrysC3DParametersAreThoseOfItsTrial) {
+  const fs::path folder = Folder();
+  const fs::path trials = CopiedSamples("trials");
+  fs::create_directories(folder / "lib");
+  const std::string walk = (trials / "Walking_Hybrid_2.c3d").string();
+  const std::string library = (folder / "lib" / "w.kwo").string();
+  Write("save.kss", "File_Save_As\n/FILE_NAME=" + library + "\n;\nFile_Save_As\n/FILE_NAME=" +
+                        (folder / "own.kwo").string() + "\n;\n");
+  std::string log;
+  ASSERT_EQ(Batch("'" + walk + "' -s save.kss --batch", log), 0) << log;
+  const std::string entry = "w.kwo\\" + walk;
+  const std::string full = ReadAll(library);
+  const std::string values = (folder / "values.txt").string();
+  const std::string exportValues = "Export_Data_To_Ascii_File\n/FILE_NAME=" + values +
+                                   "\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=R\n/SIGNAL_FOLDER=PROCESSED\n;\n";
+  const std::string platform = "Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n"
+                               "/FP_CORNER1=0+0+0\n/FP_CORNER2=600+0+0\n/FP_CORNER3=600+400+0\n/FP_CORNER4=0+400+0\n;\n";
+  const std::string readOnly = "the C3D parameters of a trial of a workspace library are read-only";
+  struct Case {
+    std::string what, script;
+    std::string libraryError;  // what the entry's first Error! holds; empty: its run is the own trial's
+  };
+  const Case cases[] = {
+      {"a PARAMETER reference",
+       "Evaluate_Expression\n/EXPRESSION=PARAMETER::POINT::RATE*1000+PARAMETER::ANALOG::USED+"
+       "PARAMETERS::FORCE_PLATFORM::ORIGIN::Z\n/RESULT_NAME=R\n/RESULT_TYPE=METRIC\n;\n" + exportValues, ""},
+      {"the platform and its channels", platform, readOnly},
+      {"the platforms", "Modify_Force_Platform_Parameters\n/FP_TYPE=2+2\n;\n", readOnly},
+      {"the TRIAL group", "Modify_C3D_Trial_Parameters\n/NOTES=walk\n;\n", readOnly},
+      {"the SUBJECTS group", "Modify_C3D_Subjects_Parameters\n/USED=1\n/NAMES=Sam\n;\n", readOnly},
+  };
+  const std::string load = "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (folder / "lib").string() +
+                           "/\n;\nLoad_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\n";
+  const std::string own = "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(values);
+    Write("t.kss", own + c.script);
+    const int ownStatus = Batch("own.kwo -s t.kss --batch", log);
+    const std::vector<std::string> ownErrors = EntryErrorLines(log, entry, walk);
+    const std::string ownValues = ReadAll(values);
+    fs::remove(values);
+    Write("t.kss", load + c.script);
+    const int status = Batch("-s t.kss --batch", log);
+    EXPECT_FALSE(LineHolding(log, {"has no room"})) << log;
+    EXPECT_FALSE(LineHolding(log, {"(it has 0)"})) << log;
+    if (c.libraryError.empty()) {
+      EXPECT_EQ(status, ownStatus) << log;
+      EXPECT_EQ(EntryErrorLines(log, entry, walk), ownErrors) << log;
+      EXPECT_FALSE(ownValues.empty());
+      // The values, under the trial's name as each run calls it.
+      std::string got = ReadAll(values);
+      for (size_t p = got.find(entry); p != std::string::npos; p = got.find(entry, p + walk.size()))
+        got.replace(p, entry.size(), walk);
+      EXPECT_EQ(got, ownValues);
+    } else {
+      EXPECT_EQ(ownStatus, 0) << ownErrors.size();
+      EXPECT_EQ(status, 1) << log;
+      const std::string first = FirstErrorLineOf(log);
+      EXPECT_NE(first.find(entry), std::string::npos) << first;
+      EXPECT_NE(first.find(c.libraryError), std::string::npos) << first << "\n" << log;
+    }
+  }
+  // The library's workspace cut short after its index was read: said once, naming it; the
+  // expression gives nothing and the platform edit finds no trial to change.
+  Write("t.kss", load + "Call_EXE\n/EXE_FILE_NAME=truncate -s " + std::to_string(full.size() / 3) + " " + library +
+                     "\n;\nEvaluate_Expression\n/EXPRESSION=PARAMETER::POINT::RATE\n/RESULT_NAME=R\n/RESULT_TYPE=METRIC\n;\n" +
+                     platform);
+  EXPECT_EQ(Batch("-s t.kss --batch", log), 1) << log;
+  EXPECT_TRUE(LineHolding(log, {"Error! The library workspace " + library + " was not read"})) << log;
+  EXPECT_FALSE(LineHolding(log, {"(it has 0)"})) << log;
+  EXPECT_TRUE(LineHolding(log, {"Error! Modify_One_Force_Platform: there were no active files."})) << log;
+}
 
 }  // namespace batch

@@ -321,7 +321,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
   std::vector<std::string> changed;
   bool refused = false;
   for (ZIdCapDataFile* motionFile : files) {
-    C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log);
+    C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log, refused);
     if (file == nullptr) continue;
     const int used = parsed.used != 0 ? parsed.used : file->m_ForceItems.used;
     const std::string fileContext = calibrationFileMode ? std::string() : file->GetFileName();

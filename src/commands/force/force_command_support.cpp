@@ -27,6 +27,7 @@
 #include "expression/value_data.h"
 #include "pipeline/command_base.h"
 #include "pipeline/parameter_numbers.h"
+#include "pipeline/pipeline.h"
 #include "platform/files_read.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
@@ -62,8 +63,10 @@ PlatformFiles PlatformCommandFiles(bool calibrationMode, const std::string& comm
     log.AddString("Warning! - Cannot modify force platforms in a GLOBAL workspace!", LOG_INFORMATION);
     return PlatformFiles::kGlobal;
   }
+  // A library entry only indexed is read in first: its platforms and channels are in its record
+  // (one that cannot be read is passed over, the library having said why).
   for (int32_t i = 0; g_pWorkspaceFileList && i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
-    if (ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFileNoLoad(i)) files.push_back(file);
+    if (ZIdCapDataFile* file = g_pWorkspaceFileList->GetSelectedFile(i)) files.push_back(file);
   if (files.empty()) {
     log.AddMessage(21025);
     EnsureErrorLogged(log, mark, command + ": there were no active files.");
@@ -72,12 +75,21 @@ PlatformFiles PlatformCommandFiles(bool calibrationMode, const std::string& comm
   return PlatformFiles::kFound;
 }
 
-C3DFile* PlatformCommandC3D(ZIdCapDataFile& file, CProcessingLog& log) {
+C3DFile* PlatformCommandC3D(ZIdCapDataFile& file, CProcessingLog& log, bool& refused) {
   log.AddMessageArg(24000, file.GetFileName());
   auto* c3d = dynamic_cast<C3DFile*>(&file);
   if (c3d == nullptr)
     log.AddString("\tWarning! " + file.GetFileName() + " is not a C3D file; its platforms were not changed.",
                   LOG_WARNING);
+  if (c3d != nullptr && c3d->ParametersReadOnly()) {
+    const std::string& command = kw::pipeline::RunningCommandName();
+    log.AddString("\tError! " + (command.empty() ? std::string() : command + ": ") + file.GetFileName() +
+                      " is a trial of the workspace library " + file.m_LibraryWorkspacePath + ", and " +
+                      C3DFile::ReadOnlyReason() + "; its platforms were not changed.",
+                  LOG_ERROR);
+    refused = true;
+    return nullptr;
+  }
   return c3d;
 }
 

@@ -41,8 +41,9 @@ enum class PlatformFiles { kFound, kGlobal, kMissing };
 PlatformFiles PlatformCommandFiles(bool calibrationMode, const std::string& command, CProcessingLog& log,
                                    size_t mark, std::vector<ZIdCapDataFile*>& files);
 // The file a platform command is about to change as a C3D file, its name logged first; null, with
-// a warning that its platforms stay as they are, for a file of another kind.
-C3DFile* PlatformCommandC3D(ZIdCapDataFile& file, CProcessingLog& log);
+// a warning that its platforms stay as they are, for a file of another kind, and with an Error!
+// (refused set) for a library entry, whose parameters are read-only.
+C3DFile* PlatformCommandC3D(ZIdCapDataFile& file, CProcessingLog& log, bool& refused);
 // The open motion file of that name, read in first when it is only indexed; null when none.
 ZIdCapDataFile* FindOpenFile(const std::string& name);
 // The link model the file is assigned to, read in first when it is only indexed; null when none.

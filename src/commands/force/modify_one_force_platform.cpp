@@ -103,7 +103,7 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
 
   bool refused = false;
   for (ZIdCapDataFile* motionFile : files) {
-    C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log);
+    C3DFile* file = kw::force::PlatformCommandC3D(*motionFile, log, refused);
     if (file == nullptr) continue;
     const double factor = kw::force::FileLengthFactor(*file);
     const std::string fileContext = calibrationMode ? std::string() : file->GetFileName();

@@ -267,7 +267,11 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // room for one (or no group id for its group), the section is put back as it was and unwritten
   // says, one after another, what it had no room for; false then.
   bool WriteTogether(const std::function<void()>& writes, std::string& unwritten);
-  // WriteTogether for a command's edit of the file: the writes are also put back when a list a save
+  // A library entry's section, which no command edit may change, and the reason an edit gives.
+  bool ParametersReadOnly() const { return IsParameterSectionReadOnly(); }
+  static std::string ReadOnlyReason() { return "the C3D parameters of a trial of a workspace library are read-only"; }
+  // WriteTogether for a command's edit of the file (refused whole, for ReadOnlyReason, on a
+  // read-only section): the writes are also put back when a list a save
   // is refused without (RefusesSave) has no room in the section after them, as a save writes it,
   // though it had before; unwritten then says which. Put back, the header, rates, frame count and
   // item lists are as they were too.
@@ -698,6 +702,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     // scales): what a reader of the section would find instead, when it would (empty: it reads the
     // same without it). Set by each save (MarkReadBackLosses).
     std::string lost{};
+    // The write failed because the section is a library entry's, which is read-only, not for room.
+    bool readOnly = false;
   };
   std::vector<RoomlessList> m_RoomlessLists;
   void NoteListRoom(const std::string& list, std::size_t entries, bool written, std::size_t held = 0) {

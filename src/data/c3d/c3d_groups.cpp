@@ -269,6 +269,7 @@ void C3DFile::NoteRoom(RoomlessList note, bool written) {
                                [&](const RoomlessList& noted) { return noted.list == note.list; });
   if (it != m_RoomlessLists.end()) m_RoomlessLists.erase(it);
   if (written) return;
+  note.readOnly = IsParameterSectionReadOnly();
   if (m_FailedWrites != nullptr) m_FailedWrites->push_back(note);
   m_RoomlessLists.push_back(std::move(note));
 }
@@ -351,6 +352,7 @@ bool C3DFile::WriteChainKeepingOld(const char* name, const char* group, std::siz
 std::string C3DFile::RoomlessReason(const RoomlessList& note) {
   const bool labels = note.list.ends_with(":LABELS");
   const std::string group = note.list.substr(0, note.list.find(':'));
+  if (note.readOnly) return ReadOnlyReason() + ", so " + note.list + " cannot be written";
   return note.noGroupId ? FormatStdString("the C3D parameter section holds a group in every id from 1 to 99, so the "
                                           "group %s cannot be made for %s",
                                           group.c_str(), note.list.c_str())
@@ -531,6 +533,10 @@ std::vector<C3DFile::RoomlessList> C3DFile::NewSaveRefusals(const std::vector<st
 
 bool C3DFile::EditTogether(const std::function<void()>& writes, std::string& unwritten) {
   unwritten.clear();
+  if (ParametersReadOnly()) {
+    unwritten = ReadOnlyReason();
+    return false;
+  }
   EditState before = EditStateNow();
   const std::vector<std::string> roomlessBefore = RoomlessListNames();
   if (!WriteTogether(writes, unwritten)) {
@@ -690,7 +696,7 @@ std::string C3DFile::RoomlessLabels(const std::string& path) {
   std::string refusal;
   MarkReadBackLosses();
   for (const RoomlessList& note : m_RoomlessLists) {
-    const auto& [list, entries, held, kept, single, noGroupId, old, readsSame, lost] = note;
+    const auto& [list, entries, held, kept, single, noGroupId, old, readsSame, lost, readOnly] = note;
     const bool labels = list.ends_with(":LABELS");
     const std::string group = list.substr(0, list.find(':'));
     std::string said = RoomlessReason(note);
