@@ -519,8 +519,8 @@ TEST(LibraryCommands, CopyPutsEachWorkspaceAtItsPlaceUnderTheDestination) {
   EXPECT_EQ(f.Copies(), std::vector<std::string>{"copy/" + repeat + "walks.kwz"});
 }
 
-// Folders are refused when one is the other or lies inside it, however they are written; folders
-// that only share the start of their names are not.
+// Folders are refused when one is the other or lies inside it, however they are written or
+// reached (a link); folders that only share the start of their names are not (the copy table).
 TEST(LibraryCommands, CopyRefusesOnlyFoldersInsideEachOther) {
   const std::string refusal =
       "You cannot copy libraries within each other!  Select unique folder locations to copy from and to.";
@@ -530,13 +530,14 @@ TEST(LibraryCommands, CopyRefusesOnlyFoldersInsideEachOther) {
   const std::vector<Case> cases = {
       {"lib", "lib"},          {"lib", "lib/"},        {"lib/", "lib//"},        {"lib", "lib/sub"},
       {"lib/sub", "lib"},      {"lib", "x/../lib"},    {"lib", "./lib/sub/.."},  {"lib", "other/../lib/sub"},
-      {"lib/", "lib/./kwz/"},
+      {"lib/", "lib/./kwz/"},  {"lib", "link/kwz"},    {"link/sub", "lib"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + " , " + c.destination);
     KwzCopyFixture f;
     f.Place(f.temp.Path("lib/sub/walks.kwo"));
     std::filesystem::create_directories(f.temp.Path("x"));
+    std::filesystem::create_directory_symlink(f.temp.Path("lib"), f.temp.Path("link"));
     f.CopyThroughMenu(f.temp.Folder() + c.source, f.temp.Folder() + c.destination);
     EXPECT_EQ(f.ui.boxes.empty() ? "" : f.ui.boxes.back().text, refusal);
     EXPECT_TRUE(f.Copies().empty());
