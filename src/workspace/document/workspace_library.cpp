@@ -889,7 +889,7 @@ class BoxTextRecorder : public kw::platform::IUserInterface {
 
  private:
   kw::platform::IUserInterface& Previous() { return target_; }
-  kw::platform::IUserInterface& target_;  // the one installed before, or the headless one
+  kw::platform::IUserInterface& target_;  // the one installed before (or the headless one)
   kw::platform::IUserInterface* previous_ = nullptr;
 };
 
@@ -964,8 +964,11 @@ bool CKWOLibrary::CopyToKwzLibrary(CBrevantDoc& document, const std::string& sou
     return false;
   }
   if (notCopied.empty()) return true;
-  std::string text = "Error! " + std::to_string(failedWorkspaces) + " of " + std::to_string(workspaceFiles.size()) +
-                     " library workspaces in " + source + " were not copied to " + destination + ":";
+  std::string text =
+      failedWorkspaces == 0
+          ? "Error! The library workspaces in " + source + " were copied to " + destination + ", but not every folder:"
+          : "Error! " + std::to_string(failedWorkspaces) + " of " + std::to_string(workspaceFiles.size()) +
+                " library workspaces in " + source + " were not copied to " + destination + ":";
   for (const std::string& line : notCopied) text += "\n" + line;
   ShowLibraryMessage(text);
   return false;
