@@ -197,6 +197,30 @@ bool SameFilePath(const std::string& a, const std::string& b) {
   return SameFileIdentity(IdentityOfPath(a), IdentityOfPath(b));
 }
 
+namespace {
+// The folder as FolderWithinFolder compares it: absolute, normalised, links resolved, no trailing
+// separator (but the root's).
+std::string ComparableFolder(const std::string& folder) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(fs::path(NativePath(folder)), error);
+  if (error) return {};
+  const fs::path resolved = fs::weakly_canonical(absolute, error);
+  std::string text = (error ? absolute.lexically_normal() : resolved.lexically_normal()).string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+}  // namespace
+
+bool FolderWithinFolder(const std::string& inner, const std::string& outer) {
+  if (inner.empty() || outer.empty()) return false;
+  const std::string in = ComparableFolder(inner);
+  const std::string out = ComparableFolder(outer);
+  if (in.empty() || out.empty()) return false;
+  if (in == out) return true;
+  const std::string prefix = out.back() == '/' ? out : out + "/";
+  return in.compare(0, prefix.size(), prefix) == 0;
+}
+
 int CheckPathFolder(const std::string& filePath) {
   if (LastSeparator(filePath) == std::string::npos) return 0;
   return PathFolderExists(FolderOfPath(filePath)) ? 1 : -1;

@@ -71,6 +71,11 @@ class ScopedPathIdentities {
 };
 // Forgets the identities the thread's ScopedPathIdentities keeps (none kept without one).
 void ForgetPathIdentities();
+// True when the folder inner is the folder outer or lies inside it: both made absolute from the
+// working folder and normalised ('\' or '/', ".", "..", a trailing separator; links followed as
+// far as the folders exist). Folders that only share the start of a name ("/data/lib" and
+// "/data/lib2") are apart. Empty paths are never within.
+bool FolderWithinFolder(const std::string& inner, const std::string& outer);
 // 0 when filePath holds no separator, 1 when its folder exists, -1 when it does not.
 int CheckPathFolder(const std::string& filePath);
 // Deletes every file and sub-folder below folder, then folder itself. Refuses an empty path, a

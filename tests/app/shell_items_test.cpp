@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -348,6 +349,43 @@ TEST_F(MenuItemsTest, CatalogueAsksBeforeClosingAModifiedWorkspace) {
   EXPECT_NE(ui.boxes[0].text.find("Save changes"), std::string::npos) << ui.boxes[0].text;
   EXPECT_EQ(FileCount(), 1);
   EXPECT_TRUE(session->Document().IsModified());
+}
+
+// Create KWZ Library from a library folder whose name holds ".kwo": the copy lands under the new
+// folder at its place under the library and opens there; one library workspace that does not read
+// is named at the end, not passed over.
+TEST_F(MenuItemsTest, KwzLibraryCopyLandsUnderTheNewFolderAndNamesWhatItDidNotCopy) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  const std::string library = settings.folder.path() + "/lab.kwork/";
+  const std::string copy = settings.folder.path() + "/lab.kwork-kwz/";
+  std::filesystem::create_directories(library + "sub");
+  ASSERT_TRUE(session->Document().SaveWorkspaceFile(library + "sub/walks.kwo"));
+  session->Document().SetModifiedFlag(false);
+  ui.boxes.clear();
+  ui.textAnswers = {library, copy};
+  ASSERT_TRUE(frame->Router().Dispatch(33239));
+  EXPECT_TRUE(ui.boxes.empty()) << LastBox();
+  ASSERT_TRUE(std::filesystem::exists(copy + "sub/walks.kwz"));
+  EXPECT_TRUE(std::filesystem::exists(copy + "sub/walks.kwz.kwx"));
+  EXPECT_EQ(FileCount(), 0);
+  ASSERT_TRUE(session->Document().OnOpenDocument(copy + "sub/walks.kwz"));
+  EXPECT_EQ(FileCount(), 1);
+
+  // Into a new folder: the copy just opened is a file the program has read, which no write replaces.
+  const std::string second = settings.folder.path() + "/second/";
+  { std::ofstream(library + "sub/broken.kwo") << "not a workspace"; }
+  session->Document().SetModifiedFlag(false);
+  ui.boxes.clear();
+  ui.textAnswers = {library, second};
+  ASSERT_TRUE(frame->Router().Dispatch(33239));
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().text.rfind("Error! 1 of 2 library workspaces in " + library + " were not copied to " +
+                                           second + ":\n" + library + "sub/broken.kwo: it was not read",
+                                       0),
+            0u)
+      << LastBox();
+  EXPECT_TRUE(std::filesystem::exists(second + "sub/walks.kwz"));
 }
 
 // Pipeline Processing (F11) shows and hides the Workshop, its check mark following it.

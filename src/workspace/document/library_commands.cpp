@@ -69,7 +69,7 @@ void CKestrovaDoc::OnCreateKwzLibrary() {
     ShowDocumentMessage("You must select where to copy from and where to copy to!", kw::platform::MB_OK);
     return;
   }
-  if (source.find(destination) != std::string::npos || destination.find(source) != std::string::npos) {
+  if (FolderWithinFolder(source, destination) || FolderWithinFolder(destination, source)) {
     ShowDocumentMessage(
         "You cannot copy libraries within each other!  Select unique folder locations to copy from and to.",
         kw::platform::MB_OK);

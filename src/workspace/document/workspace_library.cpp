@@ -12,6 +12,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/paths.h"
 #include "core/raw_stream.h"
 #include "core/record_io.h"
 #include "core/safe_write.h"
@@ -72,10 +73,15 @@ bool HasSuffixNoCase(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-// Every occurrence of find taken out.
-std::string Without(std::string text, const std::string& find) {
-  ReplaceAll(text, find.c_str(), "");
-  return text;
+// The text without its leading prefix; the text itself when it does not start with prefix.
+std::string WithoutLeading(const std::string& text, const std::string& prefix) {
+  return !prefix.empty() && text.starts_with(prefix) ? text.substr(prefix.size()) : text;
+}
+
+// The workspace an index belongs to: the index path without its last ".kwx" (any case), the path
+// itself for a file not named so. The folders on the way keep their names.
+std::string WorkspaceOfIndex(const std::string& indexPath) {
+  return HasSuffixNoCase(indexPath, ".kwx") ? indexPath.substr(0, indexPath.size() - 4) : indexPath;
 }
 
 std::string StampText(const kw::core::FileStamp& stamp) {
@@ -363,7 +369,7 @@ void SetWorkspaceLibraryFolder(const std::string& folder) {
 }
 
 std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
-  return Without(workspacePath, libraryPath) + "\\";
+  return WithoutLeading(workspacePath, libraryPath) + "\\";
 }
 
 kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePath, const std::string& writtenPath,
@@ -559,7 +565,7 @@ std::string RecoverInterruptedSave(const std::string& workspacePath) {
 }
 
 bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
-  const std::string workspacePath = Without(indexPath, ".kwx");
+  const std::string workspacePath = WorkspaceOfIndex(indexPath);
   // An index that is a link (to whatever file) is not followed, and one that is missing is none:
   // the workspace beside it is indexed from its own file, for this run only through a link.
   std::error_code error;
@@ -610,7 +616,7 @@ std::string UntrustedReason(const std::string& workspacePath, const WorkspaceInd
 
 std::optional<WorkspaceIndex> CKWOLibrary::RebuildIndex(const std::string& indexPath, const std::string& untrusted,
                                                         bool mayWrite) {
-  const std::string workspacePath = Without(indexPath, ".kwx");
+  const std::string workspacePath = WorkspaceOfIndex(indexPath);
   const std::string what = "The index " + indexPath;
   const bool writes = mayWrite && g_bWriteRebuiltIndexes;
   // Exclusive when the rebuilt index is written: no save of the folder runs meanwhile.
@@ -678,7 +684,7 @@ bool CKWOLibrary::LoadRebuiltIndex(const std::string& indexPath, const std::stri
 }
 
 bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string& bytes) {
-  const std::string workspacePath = Without(indexPath, ".kwx");
+  const std::string workspacePath = WorkspaceOfIndex(indexPath);
   WorkspaceIndex index;
   if (!ParseIndex(indexPath, bytes, index)) {
     // Not an index (garbage, another kind of file): its workspace is indexed from its own file.
@@ -698,7 +704,7 @@ bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string
 }
 
 void CKWOLibrary::UseIndex(const std::string& indexPath, const WorkspaceIndex& index) {
-  const std::string workspacePath = Without(indexPath, ".kwx");
+  const std::string workspacePath = WorkspaceOfIndex(indexPath);
   const std::string relative = RelativeName(workspacePath);
   workspaces.push_back({relative, {}});
   // The deferred reads compare the file with the state the index described: as it is now, where
@@ -849,20 +855,123 @@ void CKWOLibrary::CatalogFiles(CBrevantDoc& document) {
   document.ClearWorkspace();
 }
 
-void CKWOLibrary::CopyToKwzLibrary(CBrevantDoc& document, const std::string& source, const std::string& destination) {
+namespace {
+// Passes every request on to the interface installed before it, keeping the texts of the boxes
+// shown meanwhile.
+class BoxTextRecorder : public kw::platform::IUserInterface {
+ public:
+  BoxTextRecorder() : target_(kw::platform::UserInterface()), previous_(kw::platform::SetUserInterface(this)) {}
+  ~BoxTextRecorder() override { kw::platform::SetUserInterface(previous_); }
+  BoxTextRecorder(const BoxTextRecorder&) = delete;
+  BoxTextRecorder& operator=(const BoxTextRecorder&) = delete;
+
+  std::vector<std::string> texts;
+
+  int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
+    texts.push_back(request.text);
+    return Previous().ShowMessageBox(request);
+  }
+  bool OpenAddress(const std::string& verb, const std::string& address) override {
+    return Previous().OpenAddress(verb, address);
+  }
+  void Beep(unsigned sound) override { Previous().Beep(sound); }
+  bool PlaySoundFile(const std::string& path) override { return Previous().PlaySoundFile(path); }
+  bool PlayNamedSound(const std::string& name) override { return Previous().PlayNamedSound(name); }
+  bool SetClipboardText(const std::string& text) override { return Previous().SetClipboardText(text); }
+  std::string GetClipboardText() override { return Previous().GetClipboardText(); }
+  std::optional<std::string> BrowseForFolder(const std::string& title, const std::string& start) override {
+    return Previous().BrowseForFolder(title, start);
+  }
+  std::optional<std::string> PromptText(const std::string& title, const std::string& label,
+                                        const std::string& initial) override {
+    return Previous().PromptText(title, label, initial);
+  }
+
+ private:
+  kw::platform::IUserInterface& Previous() { return target_; }
+  kw::platform::IUserInterface& target_;  // the one installed before (or the headless one)
+  kw::platform::IUserInterface* previous_ = nullptr;
+};
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+}  // namespace
+
+std::string PathUnderCopy(const std::string& path, const std::string& source, const std::string& destination) {
+  size_t base = source.size();
+  while (base > 0 && IsSeparator(source[base - 1])) --base;
+  if (base == 0 || path.size() < base || path.compare(0, base, source, 0, base) != 0) return {};
+  if (path.size() > base && !IsSeparator(path[base])) return {};
+  size_t start = base;
+  while (start < path.size() && IsSeparator(path[start])) ++start;
+  std::string copy = destination;
+  if (copy.empty() || !IsSeparator(copy.back())) copy += '/';
+  return copy + path.substr(start);
+}
+
+std::string KwzCopyPath(const std::string& path, const std::string& source, const std::string& destination) {
+  std::string copy = PathUnderCopy(path, source, destination);
+  if (copy.empty() || !HasSuffixNoCase(NameWithoutFolder(copy), ".kwo")) return {};
+  copy.replace(copy.size() - 4, 4, ".kwz");
+  return copy;
+}
+
+bool CKWOLibrary::CopyToKwzLibrary(CBrevantDoc& document, const std::string& source, const std::string& destination) {
   std::vector<std::string> folders;
   const std::vector<std::string> workspaceFiles = WalkLibrary(source, ".kwo", &folders);
+  std::vector<std::string> notCopied;  // "<what>: <why>"
   for (const std::string& folder : folders) {
+    const std::string made = PathUnderCopy(folder, source, destination);
     std::error_code error;
-    fs::create_directories(ReplaceNoCase(folder, source, destination), error);
+    if (made.empty()) {
+      notCopied.push_back("the folder " + folder + ": it does not lie in " + source);
+    } else if (fs::create_directories(NativePath(made), error); error) {
+      notCopied.push_back("the folder " + made + ": it cannot be made (" + error.message() + ")");
+    }
   }
+  size_t failedWorkspaces = 0;
   const kw::document::RecalcReadOrigin origin(kw::pipeline::PipelineOrigin::Library);
   for (const std::string& path : workspaceFiles) {
+    const std::string copy = KwzCopyPath(path, source, destination);
+    if (copy.empty()) {
+      ++failedWorkspaces;
+      notCopied.push_back(path + ": it does not lie in " + source);
+      continue;
+    }
     document.ClearWorkspace();
-    if (!document.OnOpenDocument(path)) continue;
-    document.SaveWorkspaceFile(ReplaceNoCase(ReplaceNoCase(path, ".kwo", ".kwz"), source, destination));
+    bool read = false;
+    std::vector<std::string> shown;
+    {
+      BoxTextRecorder recorder;
+      read = document.OnOpenDocument(path);
+      shown = std::move(recorder.texts);
+    }
+    if (!read) {
+      ++failedWorkspaces;
+      std::string why = path + ": it was not read";
+      for (const std::string& text : shown) why += "\n    " + text;
+      notCopied.push_back(why);
+      continue;
+    }
+    if (!document.SaveWorkspaceFile(copy, false)) {
+      ++failedWorkspaces;
+      notCopied.push_back(path + ": its copy was not written (" + document.LastSaveError() + ")");
+    }
   }
   document.ClearWorkspace();
+  if (workspaceFiles.empty()) {
+    ShowLibraryMessage("Error! No library workspace (.kwo) was found in " + source + ": nothing was copied to " +
+                       destination + ".");
+    return false;
+  }
+  if (notCopied.empty()) return true;
+  std::string text =
+      failedWorkspaces == 0
+          ? "Error! The library workspaces in " + source + " were copied to " + destination + ", but not every folder:"
+          : "Error! " + std::to_string(failedWorkspaces) + " of " + std::to_string(workspaceFiles.size()) +
+                " library workspaces in " + source + " were not copied to " + destination + ":";
+  for (const std::string& line : notCopied) text += "\n" + line;
+  ShowLibraryMessage(text);
+  return false;
 }
 
 void CKWOLibrary::UnloadLibraryFiles() {
@@ -889,7 +998,7 @@ void CKWOLibrary::UnloadLibraryFile(ZIdCapDataFile& file) {
   files->DeselectName(name);
   files->RemoveFile(name);
   if (wasSelection) files->SetSelection("ALL_FILES", false);
-  const std::string shortName = Without(name, relative);
+  const std::string shortName = WithoutLeading(name, relative);
 
   for (size_t w = workspaces.size(); w-- > 0;) {
     LibraryWorkspace& workspace = workspaces[w];

@@ -128,8 +128,10 @@ class CKWOLibrary {
   void LoadAllIndexes();
   // Reads every ".kwo" under the library path into the document and writes its index.
   void CatalogFiles(CBrevantDoc& document);
-  // Copies every ".kwo" under source as a ".kwz" (with its index) under destination.
-  void CopyToKwzLibrary(CBrevantDoc& document, const std::string& source, const std::string& destination);
+  // Copies every ".kwo" under source as a ".kwz" (with its index) under destination, each at its
+  // place under source (KwzCopyPath). True when every workspace found was copied; otherwise one
+  // "Error!" message names the workspaces not copied and why (or that none was found).
+  bool CopyToKwzLibrary(CBrevantDoc& document, const std::string& source, const std::string& destination);
   // Closes the selected library files and the library models.
   void UnloadLibraryFiles();
   void UnloadLibraryFile(ZIdCapDataFile& file);
@@ -194,6 +196,13 @@ void LoadIndexedModel(IWorkspaceLinkModel* model);
 bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks);
 // Reads a workspace file's version for a deferred load into the archive's document.
 void ReadIndexedVersion(CArchive& ar);
+
+// The path at the place under destination that path has under the folder source: empty when path
+// does not lie in source (source, as the library walk, being the leading text of path).
+std::string PathUnderCopy(const std::string& path, const std::string& source, const std::string& destination);
+// The compressed copy of the workspace at path: PathUnderCopy, the name's last ".kwo" (any case)
+// made ".kwz".
+std::string KwzCopyPath(const std::string& path, const std::string& source, const std::string& destination);
 
 // Every occurrence of find (ASCII case ignored) replaced, left to right, not searching the
 // inserted text again.

@@ -447,3 +447,168 @@ TEST(LibraryCommands, CatalogueWritesEveryIndexQuietly) {
   EXPECT_TRUE(f.ui.boxes.empty());
   EXPECT_TRUE(f.document->IsWorkspaceEmpty());
 }
+
+namespace {
+// A workspace of two trials saved once, copied into each library layout a case asks for.
+struct KwzCopyFixture : DocumentFixture {
+  KwzCopyFixture() {
+    AddTrial("/data/walk01.c3d", 50, {"Walk"});
+    AddTrial("/data/walk02.c3d", 40, {"Walk", "Slow"});
+    EXPECT_TRUE(document->SaveWorkspaceFile(seed));
+    document->ClearWorkspace();
+    ui.boxes.clear();
+  }
+  ~KwzCopyFixture() { g_pWorkspaceLibrary->SetLibraryPath(""); }
+  void Place(const std::string& path) const {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::copy_file(seed, path);
+  }
+  // Every ".kwz" under the temporary folder, relative to it.
+  std::vector<std::string> Copies() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.Folder()))
+      if (entry.is_regular_file() && entry.path().extension() == ".kwz")
+        found.push_back(entry.path().string().substr(temp.Folder().size()));
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  // The menu's copy of source into destination, both chosen in the folder browser.
+  void CopyThroughMenu(const std::string& source, const std::string& destination) {
+    ui.textAnswers = {source, destination};
+    document->OnCreateKwzLibrary();
+  }
+  StoredTrialClass storedTrials;
+  std::string seed = temp.Path("seed.kwo");
+};
+}  // namespace
+
+// Each workspace lands under the destination at its place under the source, only its own extension
+// made ".kwz", and reads back; the copy is a workspace of its own.
+TEST(LibraryCommands, CopyPutsEachWorkspaceAtItsPlaceUnderTheDestination) {
+  struct Case {
+    std::string source, workspace, destination, expected;
+  };
+  const std::vector<Case> cases = {
+      {"lib", "sub/walks.kwo", "copy", "copy/sub/walks.kwz"},
+      {"lab.kwork", "sub/walks.kwo", "copy", "copy/sub/walks.kwz"},
+      {"x.KWO", "walks.KWO", "copy", "copy/walks.kwz"},
+      {"lib", "gait.kwo-lib/walks.kwo", "copy", "copy/gait.kwo-lib/walks.kwz"},
+      {"lib", "old.kwo/walks.kwo.kwo", "out.kwo", "out.kwo/old.kwo/walks.kwo.kwz"},
+      {"lib", "a/b/c/walks.kwo", "lib2", "lib2/a/b/c/walks.kwz"},
+      {"lib2", "walks.kwo", "lib", "lib/walks.kwz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " -> " + c.destination);
+    KwzCopyFixture f;
+    f.Place(f.temp.Path(c.source + "/" + c.workspace));
+    f.CopyThroughMenu(f.temp.Path(c.source), f.temp.Path(c.destination));
+    for (const auto& box : f.ui.boxes) ADD_FAILURE() << box.text;
+    EXPECT_EQ(f.Copies(), std::vector<std::string>{c.expected});
+    f.document->ClearWorkspace();
+    EXPECT_TRUE(f.document->OnOpenDocument(f.temp.Path(c.expected)));
+    EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(f.temp.Path(c.expected) + ".kwx"));
+  }
+  // A sub-folder whose path repeats the source's: only the leading source is the library's.
+  KwzCopyFixture f;
+  const std::string source = f.temp.Folder() + "lib/";
+  const std::string repeat = "old" + source;
+  f.Place(source + repeat + "walks.kwo");
+  f.CopyThroughMenu(source, f.temp.Folder() + "copy");
+  for (const auto& box : f.ui.boxes) ADD_FAILURE() << box.text;
+  EXPECT_EQ(f.Copies(), std::vector<std::string>{"copy/" + repeat + "walks.kwz"});
+}
+
+// Folders are refused when one is the other or lies inside it, however they are written or
+// reached (a link); folders that only share the start of their names are not (the copy table).
+TEST(LibraryCommands, CopyRefusesOnlyFoldersInsideEachOther) {
+  const std::string refusal =
+      "You cannot copy libraries within each other!  Select unique folder locations to copy from and to.";
+  struct Case {
+    std::string source, destination;
+  };
+  const std::vector<Case> cases = {
+      {"lib", "lib"},          {"lib", "lib/"},        {"lib/", "lib//"},        {"lib", "lib/sub"},
+      {"lib/sub", "lib"},      {"lib", "x/../lib"},    {"lib", "./lib/sub/.."},  {"lib", "other/../lib/sub"},
+      {"lib/", "lib/./kwz/"},  {"lib", "link/kwz"},    {"link/sub", "lib"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " , " + c.destination);
+    KwzCopyFixture f;
+    f.Place(f.temp.Path("lib/sub/walks.kwo"));
+    std::filesystem::create_directories(f.temp.Path("x"));
+    std::filesystem::create_directory_symlink(f.temp.Path("lib"), f.temp.Path("link"));
+    f.CopyThroughMenu(f.temp.Folder() + c.source, f.temp.Folder() + c.destination);
+    EXPECT_EQ(f.ui.boxes.empty() ? "" : f.ui.boxes.back().text, refusal);
+    EXPECT_TRUE(f.Copies().empty());
+  }
+}
+
+// A workspace that does not read, or whose copy cannot be written, is named at the end with why,
+// the others copied; a source without workspaces says that nothing was copied.
+TEST(LibraryCommands, CopySaysWhichWorkspacesWereNotCopied) {
+  KwzCopyFixture f;
+  const std::string source = f.temp.Folder() + "lib/";
+  const std::string destination = f.temp.Folder() + "copy/";
+  f.Place(source + "a.kwo");
+  f.Place(source + "b.kwo");
+  std::filesystem::resize_file(source + "b.kwo", std::filesystem::file_size(source + "b.kwo") / 2);
+  f.Place(source + "sub/c.kwo");
+  std::filesystem::create_directories(destination + "sub/c.kwz");  // a folder where the copy goes
+  f.CopyThroughMenu(source, destination);
+  EXPECT_EQ(f.Copies(), std::vector<std::string>{"copy/a.kwz"});
+  ASSERT_FALSE(f.ui.boxes.empty());
+  const std::string& summary = f.ui.boxes.back().text;
+  EXPECT_EQ(summary.rfind("Error! 2 of 3 library workspaces in " + source + " were not copied to " + destination +
+                              ":\n" + source + "b.kwo: it was not read\n    Error! The workspace " + source +
+                              "b.kwo was not opened",
+                          0),
+            0u)
+      << summary;
+  EXPECT_NE(summary.find("\n" + source + "sub/c.kwo: its copy was not written (Unable to write " + destination +
+                         "sub/c.kwz: "),
+            std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find("a.kwo"), std::string::npos) << summary;
+  EXPECT_TRUE(f.document->IsWorkspaceEmpty());
+
+  f.ui.boxes.clear();
+  std::filesystem::create_directories(f.temp.Path("empty"));
+  f.CopyThroughMenu(f.temp.Folder() + "empty", f.temp.Folder() + "copy2");
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].text, "Error! No library workspace (.kwo) was found in " + f.temp.Folder() +
+                                    "empty/: nothing was copied to " + f.temp.Folder() + "copy2/.");
+}
+
+// A library under folders whose names hold the extensions, or whose sub-folders repeat the
+// library's path, is browsed, read from its workspace files where they are, and unloaded.
+TEST(LibraryCommands, BrowseFindsWorkspacesUnderFoldersNamedLikeTheirFiles) {
+  struct Case {
+    std::string library, sub;  // sub: "*" stands for the library's own path
+  };
+  const std::vector<Case> cases = {
+      {"plain/", "sub/"}, {"study.kwx-2024/", "sub/"}, {"a.kwo.kwx/b.KWX/", "c.kwx/"}, {"lib/", "old*"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library + c.sub);
+    KwzCopyFixture f;
+    const std::string library = f.temp.Folder() + c.library;
+    const std::string sub = c.sub == "old*" ? "old" + library : c.sub;
+    f.Place(library + sub + "walks.kwo");
+    g_pWorkspaceLibrary->SetLibraryPath(library);
+    f.ui.boxAnswers = {kw::platform::IDYES};
+    f.document->OnBrowseKwoLibrary();
+    if (g_pWorkspaceLibrary->workspaces.size() != 1u) {
+      ADD_FAILURE() << f.ui.boxes.back().text;
+      continue;
+    }
+    EXPECT_EQ(g_pWorkspaceLibrary->workspaces[0].relativeName, sub + "walks.kwo\\");
+    ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFile(sub + "walks.kwo\\/data/walk02.c3d");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_TRUE(walk->m_DataLoaded);
+    EXPECT_EQ(walk->m_FrameCount, 40);
+    f.ui.boxAnswers = {kw::platform::IDYES};
+    f.document->OnUnloadKwoLibrary();
+    EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+    EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+  }
+}
