@@ -143,6 +143,7 @@ CDiskFile::~CDiskFile() {
 bool CDiskFile::Open(const std::string& path, OpenMode mode) {
   Close();
   m_error = 0;
+  m_readError = 0;
   m_file = mode == modeRead ? kw::platform::OpenInputStream(path) : std::fopen(path.c_str(), "wb");
   if (!m_file) {
     m_error = errno;
@@ -176,7 +177,9 @@ void CDiskFile::Close() {
 
 std::size_t CDiskFile::Read(void* buffer, std::size_t count) {
   if (!m_file || count == 0 || m_writing) return 0;
+  errno = 0;
   std::size_t n = std::fread(buffer, 1, count, m_file);
+  if (n < count && std::ferror(m_file) && m_readError == 0) m_readError = errno != 0 ? errno : EIO;
   m_position += n;
   return n;
 }

@@ -131,6 +131,9 @@ class CDiskFile : public CFile {
   // The system's error (errno) of the first open, write, flush or close that failed; 0 for none.
   // Kept after Close.
   int LastError() const { return m_error; }
+  // The system's error (errno) of the first read that failed since Open; 0 for none (an end of
+  // file is no error).
+  int ReadError() const { return m_readError; }
 
   // For tests: the call that hands bytes to the system (null: write), to stand in for a system
   // that takes fewer bytes than offered or refuses them; it serves every WriteWhole.
@@ -146,6 +149,7 @@ class CDiskFile : public CFile {
   std::size_t m_buffered = 0;
   bool m_writing = false;
   int m_error = 0;
+  int m_readError = 0;
   std::string m_path;
   std::uint64_t m_position = 0;
   std::uint64_t m_length = 0;

@@ -105,16 +105,25 @@ bool DeleteEventLabelInSelection(CProcessingLog& log, const std::string& eventNa
     log.AddMessage(24113);
     return false;
   }
+  std::string searched;
+  bool deleted = false;
   for (const std::string& fileName : kw::events::SelectedNames()) {
     if (kw::events::IsGlobalName(fileName)) {
       log.AddMessage(25038);
       return false;
     }
+    searched += (searched.empty() ? "" : ", ") + fileName;
     CRow* label = kw::events::FindEventLabel(fileName, eventName);
     if (label == nullptr) continue;
     kw::events::RemoveEventLabelRow(*label);
+    deleted = true;
     if (ZIdCapDataFile* file = kw::events::FindMotionFile(fileName)) kw::events::RewriteEventGroup(*file);
   }
+  // The line before this one says every occurrence went: say so when there was none to delete.
+  if (!deleted)
+    log.AddString("\tWarning! No event label " + eventName + " was found, nothing was deleted, in " +
+                      (searched.empty() ? std::string("no selected trial") : "the selected trials: " + searched) + ".",
+                  LOG_WARNING);
   kw::events::EventEditorState().Refresh();
   return true;
 }

@@ -524,14 +524,23 @@ bool ParseIndex(const std::string& indexPath, const std::string& bytes, Workspac
   return headerOk;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+// The index's bytes; none, with error the system's errno, when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path, int* error = nullptr) {
   const kw::platform::ScopedReadKind reading(kWorkspaceIndexKind);
   CDiskFile file;
-  if (!file.Open(path, CDiskFile::modeRead)) return std::nullopt;
+  if (!file.Open(path, CDiskFile::modeRead)) {
+    if (error != nullptr) *error = file.LastError();
+    return std::nullopt;
+  }
   std::string bytes;
   char buffer[16384];
   for (std::size_t n; (n = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  const int readError = file.ReadError();
   file.Close();
+  if (readError != 0) {
+    if (error != nullptr) *error = readError;
+    return std::nullopt;
+  }
   return bytes;
 }
 }  // namespace
@@ -576,13 +585,14 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
                             !fs::is_symlink(status));
   std::string refusal = RecoverInterruptedSave(workspacePath);
   std::optional<std::string> bytes;
+  int readError = 0;
   {
     // Read while no save of the folder is half done. The index is checked against its workspace
     // after the lock is let go: one that does not match is looked at again under the lock before it
     // is rebuilt.
     const kw::core::FolderLock reading(indexPath, false);
     if (refusal.empty() && !reading.Held()) refusal = reading.Refusal();
-    if (refusal.empty()) bytes = ReadWholeFile(indexPath);
+    if (refusal.empty()) bytes = ReadWholeFile(indexPath, &readError);
   }
   // The workspace the index describes is read when one of its trials is: no output replaces it
   // meanwhile.
@@ -592,7 +602,12 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
     return false;
   }
   if (!bytes) {
-    ShowLibraryMessage("Unable to read from " + indexPath + ", it is opened by someone else.");
+    // Only a refused access may be another program holding the file; any other failure is named.
+    if (readError == EACCES || readError == EPERM)
+      ShowLibraryMessage("Unable to read from " + indexPath + ", it is opened by someone else.");
+    const std::string reason = readError == ENXIO ? "it is a pipe or socket, not a file"
+                                                  : std::strerror(readError != 0 ? readError : EIO);
+    ShowLibraryMessage("Error! The index " + indexPath + " could not be read: " + reason + ".");
     return false;
   }
   return LoadIndexBytes(indexPath, *bytes);

@@ -1,0 +1,64 @@
+// Lines of a batch run's log that would tell the user something untrue: an event label deleted that
+// no trial had, an index said to be held by another program when it could not be read at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "batch_fixture.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BatchReportedOutcomesTest : public BatchTest {};
+
+TEST_F(BatchReportedOutcomesTest, EventDeleteSaysWhenNoSelectedTrialHadTheLabel) {
+  const fs::path folder(settings.folder.path());
+  fs::copy_file(Walking(), folder / "w.c3d", fs::copy_options::overwrite_existing);
+  const std::string made = "Event_Explicit\n/EVENT_NAME=MADE\n/FRAME=10\n;\n";
+  struct Case {
+    std::string script;
+    bool warned;
+  } cases[] = {
+      {made + "Event_Delete\n/EVENT_NAME=NOSUCH\n;\n", true},
+      {made + "Delete_Event\n/EVENT_NAME=MADE+NOSUCH\n;\n", true},
+      {made + "Event_Delete\n/EVENT_NAME=MADE\n;\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Write("delete.kss", c.script);
+    std::string log;
+    EXPECT_EQ(Batch("w.c3d -s delete.kss --batch", log), 0) << log;
+    const std::string warning = "Warning! No event label NOSUCH was found, nothing was deleted, in the selected trials: ";
+    EXPECT_EQ(log.find(warning) != std::string::npos, c.warned) << log;
+    EXPECT_EQ(log.find("No event label MADE"), std::string::npos) << log;
+  }
+}
+
+TEST_F(BatchReportedOutcomesTest, AnIndexThatCannotBeReadSaysWhyNotThatSomeoneHoldsIt) {
+  const fs::path folder(settings.folder.path());
+  fs::copy_file(Walking(), folder / "w.c3d", fs::copy_options::overwrite_existing);
+  fs::create_directories(folder / "lib");
+  Write("save.kss", "File_Save_As\n/FILE_NAME=" + (folder / "lib" / "w.kwo").string() + "\n;\n");
+  std::string log;
+  ASSERT_EQ(Batch("w.c3d -s save.kss --batch", log), 0) << log;
+  // An index that is no file (a pipe left where it lay): the reader refuses it without waiting.
+  const std::string index = (folder / "lib" / "w.kwo.kwx").string();
+  fs::remove(index);
+  ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+  Write("load.kss", "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (folder / "lib").string() +
+                        "/\n;\nLoad_KWO_Library\n;\n");
+  Batch("-s load.kss --batch", log);
+  EXPECT_EQ(log.find("opened by someone else"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error! The index " + index + " could not be read: it is a pipe or socket, not a file."),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace
+
+}  // namespace batch
