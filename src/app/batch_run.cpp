@@ -130,13 +130,17 @@ class BatchPrompts {
   void UnansweredFile(const std::string& what, bool folder = false) {
     NoteUnanswerableFileQuestion();
     const CCommandBase* command = kw::pipeline::RunningCommand();
-    const std::string parameter = command != nullptr ? EmptyFileParameter(*command, folder) : std::string();
+    const std::string& asked = AskedFileParameter();
+    const bool named = command != nullptr && !asked.empty() && command->Find(asked) != nullptr;
+    const std::string parameter =
+        named ? asked : command != nullptr ? EmptyFileParameter(*command, folder) : std::string();
     if (parameter.empty()) {
       Unanswered(what);
       return;
     }
     ++count;
-    const bool folderParameter = parameter.ends_with("FOLDER") || parameter.ends_with("DIRECTORY");
+    const bool folderParameter =
+        (named && folder) || parameter.ends_with("FOLDER") || parameter.ends_with("DIRECTORY");
     output_.Say(NoFileLine(command->ScriptName(), parameter, "", folderParameter));
   }
   BatchOutput& Output() { return output_; }

@@ -712,11 +712,18 @@ void NoFileForParameter(const CCommandBase& command, const std::string& paramete
 
 namespace {
 thread_local uint64_t g_unanswerableFileQuestions = 0;
+thread_local std::string g_askedFileParameter;
 }  // namespace
 
 void NoteUnanswerableFileQuestion() { ++g_unanswerableFileQuestions; }
 
-FileQuestion::FileQuestion() : said_(g_unanswerableFileQuestions) {}
+FileQuestion::FileQuestion(std::string parameter) : said_(g_unanswerableFileQuestions), previous_(g_askedFileParameter) {
+  if (!parameter.empty()) g_askedFileParameter = std::move(parameter);
+}
+
+FileQuestion::~FileQuestion() { g_askedFileParameter = previous_; }
+
+const std::string& AskedFileParameter() { return g_askedFileParameter; }
 
 bool FileQuestion::SaidUnanswerable() const { return g_unanswerableFileQuestions != said_; }
 

@@ -238,14 +238,22 @@ void NoFileForParameter(const CCommandBase& command, const std::string& paramete
 // is asked. Where it was said that no one can choose one (NoFileLine: by NoFileForParameter or a
 // batch run's prompt), that line says what happened: the command says nothing more of the file not
 // chosen. Elsewhere (the user cancelled the dialog) the command's own line says it.
+// Made with a parameter, the question is the one that parameter's value decides: its unanswered
+// line names that parameter, whatever the command leaves empty.
 class FileQuestion {
  public:
-  FileQuestion();
+  explicit FileQuestion(std::string parameter = {});
+  ~FileQuestion();
+  FileQuestion(const FileQuestion&) = delete;
+  FileQuestion& operator=(const FileQuestion&) = delete;
   bool SaidUnanswerable() const;
 
  private:
   uint64_t said_;
+  std::string previous_;
 };
+// The parameter of the innermost question made with one on this thread; empty for none.
+const std::string& AskedFileParameter();
 // Counts a question for a file said to be one no one can answer (the NoFileLine written).
 void NoteUnanswerableFileQuestion();
 // The text of that line for the command's script name; a folder parameter "names no folder".

@@ -108,8 +108,8 @@ std::string CopyOutputPath(const std::string& trial, const std::string& newFileN
   return ResolveOutputPath(output, trial);
 }
 
-std::optional<std::string> ChooseOutputFolder(const std::string& start) {
-  const FileQuestion question;
+std::optional<std::string> ChooseOutputFolder(const std::string& start, const std::string& parameter) {
+  const FileQuestion question(parameter);
   std::string chosen = BrowseForFolder(start);
   if (question.SaidUnanswerable()) return std::nullopt;
   return chosen;

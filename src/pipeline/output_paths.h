@@ -47,7 +47,8 @@ bool OutputFolderGone(const std::string& fileName, const std::string& forFile);
 // The folder chosen for outputs whose trial's folder is gone: the folder browser "Select a
 // directory", opened at start, whose Cancel keeps start. Nothing when no one can answer it (a
 // batch run): the question's "Error!" line says so, and the command then writes nothing.
-std::optional<std::string> ChooseOutputFolder(const std::string& start);
+// With a parameter, the folder is the one that parameter gives: the unanswered line names it.
+std::optional<std::string> ChooseOutputFolder(const std::string& start, const std::string& parameter = {});
 
 // Whether the trial has a file of its own on disk that a write-back may replace (a command that
 // updates the trial's C3D file, a copy written over the file it was read from). An entry of a

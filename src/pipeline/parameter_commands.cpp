@@ -273,7 +273,7 @@ bool CCommandCreateGlobalFolderParameter::Execute(CProcessingLog& log, bool) {
   if (!folder.empty() && !exists) log.AddMessageArg(25096, folder);
   if (folder.empty() || !exists) {
     // No parameter is set from a question no one answered (its Error! line says so).
-    const std::optional<std::string> chosen = kw::pipeline::ChooseOutputFolder(RecentFolderOrDefault("FilePath"));
+    const std::optional<std::string> chosen = kw::pipeline::ChooseOutputFolder(RecentFolderOrDefault("FilePath"), "PARAMETER_VALUE");
     if (!chosen) return false;
     folder = *chosen;
   }

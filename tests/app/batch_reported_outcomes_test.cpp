@@ -1,5 +1,6 @@
 // Lines of a batch run's log that would tell the user something untrue: an event label deleted that
-// no trial had, an index said to be held by another program when it could not be read at all.
+// no trial had, an index said to be held by another program when it could not be read at all, a
+// folder question said to be for a parameter that does not decide the folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -57,6 +58,28 @@ TEST_F(BatchReportedOutcomesTest, AnIndexThatCannotBeReadSaysWhyNotThatSomeoneHo
   EXPECT_NE(log.find("Error! The index " + index + " could not be read: it is a pipe or socket, not a file."),
             std::string::npos)
       << log;
+}
+
+TEST_F(BatchReportedOutcomesTest, AFolderParameterWhoseFolderIsGoneIsTheOneTheUnansweredQuestionNames) {
+  const fs::path folder(settings.folder.path());
+  fs::copy_file(Walking(), folder / "w.c3d", fs::copy_options::overwrite_existing);
+  const std::string gone = (folder / "gone").string();
+  const std::string cases[] = {
+      "/PARAMETER_VALUE=" + gone + "/\n",
+      "/PARAMETER_VALUE=" + gone + "\n/PARAMETER_VALUE_APPEND=sub\n",
+      "/PARAMETER_VALUE=" + gone + "/\n/PARAMETER_VALUE_SEARCH_FOR=x\n/PARAMETER_VALUE_REPLACE_WITH=y\n",
+  };
+  for (const std::string& parameters : cases) {
+    SCOPED_TRACE(parameters);
+    Write("folder.kss", "Set_Pipeline_Parameter_To_Folder_Path\n/PARAMETER_NAME=P\n" + parameters + ";\n");
+    std::string log;
+    Batch("w.c3d -s folder.kss --batch", log);
+    EXPECT_NE(log.find("Error! Set_Pipeline_Parameter_To_Folder_Path: PARAMETER_VALUE names no folder, and no one "
+                       "can choose one in a batch run."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("PARAMETER_VALUE_MOTION_FILE"), std::string::npos) << log;
+  }
 }
 
 }  // namespace
