@@ -446,13 +446,20 @@ double CRealTimeEngine::CarryPluginTime(double time, int64_t number) {
 
 int64_t CRealTimeEngine::PluginFramePlace(int32_t number, bool frameGiven) {
   constexpr int64_t kWord = int64_t{1} << 32;
-  if (!frameGiven || (number == -1 && pluginCounter_ != kWord - 2)) return -1;
+  // The steps the time since the number before allows (frames fetched far apart on a busy
+  // machine), also across a wrap.
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const int64_t most =
+      pluginCounter_ >= 0 ? std::max<int64_t>(MostFrameNumberSteps(now - pluginCounterSeconds_, FrameRate()), 16) : 0;
+  const bool belowTop = pluginCounter_ >= 0 && kWord - 1 - pluginCounter_ >= 1 && kWord - 1 - pluginCounter_ <= most;
+  if (!frameGiven || (number == -1 && !belowTop)) return -1;
   const int64_t counter = number >= 0 ? number : number + kWord;
   int64_t place = counter;
   // A repeat keeps its place; a number that goes back (a source that started again) is its own.
   if (pluginCounter_ >= 0)
-    if (const int64_t step = FrameNumberAdvance(pluginCounter_, counter); step >= 0) place = pluginPlace_ + step;
+    if (const int64_t step = FrameNumberAdvance(pluginCounter_, counter, most); step >= 0) place = pluginPlace_ + step;
   pluginCounter_ = counter;
+  pluginCounterSeconds_ = now;
   pluginPlace_ = place;
   return place;
 }
@@ -835,6 +842,7 @@ void CRealTimeEngine::Reset() {
   carryRate_ = 0.0;
   pluginNumber_ = -1;
   pluginCounter_ = -1;
+  pluginCounterSeconds_ = -1.0;
   pluginPlace_ = -1;
   pluginGivesMarkerFrames_ = false;
   lastMarkerPrint_.clear();

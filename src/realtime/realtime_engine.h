@@ -322,7 +322,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   double CarryPluginTime(double time, int64_t number);
   // The plug-in's frame number (-1: none) gone on over its counter's wraps: a number below 0 of a
   // signed 32-bit counter past 2^31 - 1 is its 32 bits (-1, which says none, where it follows
-  // 2^32 - 2), and a counter that wraps past 2^16, 2^31 or 2^32 to a small number counts on.
+  // a number below 2^32 - 1), and a counter that wraps past 2^16, 2^31 or 2^32 to a small number
+  // counts on, as far on as the time since the number before allows (MostFrameNumberSteps).
   int64_t PluginFramePlace(int32_t number, bool frameGiven);
   // The time of the plug-in frame acquired (its place taken) from its records' time (-1: none),
   // else its frame information's time, else its number at the rate; a frame with records and
@@ -343,8 +344,10 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   int64_t carryFrames_ = 0;
   double carryRate_ = 0.0;
   int64_t pluginNumber_ = -1;
-  // The plug-in's frame counter as it gave it last (its 32 bits; -1: none yet) and gone on.
+  // The plug-in's frame counter as it gave it last (its 32 bits; -1: none yet), when (seconds of
+  // the steady clock) and gone on.
   int64_t pluginCounter_ = -1;
+  double pluginCounterSeconds_ = -1.0;
   int64_t pluginPlace_ = -1;
   // Whether a fetch of analog samples alone gives the analog-only frame before again: the same
   // records at the same time, where single precision tells the frames' times apart.

@@ -219,11 +219,15 @@ int64_t FrameNumberAdvance(int64_t before, int64_t number, int64_t wrapSteps) {
   return step;
 }
 
-int64_t StreamNumbering::MostSteps(double gap, double rate, int64_t lost) const {
+int64_t MostFrameNumberSteps(double gap, double rate, int64_t lost) {
   lost = std::max<int64_t>(lost, 0);
-  if (!(rate > 0.0) || gap < 0.0) return kStepsWithoutRate + lost;
-  const double most = 2.0 * gap * rate + static_cast<double>(lost + kStepSlack);
+  if (!(rate > 0.0) || !(gap >= 0.0)) return StreamNumbering::kStepsWithoutRate + lost;
+  const double most = 2.0 * gap * rate + static_cast<double>(lost + StreamNumbering::kStepSlack);
   return most < 1e15 ? static_cast<int64_t>(std::floor(most)) : int64_t{1000000000000000};
+}
+
+int64_t StreamNumbering::MostSteps(double gap, double rate, int64_t lost) const {
+  return MostFrameNumberSteps(gap, rate, lost);
 }
 
 int64_t StreamNumbering::MostSkipped(double rate, int64_t lost) const {

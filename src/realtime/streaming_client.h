@@ -196,6 +196,11 @@ class StreamNumbering {
 // How far a frame number lies after another: the step, a counter that wrapped past 2^16, 2^31 or
 // 2^32 to a small number counted on (at most wrapSteps on); <= 0 when it does not advance.
 int64_t FrameNumberAdvance(int64_t before, int64_t number, int64_t wrapSteps = 16);
+// The most steps a frame number may advance gap seconds after the number before (gap < 0: not
+// known), the frames at rate (0: not known), lost frames lost since: twice the frames of the time
+// and StreamNumbering::kStepSlack once the rate and the gap are known, else
+// StreamNumbering::kStepsWithoutRate. A counter's wrap counts on as far.
+int64_t MostFrameNumberSteps(double gap, double rate, int64_t lost = 0);
 
 class CStreamingClient : public IStreamTransportEvents {
  public:

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -693,6 +695,55 @@ TEST_F(BarTest, APluginsFrameNumbersGoOnPastTheSigned32BitWrap) {
     ASSERT_EQ(trial.frames, static_cast<int32_t>(LiveCapture::kFrames));
     for (int32_t f = 0; f < trial.frames; ++f)
       EXPECT_EQ(trial.x[static_cast<size_t>(f)], static_cast<float>(kCount - trial.frames + f)) << f;
+  }
+}
+
+// A plug-in fetched less often than its frames come (a busy machine's ticks: here every 20th
+// frame, 25 ms apart) whose frame counter wraps, past 2^16 or past 2^32: the frames after the wrap
+// keep their numbers' times and places, timed by their numbers alone or carried in single
+// precision, and a captured trial holds them where their numbers put them, with no warning.
+TEST_F(BarTest, APluginsFrameCounterWrapsBetweenFramesFetchedFarApart) {
+  using Place = ReplayControls::TimePlace;
+  constexpr double kRate = 1000.0;
+  constexpr int kCount = 16;
+  constexpr int kStep = 20;
+  struct Case {
+    const char* what;
+    int64_t first;    // the counter's first number: it wraps after the 10th frame
+    int64_t counter;  // where it wraps
+    Place place;
+  };
+  const Case cases[] = {{"a 16-bit counter, timed by its numbers", 65536 - 190, int64_t{1} << 16, Place::Nowhere},
+                        {"a 16-bit counter, timed in its records", 65536 - 190, int64_t{1} << 16, Place::Records},
+                        {"a 32-bit counter, timed by its numbers", (int64_t{1} << 32) - 190, int64_t{1} << 32, Place::Nowhere},
+                        {"a 32-bit counter, timed in its records", (int64_t{1} << 32) - 190, int64_t{1} << 32, Place::Records}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Connect(kRate, 0, true, c.place);
+    std::vector<int32_t> numbers;
+    for (int k = 0; k < kCount; ++k)
+      numbers.push_back(static_cast<int32_t>(static_cast<uint32_t>((c.first + int64_t{kStep} * k) % c.counter)));
+    replay.SetNumbers(numbers);
+    // The frames from 20 hours on, where single precision no longer tells them apart.
+    const double start = 72000.0;
+    for (int k = 0; k < kCount; ++k)
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(start + kStep * k / kRate))}, {});
+    std::vector<double> times;
+    for (int k = 0; k < kCount; ++k) {
+      if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      times.push_back(engine.FrameTime());
+    }
+    for (int k = 1; k < kCount; ++k) EXPECT_NEAR(times[k] - times[k - 1], kStep / kRate, 1e-6) << k;
+    const testing::CapturedTrial trial = testing::CaptureTrial(engine, "M");
+    EXPECT_EQ(trial.error, "");
+    EXPECT_EQ(trial.warnings, std::vector<std::string>{});
+    // The newest 250 frames' places: every 20th holds a frame, the last the newest.
+    EXPECT_EQ(trial.frames, 241);
+    if (trial.frames != 241) continue;
+    for (int32_t f = 0; f < trial.frames; ++f)
+      EXPECT_EQ(trial.x[static_cast<size_t>(f)], f % kStep == 0 ? static_cast<float>(kCount - 13 + f / kStep) : -999999.0f)
+          << f;
   }
 }
 
