@@ -132,6 +132,26 @@ TEST_F(BatchModelInputsTest, ASignedMassIsTheMassItNames) {
   EXPECT_EQ(momentOf("signed_metric", shipped, setMass), plain);
 }
 
+// A landmark's offsets the number rule takes with a sign ("+0.1", "+1e-1") place it where the plain
+// offsets do, over the whole walk: the offset is not left without a value.
+TEST_F(BatchModelInputsTest, ASignedLandmarkOffsetIsTheOffsetItNames) {
+  const auto landmarkOf = [&](const std::string& name, const std::string& axial, const std::string& ml) {
+    const std::string table = settings.folder.File(name + ".txt");
+    const std::string script = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                               "Add_Landmark\n/LANDMARK_NAME=LM\n/SEGMENT_NAME=RTH\n/MCS_ML=" + ml +
+                               "\n/MCS_AP=0\n/MCS_AXIAL=" + axial + "\n;\nBuild_Model\n;\n" +
+                               "Export_Data_To_Ascii_File\n/FILE_NAME=" + table + "\n/SIGNAL_TYPES=LANDMARK\n/SIGNAL_NAMES=LM\n;\n";
+    std::string out;
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write(name + ".kss", script) + "' --batch", out), kw::app::kBatchSucceeded)
+        << name << "\n" << out;
+    return ExportedColumn(ReadAll(table), "LM");
+  };
+  const std::vector<double> plain = landmarkOf("plain_landmark", "0.1", "-0.02");
+  ASSERT_GT(plain.size(), 100u);
+  EXPECT_EQ(landmarkOf("signed_axial", "+0.1", "-0.02"), plain);
+  EXPECT_EQ(landmarkOf("signed_both", " +1e-1 ", "-2E-2"), plain);
+}
+
 // Divided by the trial's MASS metric (NORMALIZE_TO_LOCAL_METRIC) in place of the model's mass, the
 // moment of the shipped template's model (52 kg) is the moment per kilogram; of the same template
 // without its mass it is missing, the metric holding no default, and a line names the model.
