@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "expression/data_references.h"
 #include "expression/value_operations.h"
@@ -146,19 +147,13 @@ int LastExpressionError() {
 }
 
 bool EvaluatePlainNumber(const std::string& text, double& value) {
-  size_t digits = 0, points = 0;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.') {
-      ++points;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || points > 1 || g_evaluationNesting >= kMaxEvaluationNesting) return false;
-  // As ParseNumberOrName reads the number and EvaluateTree gives it.
-  value = std::strtod(text.c_str(), nullptr);  // not the number rule: digits and one point, checked above
+  // The number rule's own reading, so that a value a command took as a plain number ("+52",
+  // "5.2e1") is the number it took; a number a double cannot hold goes to the parse.
+  double number = 0.0;
+  if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kDouble, number) != kw::core::NumberReading::kFits ||
+      g_evaluationNesting >= kMaxEvaluationNesting)
+    return false;
+  value = number;
   g_lastError = kExpressionOk;
   return true;
 }

@@ -101,9 +101,10 @@ class CExpValue : public CValue {
 // The last error of the latest evaluation (process-wide).
 int LastExpressionError();
 
-// A text that is one plain unsigned decimal number ("12", "0.5", ".5", "5.") evaluated without a
-// parse: its value as an evaluation of it gives it, with the same last error. False for any other
-// text, and where an evaluation would stop for nesting.
+// A text that the number rule reads whole as one finite number ("12", "0.5", ".5", "5.", " 7 ",
+// "1e1", "-2", "+52"; core/number_text.h's ReadNumberIn) evaluated without a parse: that number,
+// with the last error an evaluation of it gives (the parse alone refuses the leading "+" the rule
+// takes). False for any other text, and where an evaluation would stop for nesting.
 bool EvaluatePlainNumber(const std::string& text, double& value);
 
 // The text parsed and its tree evaluated over the named values, outside any trial or model (no

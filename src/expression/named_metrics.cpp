@@ -308,7 +308,7 @@ void CNamedMetricList::Evaluate(const std::string& fileName, const std::string& 
   }
   CValueData result;
   // A plain number needs no parse (as EvaluateExpressionWithValues reads one).
-  if (double plain = 0.0; number && EvaluatePlainNumber(target->expression, plain)) {
+  if (double plain = 0.0; EvaluatePlainNumber(target->expression, plain)) {
     result = CValueData::Number(plain);
   } else {
     bool ignored = true;

@@ -109,6 +109,49 @@ TEST_F(BatchModelInputsTest, AModelWithoutTheSubjectsMassComputesNothingPerKilog
   EXPECT_EQ(saving.substr(next, saving.find('\n', next) - next), "! /METRIC_VALUE=");
 }
 
+// A mass the number rule takes with a sign ("+52", "+5.2e1") is the mass 52, in a template and
+// given with Set_Model_Metric: the moments per kilogram are those of the plain 52, not missing.
+TEST_F(BatchModelInputsTest, ASignedMassIsTheMassItNames) {
+  const std::string shipped = ShippedTemplate();
+  const std::string mass = "/METRIC_NAME=Mass\n/METRIC_VALUE=52\n";
+  ASSERT_NE(shipped.find(mass), std::string::npos);
+  const auto momentOf = [&](const std::string& name, const std::string& templateText, const std::string& extra) {
+    const std::string table = settings.folder.File(name + ".txt");
+    std::string out;
+    const std::string script = LowerBodyModel(Write(name + ".mdh", templateText)) + extra + AnkleMomentPerKilogram(table);
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write(name + ".kss", script) + "' --batch", out), kw::app::kBatchSucceeded)
+        << name << "\n" << out;
+    return ExportedColumn(ReadAll(table), "RANKLE_MOMENT");
+  };
+  const std::vector<double> plain = momentOf("plain", shipped, "");
+  ASSERT_GT(plain.size(), 100u);
+  std::string signedTemplate = shipped;
+  signedTemplate.replace(signedTemplate.find(mass), mass.size(), "/METRIC_NAME=Mass\n/METRIC_VALUE=+52\n");
+  const std::string setMass = "Set_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE= +5.2e1 \n;\n";
+  EXPECT_EQ(momentOf("signed_template", signedTemplate, ""), plain);
+  EXPECT_EQ(momentOf("signed_metric", shipped, setMass), plain);
+}
+
+// A landmark's offsets the number rule takes with a sign ("+0.1", "+1e-1") place it where the plain
+// offsets do, over the whole walk: the offset is not left without a value.
+TEST_F(BatchModelInputsTest, ASignedLandmarkOffsetIsTheOffsetItNames) {
+  const auto landmarkOf = [&](const std::string& name, const std::string& axial, const std::string& ml) {
+    const std::string table = settings.folder.File(name + ".txt");
+    const std::string script = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                               "Add_Landmark\n/LANDMARK_NAME=LM\n/SEGMENT_NAME=RTH\n/MCS_ML=" + ml +
+                               "\n/MCS_AP=0\n/MCS_AXIAL=" + axial + "\n;\nBuild_Model\n;\n" +
+                               "Export_Data_To_Ascii_File\n/FILE_NAME=" + table + "\n/SIGNAL_TYPES=LANDMARK\n/SIGNAL_NAMES=LM\n;\n";
+    std::string out;
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write(name + ".kss", script) + "' --batch", out), kw::app::kBatchSucceeded)
+        << name << "\n" << out;
+    return ExportedColumn(ReadAll(table), "LM");
+  };
+  const std::vector<double> plain = landmarkOf("plain_landmark", "0.1", "-0.02");
+  ASSERT_GT(plain.size(), 100u);
+  EXPECT_EQ(landmarkOf("signed_axial", "+0.1", "-0.02"), plain);
+  EXPECT_EQ(landmarkOf("signed_both", " +1e-1 ", "-2E-2"), plain);
+}
+
 // Divided by the trial's MASS metric (NORMALIZE_TO_LOCAL_METRIC) in place of the model's mass, the
 // moment of the shipped template's model (52 kg) is the moment per kilogram; of the same template
 // without its mass it is missing, the metric holding no default, and a line names the model.

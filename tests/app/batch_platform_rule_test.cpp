@@ -417,6 +417,27 @@ TEST_F(BatchPlatformRuleTest, ThePeakRepairNegatesTheSamplesByTheGeneralScaleItI
   }
 }
 
+// A platform type the repaired file cannot hold (its TYPE is a 16-bit word) is refused, naming
+// FP_TYPE, first or last in the list, and nothing is written: 65538 is not stored as type 2.
+TEST_F(BatchPlatformRuleTest, ThePeakRepairRefusesATypeTheFileCannotHold) {
+  const std::filesystem::path source = std::filesystem::path(KESTROVA_TESTDATA) / "c3d/c3d.org/sample02/pc_real.c3d";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no sample " << source;
+  for (const char* types : {"65538+2", "2+32768", "2+-32769"}) {
+    SCOPED_TRACE(types);
+    std::filesystem::copy_file(source, Folder() / "trial.c3d", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(source, Folder() / "static.c3d", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(Folder() / "triala.c3d");
+    std::filesystem::remove(Folder() / "statica.c3d");
+    Write("peak.kss", "Open_Peak_C3DFile\n/FILE_NAME=" + (Folder() / "trial.c3d").string() + "\n/CAL_FILE_NAME=" +
+                          (Folder() / "static.c3d").string() + "\n/FP_TYPE=" + types + "\n;\n");
+    std::string log;
+    EXPECT_EQ(Batch("-s peak.kss --batch", log), 1) << log;
+    EXPECT_TRUE(LineHolding(log, {"Error! ", "FP_TYPE", std::string("\"") + types + "\""})) << log;
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "triala.c3d"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "statica.c3d"));
+  }
+}
+
 // A day-long trial's zero range past frame 32767, as another program writes it (floats): the
 // program zeroes the platform over those frames, and a save of frames 2 to the end writes the
 // range moved by one frame, and a save of the whole trial after it the range as read, both as the

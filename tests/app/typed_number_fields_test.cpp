@@ -374,4 +374,30 @@ TEST_F(TypedNumberFieldsTest, APlainNumberIsApplied) {
   EXPECT_FLOAT_EQ(camera.zoom, 2.5f);
 }
 
+// The live pages collect and average as many frames as a page takes, 100000 at most: a larger count
+// is refused with the field named, not cut to the largest; the largest, written any way, is taken.
+TEST_F(TypedNumberFieldsTest, TheLivePagesRefuseACountPastTheLargestTheyCollect) {
+  Opened pages = LivePages();
+  pages.window->show();
+  for (const char* name : {"IDC_2113", "IDC_2123"}) {
+    auto* edit = Find<QLineEdit>(*pages.window, name);
+    ASSERT_NE(edit, nullptr);
+    pages.reveal(edit);
+    for (const char* text : {"100001", "1e6", "2147483647"}) {
+      SCOPED_TRACE(std::string(name) + " \"" + text + "\"");
+      const std::string before = pages.state();
+      edit->setText(text);
+      ui.boxes.clear();
+      pages.apply(edit);
+      EXPECT_EQ(pages.state(), before);
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text.rfind("Error! " + kw::controls::NumberFieldLabel(edit) + " holds \"" + text + "\", ", 0), 0u)
+          << ui.boxes[0].text;
+    }
+    edit->setText("1e5");
+    EXPECT_EQ(kw::controls::NumberFieldRefusal(edit), "");
+    EXPECT_EQ(kw::controls::WholeFieldValue(edit), 100000);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/number_text.h"
 #include "expression/expression.h"
 
 TEST(NamedMetricList, EvaluatesItemsLikeASpreadsheet) {
@@ -142,6 +143,29 @@ TEST(NamedMetricList, EvaluationMatchesTheParsedExpression) {
     EXPECT_EQ(value, parsed.First());
     EXPECT_EQ(flag, parsedFlag);
     EXPECT_EQ(error, LastExpressionError());
+  }
+}
+
+// A value a command took as a plain number by the number rule ("+52", " 52 ", "5.2e1") and stored
+// as the text given is the same number when the metric is evaluated, and through every entry
+// point: nothing reads the text again by a rule of its own.
+TEST(NamedMetricList, ATextTheNumberRuleTakesIsThatNumber) {
+  for (const char* text : {"52", "+52", " +52 ", "\t52\t", "5.2e1", "+5.2E+1", "520e-1", ".52e2", "+.52E2", "52.",
+                           "-52", "-5.2e1", "+0", "1e-30", "+16777217"}) {
+    SCOPED_TRACE(text);
+    double ruled = 0.0;
+    ASSERT_EQ(kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kDouble, ruled), kw::core::NumberReading::kFits);
+    CNamedMetricList list;
+    list.SetItemText("", "", "Mass", text);
+    list.SetItemExpression("", "", "Twice", "MASS*2", false, false);
+    // The list gives its values in single precision.
+    EXPECT_EQ(list.EvaluateItemValue("Mass"), static_cast<float>(ruled));
+    EXPECT_EQ(list.EvaluateItemValue("Twice"), static_cast<float>(ruled * 2));
+    bool flag = false;
+    EXPECT_EQ(EvaluateExpressionWithValues("", "", &list, text, &flag).First(), ruled);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(EvaluateExpressionFromNames(nullptr, text, "", "", &flag).First(), ruled);
+    EXPECT_EQ(LastExpressionError(), kExpressionOk);
   }
 }
 

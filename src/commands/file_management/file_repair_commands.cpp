@@ -230,7 +230,8 @@ CCommandFixCaptureFile::CCommandFixCaptureFile(int kind) : kind_(kind) {
   AddParameter("MOVE3D", PARAM_SWITCH, peak ? "2" : "FALSE", true);
   DescribeNumber("ANALOG_OFFSET", kw::pipeline::AnalogOffsets());
   DescribeNumber("ANALOG_SCALE", kw::pipeline::AnalogScales());
-  DescribeNumber("FP_TYPE", kw::pipeline::WholeNumber().List());
+  // Each type is written as a 16-bit word of FORCE_PLATFORM:TYPE.
+  DescribeNumber("FP_TYPE", kw::pipeline::WholeNumber().List().AtLeast(-32768).AtMost(32767));
   DescribeNumber("FP_CHANNEL", kw::pipeline::WholeNumber().List().AtLeast(0).AtMost(32767));
   for (const char* list : {"FP_ORIGIN", "FP_CALMATRIX", "FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
     DescribeNumber(list, kw::pipeline::RealNumber().List());

@@ -18,6 +18,7 @@
 
 #include "controls/number_fields.h"
 #include "controls/object_names.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -32,7 +33,9 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
-QString G(float value) { return Q(FormatStdString("%g", static_cast<double>(value))); }
+// A number shown as "%g" shows it unless six digits do not keep it (1234.567), which the shortest
+// text that reads back as the float then shows: OK reads back the number the graph holds.
+QString G(float value) { return Q(kw::core::ParameterNumberText(value, kw::core::NumberPrecision::kSingle)); }
 // The number of a field its rule took (the fields are read by their rules before anything is taken);
 // kept: the value a hidden field that holds no number leaves as it was.
 float ReadReal(const QLineEdit* edit, float kept) {

@@ -44,8 +44,12 @@ void Refuse(const std::string& text) {
   ShowMessageBox("No Action Taken! " + text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
 }
 
-// A count of frames the rule of its field took, at most 100000.
-int32_t FrameCount(const QLineEdit* edit) { return std::min(kw::controls::WholeFieldValue(edit), 100000); }
+// The most frames a page collects or averages: its field's rule refuses more.
+constexpr int32_t kMostFrames = 100000;
+kw::pipeline::NumberRule FrameCountRule() { return kw::pipeline::WholeNumber().AtLeast(1).AtMost(kMostFrames).EmptyRefused(); }
+
+// A count of frames the rule of its field took.
+int32_t FrameCount(const QLineEdit* edit) { return kw::controls::WholeFieldValue(edit); }
 
 void SetStatusColour(QLabel* label, bool green) {
   label->setStyleSheet(green ? "color: rgb(0, 160, 0);" : "color: rgb(200, 0, 0);");
@@ -111,7 +115,7 @@ CRT_Functional_Joints_PP::CRT_Functional_Joints_PP(CRTModelBuilderPropertySheet*
   auto* framesLabel = new QLabel("Frames to collect", this);
   layout.Place(*framesLabel, kStaticControlId, 10, 148, 70, 10);
   frames_ = new QLineEdit("100", this);
-  kw::controls::InstallNumberField(frames_, "Frames to collect", kw::pipeline::WholeNumber().AtLeast(1).EmptyRefused());
+  kw::controls::InstallNumberField(frames_, "Frames to collect", FrameCountRule());
   layout.Place(*frames_, 2113, 85, 146, 40, 12);
   computeWhenDone_ = new QCheckBox("Compute when done", this);
   computeWhenDone_->setChecked(true);
@@ -256,7 +260,7 @@ CRT_Digitizing_Pointer_PP::CRT_Digitizing_Pointer_PP(CRTModelBuilderPropertyShee
   auto* framesLabel = new QLabel("Frames to average", this);
   layout.Place(*framesLabel, kStaticControlId, 10, 52, 70, 10);
   frames_ = new QLineEdit("5", this);
-  kw::controls::InstallNumberField(frames_, "Frames to average", kw::pipeline::WholeNumber().AtLeast(1).EmptyRefused());
+  kw::controls::InstallNumberField(frames_, "Frames to average", FrameCountRule());
   layout.Place(*frames_, 2123, 85, 50, 40, 12);
   digitize_ = new QPushButton("Digitize Landmark", this);
   layout.Place(*digitize_, 2124, 10, 72, 115, 14);

@@ -19,6 +19,7 @@
 #include "controls/label_buddies.h"
 #include "controls/number_fields.h"
 #include "core/settings.h"
+#include "core/strings.h"
 #include "pipeline/interaction.h"
 #include "pipeline/parameter_numbers.h"
 #include "platform/user_interface.h"
@@ -582,13 +583,18 @@ void CInteractiveGraphFormatDialog::OnApply() {
     if (save) WriteProfileStdString(section, key, value);
   };
   auto flag = [](bool on) { return std::string(on ? "TRUE" : "FALSE"); };
+  // A count is saved as the number the field gave the graph ("1e1" as 10), which the settings'
+  // reader takes by its leading digits; an empty one stays empty (a new graph's default).
+  auto count = [](const QLineEdit* edit) {
+    return TrimmedBlanks(S(edit->text())).empty() ? std::string() : std::to_string(IntOf(edit));
+  };
   for (size_t i = 0; i < m; ++i) {
     auto* graph = dynamic_cast<Graph2D*>(view_.selection[i]);
     if (graph == nullptr) continue;
     graph->xGridLines = IntOf(xGrid_);
-    keep("XGridLines", S(xGrid_->text()));
+    keep("XGridLines", count(xGrid_));
     graph->yGridLines = IntOf(yGrid_);
-    keep("YGridLines", S(yGrid_->text()));
+    keep("YGridLines", count(yGrid_));
     graph->showGrid = grid_->isChecked();
     keep("ShowGrid", flag(graph->showGrid));
     graph->SetShowPoints(points_->isChecked());
@@ -598,9 +604,9 @@ void CInteractiveGraphFormatDialog::OnApply() {
     graph->showBaseline = baseline_->isChecked();
     keep("ShowBaseLine", flag(graph->showBaseline));
     graph->yTics = IntOf(yTics_);
-    keep("YTics", S(yTics_->text()));
+    keep("YTics", count(yTics_));
     graph->xTics = IntOf(xTics_);
-    keep("XTics", S(xTics_->text()));
+    keep("XTics", count(xTics_));
     graph->equalAxisScale = proportional_->isChecked();
   }
   view_.Window().RedrawNow();

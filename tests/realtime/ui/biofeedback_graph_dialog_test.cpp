@@ -87,6 +87,28 @@ TEST(BiofeedbackGraphDialog, OpensAndReadsBackTheDescription) {
   EXPECT_FALSE(g.ChangeEntireScreenBackground);
 }
 
+// The numbers the dialog shows are read back by OK as the numbers the graph holds: a value of seven
+// digits (1234.567) is not cut to six by the text it is shown in, whichever field it stands in.
+TEST(BiofeedbackGraphDialog, OkLeavesTheNumbersItShowsAsTheyWere) {
+  float BiofeedbackGraphInfo::*const fields[] = {
+      &BiofeedbackGraphInfo::UserDefinedMax,     &BiofeedbackGraphInfo::UserDefinedMin,
+      &BiofeedbackGraphInfo::TargetValue,        &BiofeedbackGraphInfo::TargetStandardDeviation,
+      &BiofeedbackGraphInfo::WarnYellowLessThan, &BiofeedbackGraphInfo::WarnYellowGreaterThan,
+      &BiofeedbackGraphInfo::WarnRedLessThan,    &BiofeedbackGraphInfo::WarnRedGreaterThan,
+      &BiofeedbackGraphInfo::WarnSoundLessThan,  &BiofeedbackGraphInfo::WarnSoundGreaterThan};
+  const float values[] = {1234.567f, -0.1234567f, 98765.43f, 16777217.0f, 1.5e-7f, 20.0f, 0.1f, -45.5f, 3.0e38f, 7.654321f};
+  for (size_t shift = 0; shift < std::size(values); shift += 3) {
+    BiofeedbackGraphInfo graph;
+    graph.GraphKind = 1;
+    graph.UseUserDefinedMinMax = true;
+    for (size_t i = 0; i < std::size(fields); ++i) graph.*fields[i] = values[(i + shift) % std::size(values)];
+    Dialog dialog(nullptr, graph, nullptr);
+    dialog.accept();
+    for (size_t i = 0; i < std::size(fields); ++i)
+      EXPECT_EQ(dialog.Graph().*fields[i], graph.*fields[i]) << "field " << i << " shift " << shift;
+  }
+}
+
 TEST(BiofeedbackGraphDialog, ComponentsSignalTextAndP2DBox) {
   struct Case {
     const char* component;

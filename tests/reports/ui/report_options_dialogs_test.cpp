@@ -303,6 +303,55 @@ TEST_F(ReportOptionsDialogsTest, GraphFormatAppliesLimitsRefusesEqualOnesAndSave
   EXPECT_TRUE(view->Model().graphFormatFlags[2]);
 }
 
+// A count saved as the default is the count the graph was given: every form the field takes
+// ("1e1", "+10", " 10 ", "10.0") is saved as the number it read, so that the next graph, which
+// reads the setting by its leading digits, gets the same count. Each of the four counts in turn.
+TEST_F(ReportOptionsDialogsTest, GraphFormatSavesTheCountItApplied) {
+  std::unique_ptr<CView2d> view = NewView();
+  auto owned = std::make_unique<ReportGraph2D>();
+  ReportGraph2D& graph = *owned;
+  graph.page = 1;
+  objects.Add(std::move(owned));
+  view->Model().selection = {&graph};
+  view->RunMenuCommand(32782);
+  kw::reports::ui::CInteractiveGraphFormatDialog* format = view->FormatDialog();
+  ASSERT_NE(format, nullptr);
+  Find<QCheckBox>(*format, "IDC_1081")->setChecked(false);
+  Find<QCheckBox>(*format, "IDC_1082")->setChecked(false);
+  Find<QCheckBox>(*format, "IDC_1073")->setChecked(true);  // grid shown: its counts are read back too
+  Find<QCheckBox>(*format, "IDC_1182")->setChecked(true);
+  const struct {
+    const char* control;
+    const char* key;
+    int32_t ReportGraph2D::*count;
+  } counts[] = {{"IDC_1074", "XGridLines", &ReportGraph2D::xGridLines},
+                {"IDC_1069", "YGridLines", &ReportGraph2D::yGridLines},
+                {"IDC_1068", "XTics", &ReportGraph2D::xTics},
+                {"IDC_1067", "YTics", &ReportGraph2D::yTics}};
+  for (const auto& c : counts) {
+    for (const char* typed : {"1e1", "1E1", "+10", " 10 ", "10.0", "0.1e2"}) {
+      SCOPED_TRACE(std::string(c.control) + " \"" + typed + "\"");
+      for (const auto& other : counts) Type(*format, other.control, "3");
+      Type(*format, c.control, typed);
+      ui.boxes.clear();
+      Click(*format, "IDOK");
+      EXPECT_TRUE(ui.boxes.empty());
+      EXPECT_EQ(graph.*c.count, 10);
+      EXPECT_EQ(GetProfileStdString("ReportGraphFormat", c.key), "10");
+      const ReportGraph2D next;
+      EXPECT_EQ(next.*c.count, 10);
+      for (const auto& other : counts)
+        if (other.count != c.count) EXPECT_EQ(next.*other.count, 3);
+    }
+  }
+  // An empty count stays empty in the settings: the graph gets none, a new graph its default.
+  Type(*format, "IDC_1068", "");
+  Click(*format, "IDOK");
+  EXPECT_EQ(graph.xTics, 0);
+  EXPECT_EQ(GetProfileStdString("ReportGraphFormat", "XTics"), "");
+  EXPECT_EQ(ReportGraph2D().xTics, 5);
+}
+
 }  // namespace
 
 // Each label of the report view's option dialogs that marks a shortcut letter goes to the control
