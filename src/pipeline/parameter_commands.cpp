@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/strings.h"
@@ -33,8 +34,19 @@ int RoundToInt(double x) {
   return static_cast<int>(r);
 }
 
+// "%f", unless its six decimals keep x less well than "%.6g" does (1e-7 is not "0.000000"): then
+// the parameter text that reads back as x.
 std::string NumberText(double x, bool asInteger) {
-  return asInteger ? FormatStdString("%d", RoundToInt(x)) : FormatStdString("%f", x);
+  if (asInteger) return FormatStdString("%d", RoundToInt(x));
+  std::string fixed = FormatStdString("%f", x);
+  if (!std::isfinite(x)) return fixed;
+  double asFixed = 0.0, asShort = 0.0;
+  const auto precision = kw::core::NumberPrecision::kDouble;
+  if (kw::core::ReadNumberIn(fixed, precision, asFixed) == kw::core::NumberReading::kFits &&
+      kw::core::ReadNumberIn(FormatStdString("%.6g", x), precision, asShort) == kw::core::NumberReading::kFits &&
+      std::fabs(asFixed - x) <= std::fabs(asShort - x))
+    return fixed;
+  return kw::core::ParameterNumberText(x, precision);
 }
 
 }  // namespace

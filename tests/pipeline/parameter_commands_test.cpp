@@ -59,6 +59,10 @@ TEST_F(ParameterCommandsTest, FromExpressionPrintsNumbers) {
   const Case cases[] = {
       {"2.5", "TRUE", "3"}, {"-2.5", "TRUE", "-3"}, {"2.5", "FALSE", "2.500000"}, {" 7 ", "TRUE", "7"},
       {"1e30", "TRUE", "2147483647"},
+      // "%f" where its six decimals keep the number as "%.6g" would; a smaller number its six
+      // decimals would cut to 0 or to fewer digits keeps them.
+      {"1234567.5", "FALSE", "1234567.500000"}, {"-0.25", "FALSE", "-0.250000"}, {"1e-7", "FALSE", "1e-07"},
+      {"-0.00000123", "FALSE", "-1.23e-06"}, {"0.0012345", "FALSE", "0.0012345"}, {"0.1", "FALSE", "0.100000"},
   };
   for (const Case& c : cases) {
     RunText(std::string("Set_Pipeline_Parameter_From_Expression\n/PARAMETER_NAME=N\n/EXPRESSION=") + c.expression +
