@@ -719,6 +719,19 @@ std::string WrittenBesideRefusal(const std::string& named, const std::string& pa
          " is written in its own place, never through a link";
 }
 
+SafeWriteResult PlannedLinkRefusal(const PlannedFile& file) {
+  if (SafeWriteResult refusal = SafeWriteRefusal(file.path); !refusal && refusal.error.value() == ELOOP) return refusal;
+  SafeWriteResult result;
+  result.ok = true;
+  if (file.beside.empty()) return result;
+  if (std::string reason = WrittenBesideRefusal(file.beside, file.path); !reason.empty()) {
+    result.ok = false;
+    result.stage = SafeWriteStage::refused;
+    result.reason = std::move(reason);
+  }
+  return result;
+}
+
 std::string WrittenBesidePath(const std::string& named, const std::string& path) {
   struct stat found {};
   if (named.empty() || path.empty() || named == path || ::lstat(named.c_str(), &found) != 0 || !S_ISLNK(found.st_mode))

@@ -107,7 +107,7 @@ void AddRow(QTreeWidget& list, const QStringList& texts) {
 // The file dialog of a Browse button; the chosen path goes into the edit as chosen (its case kept).
 // A save asks before replacing the files writes names for the chosen path (null: that path).
 void Browse(QLineEdit& edit, bool save, const char* title, const char* filter, const char* extension,
-            const kw::pipeline::ScopedSaveQuestionFiles::Files& writes = {}) {
+            const kw::pipeline::ScopedSaveQuestionFiles::Paths& writes = {}) {
   std::string path;
   if (save) {
     std::optional<kw::pipeline::ScopedSaveQuestionFiles> asked;

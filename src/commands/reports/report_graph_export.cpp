@@ -139,7 +139,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
           if (item.kind == kModeReport) items.push_back(&item);
           return true;
         });
-        return kw::reports::SelectionSvgFiles(items, kw::pipeline::ResolveOutputPath(chosen));
+        return kw::reports::SelectionSvgPlannedFiles(items, kw::pipeline::ResolveOutputPath(chosen));
       });
     fileName = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export_Graph", filter, format);
     if (fileName.empty()) return false;

@@ -294,6 +294,16 @@ std::vector<std::string> SelectionSvgFiles(const std::vector<CInteractiveGraphVi
   return files;
 }
 
+std::vector<kw::core::PlannedFile> SelectionSvgPlannedFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
+                                                            const std::string& path) {
+  std::vector<kw::core::PlannedFile> files;
+  for (std::string& file : SelectionSvgFiles(selection, path)) {
+    const bool named = file == path;
+    files.push_back({std::move(file), named ? std::string() : path});
+  }
+  return files;
+}
+
 std::string SelectionSvgText(CInteractiveGraphView& view) {
   std::string text;
   for (CInteractiveGraphViewItem* item : view.selection) {

@@ -33,6 +33,9 @@ std::string SelectionSvgName(const std::string& path, int32_t k);
 // (kw::core::WrittenBesidePath).
 std::vector<std::string> SelectionSvgFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
                                            const std::string& path);
+// The same files as the question before a file is replaced names them: the numbered ones beside path.
+std::vector<kw::core::PlannedFile> SelectionSvgPlannedFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
+                                                            const std::string& path);
 // One document per selected report graph, numbered by its selection position, all replacing
 // their old files together or none: a failure at the first file that cannot be written (its name
 // in failedPath, when given). Success when no selected item is a report graph.

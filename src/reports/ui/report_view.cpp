@@ -608,7 +608,7 @@ void CView2d::RunMenuCommand(int id) {
       // The question names the files written: the numbered graphs, the chosen one where a graph
       // stands first.
       path = choose(QString(), kSelectionSvgFilter, QStringLiteral("svg"), [this](const std::string& chosen) {
-        return kw::reports::SelectionSvgFiles(model_.selection, chosen);
+        return kw::reports::SelectionSvgPlannedFiles(model_.selection, chosen);
       });
       if (!path.empty()) failed(ExportSelectionAsSvg(model_, path), 21010);
       break;
