@@ -343,6 +343,36 @@ TEST_F(ReportRoadTest, TheSaveQuestionOfAnExportOfSeveralFilesNamesTheFilesItWri
         EXPECT_EQ(text, file == e.written[there] ? "theirs" : "(none)") << file;
       }
     }
+    // A symbolic link where the last file goes: where that file is written beside the first, the
+    // export would refuse the link, so the refusal is said and nothing asked; a link at the file
+    // the export is named for is asked about with the file it names. Nothing is written.
+    SCOPED_TRACE(std::string(e.kind) + ", a link at " + e.written.back());
+    for (const std::string& file : e.written) fs::remove(file);
+    const std::string theirs = folder + "/theirs.txt";
+    std::ofstream(theirs, std::ios::binary) << "theirs";
+    fs::create_symlink(theirs, e.written.back());
+    ui.boxes.clear();
+    ui.boxAnswers = {kw::platform::IDNO};
+    log.entries.clear();
+    pipeline.DeleteCommands();
+    pipeline.LoadScriptText(e.script);
+    {
+      SaveDialogDriver driver(e.chosen);
+      for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
+    }
+    const bool beside = e.written.size() > 1;
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              beside ? "Error! Unable to write " + e.written.back() + ": it is a symbolic link to " + theirs +
+                           ", and a file written beside " + e.written.front() +
+                           " is written in its own place, never through a link"
+                     : e.written.back() + " already exists.\nDo you want to replace it?\n\n" + e.written.back() +
+                           " is a symbolic link: the file replaced is " + theirs + ".");
+    EXPECT_TRUE(fs::is_symlink(e.written.back()));
+    for (size_t i = 0; i + 1 < e.written.size(); ++i) EXPECT_FALSE(fs::exists(e.written[i])) << e.written[i];
+    std::ifstream in(theirs, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
+    fs::remove(e.written.back());
   }
 }
 
