@@ -376,6 +376,53 @@ TEST_F(ReportRoadTest, TheSaveQuestionOfAnExportOfSeveralFilesNamesTheFilesItWri
   }
 }
 
+// A place's graphs exported as SVG where an earlier export of more graphs left numbered files:
+// the new set is written whole, and the old numbered files beyond it are named in a warning (they
+// are of another export), each left as it was; with none, nothing more is said.
+TEST_F(ReportRoadTest, AnExportOfFewerGraphsNamesTheOldNumberedGraphsLeftBesideIt) {
+  if (!OpenTrial()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
+  view->resize(900, 700);
+  AddGraph(0, "A002", SignalTypes::ANALOG, 0, Rgb(255, 0, 0));
+  AddGraph(0, "R_HEEL", SignalTypes::TARGET, 2, Rgb(0, 0, 255));  // two graphs in one place
+  view->Model().RecalcPageLayout();
+  const std::string folder = scratch.File("stale");
+  fs::create_directories(folder);
+  const std::string named = folder + "/place.svg";
+  const struct {
+    std::vector<std::string> old;  // files of an earlier export there
+    std::string warned;            // the warning's names; empty: none
+  } cases[] = {
+      {{}, ""},
+      {{folder + "/place2.svg"}, folder + "/place2.svg is"},
+      {{folder + "/place1.svg", folder + "/place2.svg", folder + "/place3.svg"},
+       folder + "/place2.svg and " + folder + "/place3.svg are"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warned);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    for (const std::string& file : c.old) std::ofstream(file, std::ios::binary) << "earlier";
+    log.entries.clear();
+    pipeline.DeleteCommands();
+    pipeline.LoadScriptText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n"
+                            "/EXPORT_FILENAME=" + named + "\n;\n");
+    for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_TRUE(Logged("\tExported File : " + folder + "/place1.svg"));
+    const std::string warning = "\tWarning! " + c.warned + " of an earlier export, not of this one, which wrote " +
+                                named + " and " + folder + "/place1.svg; " +
+                                (c.old.size() == 1 ? "it was left as it is." : "they were left as they are.");
+    size_t warnings = 0;
+    for (const CProcessingLogEntry& entry : log.entries) warnings += entry.text.find("Warning!") != std::string::npos;
+    EXPECT_EQ(warnings, c.warned.empty() ? 0u : 1u);
+    if (!c.warned.empty()) EXPECT_TRUE(Logged(warning)) << warning;
+    for (const std::string& file : c.old) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string text(std::istreambuf_iterator<char>(in), {});
+      EXPECT_EQ(text == "earlier", file != folder + "/place1.svg") << file;
+    }
+  }
+}
+
 TEST_F(ReportRoadTest, ExportGraphPagesAndPlacesInEveryFormat) {
   if (!OpenTrial()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
   kw::reports::ui::QtReportImageExporter exporter;

@@ -378,6 +378,29 @@ TEST_F(ReportViewInteractionTest, ALinkWhereANumberedGraphGoesIsRefusedBeforeThe
   }
 }
 
+// One graph exported from the menu where an earlier export of two left graph1.svg: the warning
+// names it as a file of another export, and it is left as it was.
+TEST_F(ReportViewInteractionTest, TheSelectionSvgExportNamesAnOldNumberedGraphItLeaves) {
+  g_ApplicationMode = kModeReport;
+  ScratchFolder scratch;
+  const std::string chosen = scratch.File("graph.svg"), numbered = scratch.File("graph1.svg");
+  std::ofstream(numbered, std::ios::binary) << "earlier";
+  model().selection = {graphs[1]};
+  const CView2d::SaveFileChooser previous = CView2d::SetSaveFileChooser(
+      [&chosen](const QString&, const QString&, const QString&, const CView2d::Writes&) {
+        return QString::fromStdString(chosen);
+      });
+  ui.boxes.clear();
+  view->RunMenuCommand(32962);
+  CView2d::SetSaveFileChooser(previous);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Warning! " + numbered + " is of an earlier export, not of this one, which wrote " + chosen +
+                                  "; it was left as it is.");
+  std::ifstream page(chosen, std::ios::binary), graph(numbered, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(page), {}).rfind("<?xml", 0), 0u);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(graph), {}), "earlier");
+}
+
 // An export of the page that names a trial the workspace has open leaves the trial as it was and
 // tells the user why.
 TEST_F(ReportViewInteractionTest, AnExportNamingAnOpenTrialKeepsIt) {
