@@ -312,6 +312,7 @@ std::vector<std::string> StaleSelectionSvgFiles(const std::vector<CInteractiveGr
                                                 const std::string& path) {
   const std::vector<std::string> written = SelectionSvgFiles(selection, path);
   std::vector<std::string> stale;
+  if (written.empty()) return stale;  // no export: nothing of it to tell apart
   for (size_t k = 0;; ++k) {
     const std::string name = SelectionSvgName(path, static_cast<int32_t>(k));
     const std::string placed = k == 0 ? name : kw::core::WrittenBesidePath(path, name);

@@ -38,7 +38,8 @@ std::vector<kw::core::PlannedFile> SelectionSvgPlannedFiles(const std::vector<CI
                                                             const std::string& path);
 // The files of an earlier export under path that this one leaves beside it: each name of a selection's
 // graph (SelectionSvgName, where it goes) that holds a file and is none of those the selection
-// writes, from 0 up to the selection's last position and on while such files follow each other.
+// writes, from 0 up to the selection's last position and on while such files follow each other;
+// none when the selection has no report graph.
 std::vector<std::string> StaleSelectionSvgFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
                                                 const std::string& path);
 // What the export says of them: "Warning! <a> and <b> are of an earlier export, not of this one,
