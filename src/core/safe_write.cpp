@@ -719,19 +719,6 @@ std::string WrittenBesideRefusal(const std::string& named, const std::string& pa
          " is written in its own place, never through a link";
 }
 
-SafeWriteResult PlannedLinkRefusal(const PlannedFile& file) {
-  if (SafeWriteResult refusal = SafeWriteRefusal(file.path); !refusal && refusal.error.value() == ELOOP) return refusal;
-  SafeWriteResult result;
-  result.ok = true;
-  if (file.beside.empty()) return result;
-  if (std::string reason = WrittenBesideRefusal(file.beside, file.path); !reason.empty()) {
-    result.ok = false;
-    result.stage = SafeWriteStage::refused;
-    result.reason = std::move(reason);
-  }
-  return result;
-}
-
 std::string WrittenBesidePath(const std::string& named, const std::string& path) {
   struct stat found {};
   if (named.empty() || path.empty() || named == path || ::lstat(named.c_str(), &found) != 0 || !S_ISLNK(found.st_mode))
@@ -853,6 +840,19 @@ SafeWriteResult SafeWriteRefusal(const std::string& path) {
   std::string target;
   bool direct = false;
   return RefusalBeforeWriting(path, {}, target, direct);
+}
+
+SafeWriteResult PlannedLinkRefusal(const PlannedFile& file) {
+  struct stat found {};
+  const bool link = !file.path.empty() && ::lstat(file.path.c_str(), &found) == 0 && S_ISLNK(found.st_mode);
+  // A link where a file is written beside another: the write's own refusal (the guard's first).
+  if (link && !file.beside.empty()) {
+    std::string target;
+    bool direct = false;
+    if (SafeWriteResult refusal = RefusalBeforeWriting(file.path, file.beside, target, direct); !refusal) return refusal;
+  }
+  if (SafeWriteResult refusal = SafeWriteRefusal(file.path); !refusal && refusal.error.value() == ELOOP) return refusal;
+  return Success();
 }
 
 PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::function<bool(const std::string&)>& write,

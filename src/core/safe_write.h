@@ -195,8 +195,9 @@ struct PlannedFile {
   std::string beside;
 };
 // The refusal a save of the file meets before anything is written at a symbolic link there: a link
-// in a loop of links, or, for a file written beside another, any link (WrittenBesideRefusal); as
-// its result, success where no link refuses it.
+// in a loop of links, or, for a file written beside another, any link, with the reason its write
+// gives (the guard's where it refuses the file the link reaches, else WrittenBesideRefusal); as its
+// result, success where no link refuses it.
 SafeWriteResult PlannedLinkRefusal(const PlannedFile& file);
 
 // Commits the writes in order while holding the lock of the first one's folder (FolderLock), so
