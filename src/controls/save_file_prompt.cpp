@@ -25,23 +25,23 @@ SaveDialogEntry RegistryRow(SaveDialog dialog, const char* name, const char* tit
 
 // True when the files a save under path writes (path alone, or writes) may be written: new
 // files, or Yes to the question; false after No or a refusal, which it shows.
-bool ConfirmSaveOver(const std::string& path, const std::vector<std::string>& writes) {
+bool ConfirmSaveOver(const std::string& path, const std::vector<kw::core::PlannedFile>& writes) {
   std::vector<std::string> existing;
-  for (const std::string& file : writes) {
+  for (const kw::core::PlannedFile& file : writes) {
     struct stat found {};
-    if (!file.empty() && ::lstat(file.c_str(), &found) == 0 &&
-        std::find(existing.begin(), existing.end(), file) == existing.end())
-      existing.push_back(file);
-  }
-  if (path.empty() || existing.empty()) return true;
-  // A loop of links names no file: refused with the reason the write would give.
-  for (const std::string& file : existing)
-    if (const kw::core::SafeWriteResult refusal = kw::core::SafeWriteRefusal(file);
-        !refusal && refusal.error.value() == ELOOP) {
-      ShowMessageBox("Error! " + refusal.Describe(file), nullptr, 0,
+    if (file.path.empty() || ::lstat(file.path.c_str(), &found) != 0 ||
+        std::find(existing.begin(), existing.end(), file.path) != existing.end())
+      continue;
+    existing.push_back(file.path);
+    // A link the write would refuse (a loop of links, a link where a file is written beside
+    // another) is no file to replace: refused first, with the reason the write would give.
+    if (const kw::core::SafeWriteResult refusal = kw::core::PlannedLinkRefusal(file); !refusal) {
+      ShowMessageBox("Error! " + refusal.Describe(file.path), nullptr, 0,
                      kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
       return false;
     }
+  }
+  if (path.empty() || existing.empty()) return true;
   // A link is asked about with the file it names, which is the one written.
   std::string names, links;
   for (size_t i = 0; i < existing.size(); ++i) {
@@ -107,8 +107,9 @@ QString PromptSaveFile(QWidget* parent, const SaveFilePrompt& prompt) {
   const QString chosen = dialog.selectedFiles().front();
   if (chosen.isEmpty() || prompt.callerAsks) return chosen;
   const std::string path = chosen.toStdString();
-  return ConfirmSaveOver(path, prompt.writes ? prompt.writes(path) : std::vector<std::string>{path}) ? chosen
-                                                                                                 : QString();
+  return ConfirmSaveOver(path, prompt.writes ? prompt.writes(path) : std::vector<kw::core::PlannedFile>{{path, {}}})
+             ? chosen
+             : QString();
 }
 
 }  // namespace kw::controls

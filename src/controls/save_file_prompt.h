@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/safe_write.h"
+
 class QWidget;
 
 namespace kw::controls {
@@ -47,8 +49,9 @@ struct SaveFilePrompt {
   bool callerAsks = false;
   // The files a save under the chosen name writes, made from that name, the chosen one among them
   // or not (a selection's numbered graphs, an XML graph's four files); null: the chosen file.
-  // Every one that exists is asked about, in one question.
-  std::function<std::vector<std::string>(const std::string& chosen)> writes;
+  // Every one that exists is asked about, in one question; a link that would refuse the save (one
+  // where a file is written beside another, kw::core::PlannedLinkRefusal) is said instead.
+  std::function<std::vector<kw::core::PlannedFile>(const std::string& chosen)> writes;
 };
 
 struct SaveDialogEntry {

@@ -842,6 +842,19 @@ SafeWriteResult SafeWriteRefusal(const std::string& path) {
   return RefusalBeforeWriting(path, {}, target, direct);
 }
 
+SafeWriteResult PlannedLinkRefusal(const PlannedFile& file) {
+  struct stat found {};
+  const bool link = !file.path.empty() && ::lstat(file.path.c_str(), &found) == 0 && S_ISLNK(found.st_mode);
+  // A link where a file is written beside another: the write's own refusal (the guard's first).
+  if (link && !file.beside.empty()) {
+    std::string target;
+    bool direct = false;
+    if (SafeWriteResult refusal = RefusalBeforeWriting(file.path, file.beside, target, direct); !refusal) return refusal;
+  }
+  if (SafeWriteResult refusal = SafeWriteRefusal(file.path); !refusal && refusal.error.value() == ELOOP) return refusal;
+  return Success();
+}
+
 PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::function<bool(const std::string&)>& write,
                                      bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing,
                                      const std::string& besideGiven) {

@@ -187,6 +187,18 @@ class ScopedWrittenBeside {
 // written beside <named> is written in its own place, never through a link"; empty when no
 // symbolic link stands at path.
 std::string WrittenBesideRefusal(const std::string& named, const std::string& path);
+// A file a save writes, as the question before a file is replaced names it: where it goes (path)
+// and, for a file written beside another (PrepareSafeWriteBeside), that file (beside; empty for a
+// file written where it is named, through a link there).
+struct PlannedFile {
+  std::string path;
+  std::string beside;
+};
+// The refusal a save of the file meets before anything is written at a symbolic link there: a link
+// in a loop of links, or, for a file written beside another, any link, with the reason its write
+// gives (the guard's where it refuses the file the link reaches, else WrittenBesideRefusal); as its
+// result, success where no link refuses it.
+SafeWriteResult PlannedLinkRefusal(const PlannedFile& file);
 
 // Commits the writes in order while holding the lock of the first one's folder (FolderLock), so
 // that another process committing the same files waits and the last to commit wins all of them.

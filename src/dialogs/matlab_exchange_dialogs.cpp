@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <optional>
 
 #include "core/scoped_value.h"
 #include "core/message_boxes.h"
@@ -104,9 +105,13 @@ void AddRow(QTreeWidget& list, const QStringList& texts) {
 }
 
 // The file dialog of a Browse button; the chosen path goes into the edit as chosen (its case kept).
-void Browse(QLineEdit& edit, bool save, const char* title, const char* filter, const char* extension) {
+// A save asks before replacing the files writes names for the chosen path (null: that path).
+void Browse(QLineEdit& edit, bool save, const char* title, const char* filter, const char* extension,
+            const kw::pipeline::ScopedSaveQuestionFiles::Paths& writes = {}) {
   std::string path;
   if (save) {
+    std::optional<kw::pipeline::ScopedSaveQuestionFiles> asked;
+    if (writes) asked.emplace(writes);
     path = kw::pipeline::PipelineInteraction().ChooseSaveFile(title, filter, extension);
   } else {
     const std::vector<std::string> chosen = kw::pipeline::PipelineInteraction().ChooseOpenFiles(title, filter, true, "");
@@ -317,7 +322,7 @@ CCommandExportMatfileDlg::CCommandExportMatfileDlg(kw::plugins::ExportMatfileDia
   done->setText("Done");
   layout.Place(*done, 1, 300, 170, 50, 14);
   layout.Place(*MakeCancelButton(), 2, 360, 170, 50, 14);
-  connect(browse_, &QPushButton::clicked, this, [this] { Browse(*file_, true, kExportTitle, kMatfileFilter, "mat"); });
+  connect(browse_, &QPushButton::clicked, this, [this] { Browse(*file_, true, kExportTitle, kMatfileFilter, "mat", values_.writes); });
 }
 
 CCommandExportMatfileDlg::~CCommandExportMatfileDlg() = default;

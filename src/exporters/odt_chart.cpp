@@ -553,11 +553,13 @@ PairCheck CheckGraphXmlSet(const std::vector<std::string>& texts) {
   return all && alike && SetStampOf(unstamped) == stamp ? PairCheck::matches : PairCheck::differs;
 }
 
-std::vector<std::string> GraphXmlFileNames(const std::string& fileName) {
+std::vector<kw::core::PlannedFile> GraphXmlFileNames(const std::string& fileName) {
   const std::string base = WithoutExtension(ResolveExportPath(fileName));
-  std::vector<std::string> files;
-  for (const char* suffix : {"_SS.xml", "_CA.xml", "_CS.xml", "_TT.xml"})
-    files.push_back(files.empty() ? base + suffix : kw::core::WrittenBesidePath(files.front(), base + suffix));
+  std::vector<kw::core::PlannedFile> files;
+  for (const char* suffix : {"_SS.xml", "_CA.xml", "_CS.xml", "_TT.xml"}) {
+    if (files.empty()) files.push_back({base + suffix, {}});
+    else files.push_back({kw::core::WrittenBesidePath(files.front().path, base + suffix), files.front().path});
+  }
   return files;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/safe_write.h"
 #include "core/xml_node.h"
 #include "data/signal_selection.h"
 #include "exporters/graph_series.h"
@@ -50,8 +51,8 @@ GraphXmlFiles BuildGraphXmlFiles(const std::vector<GraphLineSpec>& series, const
 GraphXmlFiles StampGraphXmlFiles(GraphXmlFiles files);
 PairCheck CheckGraphXmlSet(const std::vector<std::string>& texts);
 // The files the XML graph export writes for fileName, where they go: <name without extension>_SS.xml
-// (the one the set is named for), _CA.xml, _CS.xml and _TT.xml beside it.
-std::vector<std::string> GraphXmlFileNames(const std::string& fileName);
+// (the one the set is named for), _CA.xml, _CS.xml and _TT.xml beside it (each naming it).
+std::vector<kw::core::PlannedFile> GraphXmlFileNames(const std::string& fileName);
 // The XML graph export: asks for the file when fileName is empty, gathers the curves and writes
 // <name without extension>_SS.xml, _CA.xml, _CS.xml and _TT.xml, logging 24009 for each. False
 // when no file was chosen or a file could not be written.

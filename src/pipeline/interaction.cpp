@@ -49,6 +49,13 @@ ScopedSaveQuestionFiles::ScopedSaveQuestionFiles(Files files)
     : files_(std::move(files)), previous_(t_saveQuestionFiles) {
   t_saveQuestionFiles = this;
 }
+ScopedSaveQuestionFiles::ScopedSaveQuestionFiles(const Paths& paths)
+    : ScopedSaveQuestionFiles(paths ? Files([paths](const std::string& chosen) {
+        std::vector<kw::core::PlannedFile> files;
+        for (std::string& path : paths(chosen)) files.push_back({std::move(path), {}});
+        return files;
+      })
+                                    : Files()) {}
 ScopedSaveQuestionFiles::~ScopedSaveQuestionFiles() { t_saveQuestionFiles = previous_; }
 const ScopedSaveQuestionFiles::Files* ScopedSaveQuestionFiles::Current() {
   return t_saveQuestionFiles != nullptr && t_saveQuestionFiles->files_ ? &t_saveQuestionFiles->files_ : nullptr;

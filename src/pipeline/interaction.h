@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/processing_log.h"
+#include "core/safe_write.h"
 #include "pipeline/pipeline_origin.h"
 
 class CCommandBase;
@@ -157,11 +158,15 @@ bool ConfirmCarriedCommand(const CCommandBase& command, CProcessingLog& log);
 
 // While it lives, the thread's save-file question (ChooseSaveFile) asks about the files that files
 // makes from the chosen path, the ones a save under that name writes (an XML graph's four files,
-// the numbered graphs of a selection), rather than about the chosen file alone.
+// the numbered graphs of a selection), rather than about the chosen file alone. A file written
+// beside another names it (kw::core::PlannedFile): a link there is refused before anything is asked.
 class ScopedSaveQuestionFiles {
  public:
-  using Files = std::function<std::vector<std::string>(const std::string& chosen)>;
+  using Files = std::function<std::vector<kw::core::PlannedFile>(const std::string& chosen)>;
+  // Files each written where it is named (a link there followed).
+  using Paths = std::function<std::vector<std::string>(const std::string& chosen)>;
   explicit ScopedSaveQuestionFiles(Files files);
+  explicit ScopedSaveQuestionFiles(const Paths& paths);
   ~ScopedSaveQuestionFiles();
   ScopedSaveQuestionFiles(const ScopedSaveQuestionFiles&) = delete;
   ScopedSaveQuestionFiles& operator=(const ScopedSaveQuestionFiles&) = delete;

@@ -39,7 +39,11 @@ std::string ScriptedPipelineInteraction::ChooseSaveFile(const std::string& title
   std::string answer = Next<std::string>(saveAnswers, {});
   if (!answer.empty()) {
     const ScopedSaveQuestionFiles::Files* files = ScopedSaveQuestionFiles::Current();
-    saveQuestionFiles.push_back(files != nullptr ? (*files)(answer) : std::vector<std::string>{answer});
+    std::vector<std::string> paths;
+    if (files == nullptr) paths.push_back(answer);
+    else
+      for (const kw::core::PlannedFile& file : (*files)(answer)) paths.push_back(file.path);
+    saveQuestionFiles.push_back(std::move(paths));
   }
   return answer;
 }

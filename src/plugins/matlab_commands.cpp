@@ -466,6 +466,14 @@ bool CCommandExportMatfile::CheckParameters(CCommandProperties& properties, CPro
   return true;
 }
 
+std::vector<std::string> MatfileExportFiles(const std::string& chosen) {
+  const bool several = g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->GetSelectedCount() > 1;
+  std::vector<std::string> files;
+  for (const ZIdCapDataFile* file : SelectedFiles())
+    files.push_back(kw::pipeline::ResolveOutputPath(PerFileName(chosen, *file, several, false), file->GetFileName()));
+  return files;
+}
+
 bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
   const size_t mark = log.entries.size();
   if (!ParametersAccepted(*this, log)) return false;
@@ -502,12 +510,7 @@ bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
   std::string path = pipeline::Trimmed(GetValue("FILE_NAME"));
   if (path.empty()) {
     // The question names the files written: one of each selected file's name when several are.
-    const kw::pipeline::ScopedSaveQuestionFiles asked([several](const std::string& chosen) {
-      std::vector<std::string> files;
-      for (const ZIdCapDataFile* file : SelectedFiles())
-        files.push_back(kw::pipeline::ResolveOutputPath(PerFileName(chosen, *file, several, false), file->GetFileName()));
-      return files;
-    });
+    const kw::pipeline::ScopedSaveQuestionFiles asked(MatfileExportFiles);
     path = kw::pipeline::PipelineInteraction().ChooseSaveFile("Save the MAT file", kMatfileFilter, "mat");
     if (path.empty()) {
       LogError(log, "No MAT file was chosen; nothing was written.");
@@ -555,6 +558,7 @@ ExportMatfileDialogValues ReadExportMatfileDialogValues(const CCommandExportMatf
   GetSignalSelectionLists(command, command.GetScriptText(), values.sent.signalNames, values.sent.signalTypes,
                           values.sent.signalFolders);
   values.choices = BuildMatlabExchangeChoices();
+  if (!values.matlabMode) values.writes = MatfileExportFiles;
   return values;
 }
 

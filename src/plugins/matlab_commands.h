@@ -23,6 +23,9 @@ namespace kw::plugins {
 // "_", the trial's file name without extension, and its extension. A session item name takes the
 // trial name with every character that may not stand in a variable name as "_".
 std::string PerFileName(const std::string& name, const ZIdCapDataFile& file, bool severalFiles, bool sessionItem);
+// The MAT files an export under chosen writes, one a selected file (PerFileName), each where it
+// goes for its trial: what the question before a file is replaced asks about.
+std::vector<std::string> MatfileExportFiles(const std::string& chosen);
 
 // The variables sent for one motion file: one per signal row (frames x stored components) and
 // one per C3D parameter row; rows that cannot be made leave an "Error!" line.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ struct ExportMatfileDialogValues {
   bool nanForMissing = false;
   MatlabSentRows sent;
   MatlabExchangeChoices choices;
+  // The files an export under a chosen name writes (one a selected file when several are), which
+  // Browse's question asks about; null: the chosen name alone.
+  std::function<std::vector<std::string>(const std::string& chosen)> writes;
 };
 
 // Dialog 289 of Import_Data_From_Matfile and Import_Data_From_Matlab.

@@ -26,6 +26,7 @@
 #include "kestrova_test_paths.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_table.h"
 
 namespace batch {
 
@@ -46,7 +47,19 @@ class BatchFileParametersTest : public BatchTest {
 struct ImportCommand {
   std::string name;
   std::vector<std::string> fileParameters;  // its parameters that name a file
+  // What the program's registry says names what the command writes (kw::pipeline::CommandTableRow's
+  // output): the parameter that decides its output's folder; empty for none.
+  std::string output;
 };
+
+std::string RegisteredOutput(const std::string& name) {
+  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i) {
+    const std::string names = kw::pipeline::kCommandTable[i].names;
+    if (names.substr(0, names.find('|')) == name)
+      return kw::pipeline::kCommandTable[i].output != nullptr ? kw::pipeline::kCommandTable[i].output : "";
+  }
+  return {};
+}
 
 // The commands of the File Open/Import category and their parameters whose names speak of a file.
 std::vector<ImportCommand> RegisteredImports() {
@@ -83,6 +96,7 @@ std::vector<ImportCommand> RegisteredFileCommands() {
                name.find("FOLDER") != std::string::npos || name.find("DIRECTORY") != std::string::npos;
       if (file) command.fileParameters.push_back(parameter.CanonicalName());
     }
+    command.output = RegisteredOutput(command.name);
     if (!command.fileParameters.empty()) commands.push_back(command);
   }
   return commands;
@@ -101,10 +115,16 @@ std::string Bytes(T value) {
 using file_parameters::BatchFileParametersTest;
 
 // Every command of the registry with a file parameter, run without parameters in a batch run on
-// the walk: none asks for a file or a folder; a command that wanted one says which of its own
-// parameters names none, in the one line that says what happened (no line after it says again that
-// nothing was chosen), and any other question it asks names the command. Runs go four at a time.
-TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesTheParameter) {
+// the walk, and again on a workspace whose trial's folder is gone (an output placed beside the
+// trial has no folder): none asks for a file or a folder; a command that wanted one says which of
+// its own parameters names none, in the one line that says what happened (no line after it says
+// again that nothing was chosen), and any other question it asks names the command. A folder no one
+// can choose is named by the parameter that decides it: for a command that writes, the one the
+// registry says names its output. Runs go four at a time.
+class CommandsWithoutTheirFile : public BatchFileParametersTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CommandsWithoutTheirFile, AskNoDialogAndNameTheParameter) {
+  const bool folderGone = GetParam();
   const std::vector<file_parameters::ImportCommand> commands = file_parameters::RegisteredFileCommands();
   ASSERT_GT(commands.size(), 60u);
   struct Run {
@@ -113,9 +133,28 @@ TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesThePar
   };
   std::vector<Run> runs(commands.size());
   std::vector<fs::path> places;
+  std::string opened = "walk#01.c3d";
+  if (folderGone) {
+    // A workspace of the walk in sub/, saved, then sub/ moved away: each place gets a copy.
+    const fs::path made = Place("made");
+    fs::create_directories(made / "sub");
+    fs::copy_file(Walking(), made / "sub" / "walk#01.c3d");
+    WriteFile(made / "save.kss", "File_Save_As\n/FILE_NAME=" + (made / "ws.kwo").string() + "\n;\n");
+    const std::string line = "cd '" + made.string() + "' && " + Environment() + "timeout 120 '" +
+                             std::string(KESTROVA_PROGRAM) + "' sub/walk#01.c3d -s save.kss --batch > out.txt 2>&1";
+    ASSERT_EQ(std::system(line.c_str()), 0) << ReadAll((made / "out.txt").string());
+    ASSERT_TRUE(fs::exists(made / "ws.kwo"));
+    opened = "ws.kwo";
+  }
   for (size_t i = 0; i < commands.size(); ++i) {
     places.push_back(Place("command_" + std::to_string(i)));
-    fs::copy_file(Walking(), places[i] / "walk#01.c3d");
+    if (folderGone) {
+      for (const char* file : {"ws.kwo", "ws.kwo.kwx"})
+        if (fs::exists(fs::path(settings.folder.path()) / "made" / file))
+          fs::copy_file(fs::path(settings.folder.path()) / "made" / file, places[i] / file);
+    } else {
+      fs::copy_file(Walking(), places[i] / "walk#01.c3d");
+    }
     WriteFile(places[i] / "run.kss", commands[i].name + "\n;\n");
   }
   std::atomic<size_t> next{0};
@@ -124,7 +163,7 @@ TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesThePar
     workers.push_back(std::async(std::launch::async, [&] {
       for (size_t i = next++; i < commands.size(); i = next++) {
         const std::string line = "cd '" + places[i].string() + "' && " + Environment() + "timeout 120 '" +
-                                 std::string(KESTROVA_PROGRAM) + "' walk#01.c3d -s run.kss --batch > out.txt 2>&1";
+                                 std::string(KESTROVA_PROGRAM) + "' " + opened + " -s run.kss --batch > out.txt 2>&1";
         const int raw = std::system(line.c_str());
         runs[i].status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         runs[i].out = ReadAll((places[i] / "out.txt").string());
@@ -158,7 +197,11 @@ TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesThePar
       bool own = false;
       for (const std::string& parameter : c.fileParameters)
         for (const char* what : {" names no file", " names no folder"})
-          own = own || line.find("Error! " + c.name + ": " + parameter + what) != std::string::npos;
+          if (line.find("Error! " + c.name + ": " + parameter + what) != std::string::npos) {
+            own = true;
+            if (std::string(what) == " names no folder" && !c.output.empty())
+              EXPECT_EQ(parameter, c.output) << "the folder is decided by " << c.output << ": " << line;
+          }
       EXPECT_TRUE(own) << line;
     }
     // A question no one answered leaves no file written anyway (in the folder it would start in).
@@ -166,12 +209,18 @@ TEST_F(BatchFileParametersTest, ACommandWithoutItsFileAsksNoDialogAndNamesThePar
     std::vector<std::string> written;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(places[i])) {
       const std::string name = fs::relative(entry.path(), places[i]).string();
-      if (entry.is_regular_file() && name != "walk#01.c3d" && name != "run.kss" && name != "out.txt")
+      if (entry.is_regular_file() && name != "walk#01.c3d" && name != "run.kss" && name != "out.txt" &&
+          name != "ws.kwo" && name != "ws.kwo.kwx")
         written.push_back(name);
     }
     EXPECT_EQ(written, std::vector<std::string>{}) << unchosen;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BatchFileParametersTest, CommandsWithoutTheirFile, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OnAWorkspaceWhoseTrialsFolderIsGone" : "OnTheWalk";
+                         });
 
 // Each import of the registry run without parameters on a trial that has no file beside it: no
 // dialog is asked for; a command that wanted a file says which of its parameters names none. The

@@ -1,6 +1,7 @@
 // Lines of a batch run's log that would tell the user something untrue: an event label deleted that
 // no trial had, an index said to be held by another program when it could not be read at all, a
-// folder question said to be for a parameter that does not decide the folder.
+// folder question said to be for a parameter that does not decide the folder, or for a folder no
+// parameter gives.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -79,6 +80,44 @@ TEST_F(BatchReportedOutcomesTest, AFolderParameterWhoseFolderIsGoneIsTheOneTheUn
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("PARAMETER_VALUE_MOTION_FILE"), std::string::npos) << log;
+  }
+}
+
+// A trial saved into its own folder by a force command (UPDATE_C3D_FILE) when that folder is gone
+// (the workspace opened after the trial's folder was moved): no parameter gives the folder, so the
+// line says which folder is missing and that nothing was saved, never a parameter to set nor an
+// unnamed folder question; nothing is written.
+TEST_F(BatchReportedOutcomesTest, ATrialWhoseOwnFolderIsGoneSaysSoWhenAForceCommandSavesIt) {
+  const fs::path folder(settings.folder.path());
+  fs::create_directories(folder / "sub");
+  fs::copy_file(Walking(), folder / "sub" / "w.c3d", fs::copy_options::overwrite_existing);
+  Write("save.kss", "File_Save_As\n/FILE_NAME=" + (folder / "ws.kwo").string() + "\n;\n");
+  std::string saved;
+  ASSERT_EQ(Batch("sub/w.c3d -s save.kss --batch", saved), 0) << saved;
+  fs::rename(folder / "sub", folder / "moved");
+  const std::string platform = "/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+-40\n";
+  const std::string corners = "/CORNER1=900+0+100\n/CORNER2=0+0+100\n/CORNER3=0+600+100\n/CORNER4=900+600+100\n";
+  const struct {
+    const char* command;
+    std::string parameters;
+  } cases[] = {
+      {"Modify_Force_Platform_Parameters", "/FP_USED=1\n" + platform},
+      {"Modify_One_Force_Platform", "/FP_SELECTED=1\n" + platform +
+                                        "/FP_CORNER1=900+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+600+0\n/FP_CORNER4=900+600+0\n"},
+      {"Modify_Force_Structure_Parameters", "/USED=1\n/TYPE=3\n/NUM_FP_IN=2\n/FP_INDEX=1+2\n/NUM_SURFACES_OUT=1\n" + corners},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Write("force.kss", std::string(c.command) + "\n" + c.parameters + "/UPDATE_C3D_FILE=TRUE\n;\n");
+    std::string log;
+    EXPECT_EQ(Batch("ws.kwo -s force.kss --batch", log), 1) << log;
+    EXPECT_NE(log.find("Error! " + std::string(c.command) + ": sub/w.c3d was not saved: its folder " +
+                       (folder / "sub").string() + "/ does not exist, and no one can choose another in a batch run."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("needs an answer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("names no folder"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(folder / "sub")) << log;
   }
 }
 

@@ -678,6 +678,27 @@ TEST_F(BatchSharedWorkspaceTest, SaveAsUnderAnotherNameOfTheOpenWorkspaceSavesIt
   EXPECT_EQ(ReadAll(theirs), "theirs");
   EXPECT_TRUE(fs::is_symlink(pointer));
   EXPECT_EQ(session.Document().GetPathName(), workspace);
+
+  // A workspace there whose index is a link: the save would refuse the link (the index is written
+  // in its own place), so the refusal is said and nothing asked or written, whatever the answer.
+  const std::string other = (folder / "other.kwo").string();
+  std::ofstream(other, std::ios::binary) << "other";
+  fs::create_symlink(theirs, other + ".kwx");
+  for (const int answer : {kw::platform::IDNO, kw::platform::IDYES}) {
+    ui.boxes.clear();
+    ui.boxAnswers = {answer};
+    dialogs.savePath = other;
+    ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Error! The workspace was not saved. Unable to write " + other +
+                                    ".kwx: it is a symbolic link to " + theirs + ", and a file written beside " + other +
+                                    " is written in its own place, never through a link; the workspace file and its "
+                                    "index were left as they were");
+    EXPECT_EQ(ReadAll(other), "other");
+    EXPECT_EQ(ReadAll(theirs), "theirs");
+    EXPECT_TRUE(fs::is_symlink(other + ".kwx"));
+    EXPECT_EQ(session.Document().GetPathName(), workspace);
+  }
   app.ExitInstance();
 }
 

@@ -139,3 +139,53 @@ TEST_F(SaveFilePromptTest, TheQuestionFollowsWhatTheChosenNameIs) {
   }
   EXPECT_EQ(FileText(folder + "/plain.txt"), "theirs");
 }
+
+// A save of several files, some written beside the one the set is named for: a link where one of
+// those goes is refused before anything is asked, with the reason the write gives, whatever else
+// the set replaces; a link at the named file is asked about with the file it names.
+TEST_F(SaveFilePromptTest, ALinkWhereAFileIsWrittenBesideAnotherIsRefusedFirst) {
+  const std::string folder = settings.folder.path();
+  fs::create_directories(folder + "/elsewhere");
+  const std::string theirs = folder + "/elsewhere/theirs.xml";
+  std::ofstream(theirs, std::ios::binary) << "theirs";
+  std::ofstream(folder + "/plain_SS.xml", std::ios::binary) << "old";
+  std::ofstream(folder + "/plain_CA.xml", std::ios::binary) << "old";
+  fs::create_symlink(theirs, folder + "/linked_SS.xml");
+  fs::create_symlink(theirs, folder + "/linked_TT.xml");
+  // The named file first, the others beside it, as a graph's set is written.
+  kw::controls::SaveFilePrompt prompt = kw::controls::PromptOf(SaveDialog::pipelineFile);
+  prompt.writes = [](const std::string& chosen) {
+    const std::string base = chosen.substr(0, chosen.size() - 4);
+    std::vector<kw::core::PlannedFile> files{{base + "_SS.xml", {}}};
+    for (const char* suffix : {"_CA.xml", "_TT.xml"}) files.push_back({base + suffix, files.front().path});
+    return files;
+  };
+  struct Case {
+    std::string name;
+    bool chosen;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"plain.xml", true, folder + "/plain_SS.xml and " + folder + "/plain_CA.xml already exist."},
+      {"linked.xml", false,
+       "Error! Unable to write " + folder + "/linked_TT.xml: it is a symbolic link to " + theirs +
+           ", and a file written beside " + folder + "/linked_SS.xml is written in its own place, never through a link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.boxes.clear();
+    ui.boxAnswers = {kw::platform::IDYES};
+    const std::string path = folder + "/" + c.name;
+    EXPECT_EQ(Choose(prompt, path).toStdString(), c.chosen ? path : "");
+    ASSERT_EQ(ui.boxes.size(), 1u) << Shown();
+    EXPECT_NE(ui.boxes[0].text.find(c.says), std::string::npos) << Shown();
+  }
+  // The named file alone a link: asked about, naming the file it reaches.
+  fs::remove(folder + "/linked_TT.xml");
+  ui.boxes.clear();
+  ui.boxAnswers = {kw::platform::IDNO};
+  EXPECT_EQ(Choose(prompt, folder + "/linked.xml").toStdString(), "");
+  ASSERT_EQ(ui.boxes.size(), 1u) << Shown();
+  EXPECT_NE(ui.boxes[0].text.find("the file replaced is " + theirs + "."), std::string::npos) << Shown();
+  EXPECT_EQ(FileText(theirs), "theirs");
+}

@@ -1,6 +1,7 @@
 // The MATLAB exchange dialogs offscreen: their captions by mode, the rows added, renamed and
 // deleted through the controls, the returned type that must be chosen, the Browse path kept as
-// chosen, and Done handing the values back while Cancel does not.
+// chosen (its question naming each selected trial's file), and Done handing the values back while
+// Cancel does not.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include "dialogs/matlab_exchange_dialogs.h"
 #include "pipeline/scripted_interaction.h"
 #include "platform/scripted_user_interface.h"
+#include "plugins/matlab_commands.h"
+#include "workspace/workspace_fixture.h"
 
 namespace {
 
@@ -86,6 +89,35 @@ TEST(MatlabExportDialog, AddsRenamesAndDeletesRowsAndHandsThemBackOnDone) {
   EXPECT_EQ(dialog.Values().fileName, "/Data/Trial_One.MAT");
   EXPECT_EQ(dialog.Values().sent.signalNames, (std::vector<std::string>{"EMG1", "LANK"}));
   EXPECT_EQ(dialog.Values().sent.signalFolders, (std::vector<std::string>{"ORIGINAL", "PROCESSED"}));
+}
+
+// The command's own dialog over a workspace of two selected trials: Browse asks about the file each
+// trial's export writes, not the name chosen, which no export of several trials writes.
+TEST(MatlabExportDialog, BrowseAsksAboutTheFileOfEachSelectedTrial) {
+  if (g_pDataTable == nullptr) g_pDataTable = new CDataTable;  // the workspace's list deletes it
+  {
+    WorkspaceFixture workspace;
+    workspace.Add("/data/walk.c3d");
+    workspace.Add("/data/run.c3d");
+    workspace.files->SetSelection("ALL_FILES", false);
+    ASSERT_EQ(workspace.files->GetSelectedCount(), 2);
+    kw::dialogs::InstallMatlabExchangeDialogs();
+    kw::plugins::CCommandExportMatfile command;
+    kw::pipeline::ScriptedPipelineInteraction interaction;
+    interaction.saveAnswers.push_back("/chosen/out.mat");
+    bool edited = false;
+    WithDialog([&] { edited = command.EditParameters(); },
+               [](QDialog& dialog) {
+                 EXPECT_EQ(dialog.objectName(), "IDD_290");
+                 Click(dialog, "IDC_1483");
+                 Click(dialog, "IDC_1");
+               });
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(command.GetValue("FILE_NAME"), "/chosen/out.mat");
+    ASSERT_EQ(interaction.saveQuestionFiles.size(), 1u);
+    EXPECT_EQ(interaction.saveQuestionFiles[0],
+              (std::vector<std::string>{"/chosen/out_run.mat", "/chosen/out_walk.mat"}));
+  }
 }
 
 TEST(MatlabExportDialog, MatlabModeNamesAVariableAndHasNoBrowse) {

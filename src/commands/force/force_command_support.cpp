@@ -26,6 +26,7 @@
 #include "expression/named_metrics.h"
 #include "expression/value_data.h"
 #include "pipeline/command_base.h"
+#include "pipeline/interaction.h"
 #include "pipeline/parameter_numbers.h"
 #include "pipeline/pipeline.h"
 #include "platform/files_read.h"
@@ -232,6 +233,15 @@ std::string SegmentDisplayName(const std::string& code) {
 bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessingLog& log) {
   if (!kw::pipeline::TrialHasOwnFile(file, log)) return false;
   std::string folder = FolderOfFileOrWorking(file.GetFileName());
+  if (!PathFolderExists(folder) && !kw::pipeline::PipelineInteraction().AnswersDialogs()) {
+    // No parameter gives this folder: the line says what is missing, not a parameter to set.
+    const std::string& command = kw::pipeline::RunningCommandName();
+    log.AddString("\tError! " + (command.empty() ? std::string() : command + ": ") + file.GetFileName() +
+                      " was not saved: its folder " + folder +
+                      " does not exist, and no one can choose another in a batch run.",
+                  LOG_ERROR);
+    return false;
+  }
   if (!PathFolderExists(folder)) {
     if (rememberedFolder.empty()) rememberedFolder = GetProfileStdString("Recent Folder", "FilePath");
     const std::optional<std::string> chosen = kw::pipeline::ChooseOutputFolder(rememberedFolder);

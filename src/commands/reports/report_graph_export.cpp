@@ -139,7 +139,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
           if (item.kind == kModeReport) items.push_back(&item);
           return true;
         });
-        return kw::reports::SelectionSvgFiles(items, kw::pipeline::ResolveOutputPath(chosen));
+        return kw::reports::SelectionSvgPlannedFiles(items, kw::pipeline::ResolveOutputPath(chosen));
       });
     fileName = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export_Graph", filter, format);
     if (fileName.empty()) return false;
@@ -182,6 +182,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
   kw::core::SafeWriteResult written;
   std::string writtenPath = fileName;  // the file a failure names (a later one of a selection's SVG files)
   std::vector<std::string> exported = {fileName};  // the files written, each logged
+  std::vector<std::string> stale;                   // of an earlier export of the place, left beside them
   {
     ReportPageGuard shown(*view, page);
     if (wholePage) {
@@ -213,6 +214,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
       if (format == "SVG") {
         written = kw::reports::ExportSelectionAsSvg(*view, fileName, &writtenPath);
         exported = kw::reports::SelectionSvgFiles(view->selection, fileName);
+        if (written) stale = kw::reports::StaleSelectionSvgFiles(view->selection, fileName);
       } else if (IsImageFormat(format)) {
         written = exporter->ExportSelectionImage(*view, fileName);
       } else {
@@ -226,6 +228,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
     return true;
   }
   for (const std::string& path : exported) log.AddEntry("\tExported File : " + path, LOG_INFORMATION);
+  if (!stale.empty()) log.AddEntry("\t" + kw::reports::StaleSelectionSvgWarning(stale, exported), LOG_WARNING);
   return true;
 }
 

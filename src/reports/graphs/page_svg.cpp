@@ -1,6 +1,10 @@
 #include "reports/graphs/page_svg.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -292,6 +296,46 @@ std::vector<std::string> SelectionSvgFiles(const std::vector<CInteractiveGraphVi
     files.push_back(name == path ? name : kw::core::WrittenBesidePath(path, name));
   }
   return files;
+}
+
+std::vector<kw::core::PlannedFile> SelectionSvgPlannedFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
+                                                            const std::string& path) {
+  std::vector<kw::core::PlannedFile> files;
+  for (std::string& file : SelectionSvgFiles(selection, path)) {
+    const bool named = file == path;
+    files.push_back({std::move(file), named ? std::string() : path});
+  }
+  return files;
+}
+
+std::vector<std::string> StaleSelectionSvgFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
+                                                const std::string& path) {
+  const std::vector<std::string> written = SelectionSvgFiles(selection, path);
+  std::vector<std::string> stale;
+  if (written.empty()) return stale;  // no export: nothing of it to tell apart
+  for (size_t k = 0;; ++k) {
+    const std::string name = SelectionSvgName(path, static_cast<int32_t>(k));
+    const std::string placed = k == 0 ? name : kw::core::WrittenBesidePath(path, name);
+    struct stat found {};
+    const bool there = ::lstat(placed.c_str(), &found) == 0;
+    if (!there && k + 1 >= selection.size()) break;
+    if (there && std::find(written.begin(), written.end(), placed) == written.end()) stale.push_back(placed);
+    if (k >= static_cast<size_t>(INT32_MAX)) break;
+  }
+  return stale;
+}
+
+std::string StaleSelectionSvgWarning(const std::vector<std::string>& stale, const std::vector<std::string>& written) {
+  if (stale.empty()) return {};
+  const auto list = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+  };
+  const bool one = stale.size() == 1;
+  return "Warning! " + list(stale) + (one ? " is" : " are") + " of an earlier export, not of this one, which wrote " +
+         list(written) + (one ? "; it was left as it is." : "; they were left as they are.");
 }
 
 std::string SelectionSvgText(CInteractiveGraphView& view) {

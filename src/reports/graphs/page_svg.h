@@ -33,6 +33,18 @@ std::string SelectionSvgName(const std::string& path, int32_t k);
 // (kw::core::WrittenBesidePath).
 std::vector<std::string> SelectionSvgFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
                                            const std::string& path);
+// The same files as the question before a file is replaced names them: the numbered ones beside path.
+std::vector<kw::core::PlannedFile> SelectionSvgPlannedFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
+                                                            const std::string& path);
+// The files of an earlier export under path that this one leaves beside it: each name of a selection's
+// graph (SelectionSvgName, where it goes) that holds a file and is none of those the selection
+// writes, from 0 up to the selection's last position and on while such files follow each other;
+// none when the selection has no report graph.
+std::vector<std::string> StaleSelectionSvgFiles(const std::vector<CInteractiveGraphViewItem*>& selection,
+                                                const std::string& path);
+// What the export says of them: "Warning! <a> and <b> are of an earlier export, not of this one,
+// which wrote <c> and <d>; they were left as they are." ("is ... it was" for one); empty for none.
+std::string StaleSelectionSvgWarning(const std::vector<std::string>& stale, const std::vector<std::string>& written);
 // One document per selected report graph, numbered by its selection position, all replacing
 // their old files together or none: a failure at the first file that cannot be written (its name
 // in failedPath, when given). Success when no selected item is a report graph.

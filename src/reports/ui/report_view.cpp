@@ -412,6 +412,14 @@ CView2d::SaveFileChooser& Chooser() {
   return chooser;
 }
 
+void ShowWarningText(const std::string& text) {
+  kw::platform::MessageBoxRequest box;
+  box.text = text;
+  box.caption = "Kestrova";
+  box.style = kw::platform::MB_ICONEXCLAMATION;
+  kw::platform::UserInterface().ShowMessageBox(box);
+}
+
 void ShowErrorText(const std::string& text) {
   kw::platform::MessageBoxRequest box;
   box.text = text;
@@ -608,9 +616,17 @@ void CView2d::RunMenuCommand(int id) {
       // The question names the files written: the numbered graphs, the chosen one where a graph
       // stands first.
       path = choose(QString(), kSelectionSvgFilter, QStringLiteral("svg"), [this](const std::string& chosen) {
-        return kw::reports::SelectionSvgFiles(model_.selection, chosen);
+        return kw::reports::SelectionSvgPlannedFiles(model_.selection, chosen);
       });
-      if (!path.empty()) failed(ExportSelectionAsSvg(model_, path), 21010);
+      if (path.empty()) break;
+      if (const kw::core::SafeWriteResult result = ExportSelectionAsSvg(model_, path); !result) {
+        failed(result, 21010);
+      } else if (const std::string stale = kw::reports::StaleSelectionSvgWarning(
+                     kw::reports::StaleSelectionSvgFiles(model_.selection, path),
+                     kw::reports::SelectionSvgFiles(model_.selection, path));
+                 !stale.empty()) {
+        ShowWarningText(stale);
+      }
       break;
     case kCopyPageBitmap:
       CopyPageAsBitmap(model_);

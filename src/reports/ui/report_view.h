@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/graph_drop_target.h"
+#include "core/safe_write.h"
 #include "reports/graphs/graph_panes.h"
 #include "reports/graphs/view_interaction.h"
 #include "reports/log_scroll.h"
@@ -69,7 +70,7 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow {
   // Where the menu's file exports are written: a save-file chooser (title, filter, default
   // suffix, the files an export under the chosen name writes (kw::controls::SaveFilePrompt's
   // writes, null: the chosen one); empty when cancelled). The default is the platform's save dialog.
-  using Writes = std::function<std::vector<std::string>(const std::string& chosen)>;
+  using Writes = std::function<std::vector<kw::core::PlannedFile>(const std::string& chosen)>;
   using SaveFileChooser = std::function<QString(const QString& title, const QString& filter, const QString& suffix,
                                                 const Writes& writes)>;
   static SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);

@@ -354,6 +354,14 @@ bool CKestrovaDoc::OnFileSaveAs() {
     // Another name of the open workspace's file (relative, through "..", a link) saves the
     // workspace under its own name; only another file is asked about.
     if (kw::core::SameFileOnDisk(path, GetPathName())) path = GetPathName();
+    // A link where the index goes beside the file refuses the save (the index is written in its
+    // own place): said first, rather than asking to replace a file the save would not write.
+    const std::string index = kw::core::WrittenBesidePath(path, path + ".kwx");
+    if (const kw::core::SafeWriteResult refusal = kw::core::PlannedLinkRefusal({index, path}); !refusal) {
+      m_LastSaveError = refusal.Describe(index) + "; the workspace file and its index were left as they were";
+      ShowDocumentMessage("Error! " + SaveRefusal(), kw::platform::MB_ICONEXCLAMATION);
+      return false;
+    }
     std::error_code error;
     // A link is asked about with the file it names, which is the one replaced.
     const std::string link = kw::core::LinkReplacementNote(path);

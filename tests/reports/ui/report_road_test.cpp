@@ -343,6 +343,83 @@ TEST_F(ReportRoadTest, TheSaveQuestionOfAnExportOfSeveralFilesNamesTheFilesItWri
         EXPECT_EQ(text, file == e.written[there] ? "theirs" : "(none)") << file;
       }
     }
+    // A symbolic link where the last file goes: where that file is written beside the first, the
+    // export would refuse the link, so the refusal is said and nothing asked; a link at the file
+    // the export is named for is asked about with the file it names. Nothing is written.
+    SCOPED_TRACE(std::string(e.kind) + ", a link at " + e.written.back());
+    for (const std::string& file : e.written) fs::remove(file);
+    const std::string theirs = folder + "/theirs.txt";
+    std::ofstream(theirs, std::ios::binary) << "theirs";
+    fs::create_symlink(theirs, e.written.back());
+    ui.boxes.clear();
+    ui.boxAnswers = {kw::platform::IDNO};
+    log.entries.clear();
+    pipeline.DeleteCommands();
+    pipeline.LoadScriptText(e.script);
+    {
+      SaveDialogDriver driver(e.chosen);
+      for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
+    }
+    const bool beside = e.written.size() > 1;
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              beside ? "Error! Unable to write " + e.written.back() + ": it is a symbolic link to " + theirs +
+                           ", and a file written beside " + e.written.front() +
+                           " is written in its own place, never through a link"
+                     : e.written.back() + " already exists.\nDo you want to replace it?\n\n" + e.written.back() +
+                           " is a symbolic link: the file replaced is " + theirs + ".");
+    EXPECT_TRUE(fs::is_symlink(e.written.back()));
+    for (size_t i = 0; i + 1 < e.written.size(); ++i) EXPECT_FALSE(fs::exists(e.written[i])) << e.written[i];
+    std::ifstream in(theirs, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
+    fs::remove(e.written.back());
+  }
+}
+
+// A place's graphs exported as SVG where an earlier export of more graphs left numbered files:
+// the new set is written whole, and the old numbered files beyond it are named in a warning (they
+// are of another export), each left as it was; with none, nothing more is said.
+TEST_F(ReportRoadTest, AnExportOfFewerGraphsNamesTheOldNumberedGraphsLeftBesideIt) {
+  if (!OpenTrial()) GTEST_SKIP() << "The sample trial " << kWalk << " is not here.";
+  view->resize(900, 700);
+  AddGraph(0, "A002", SignalTypes::ANALOG, 0, Rgb(255, 0, 0));
+  AddGraph(0, "R_HEEL", SignalTypes::TARGET, 2, Rgb(0, 0, 255));  // two graphs in one place
+  view->Model().RecalcPageLayout();
+  const std::string folder = scratch.File("stale");
+  fs::create_directories(folder);
+  const std::string named = folder + "/place.svg";
+  const struct {
+    std::vector<std::string> old;  // files of an earlier export there
+    std::string warned;            // the warning's names; empty: none
+  } cases[] = {
+      {{}, ""},
+      {{folder + "/place2.svg"}, folder + "/place2.svg is"},
+      {{folder + "/place1.svg", folder + "/place2.svg", folder + "/place3.svg"},
+       folder + "/place2.svg and " + folder + "/place3.svg are"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warned);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    for (const std::string& file : c.old) std::ofstream(file, std::ios::binary) << "earlier";
+    log.entries.clear();
+    pipeline.DeleteCommands();
+    pipeline.LoadScriptText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n"
+                            "/EXPORT_FILENAME=" + named + "\n;\n");
+    for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_TRUE(Logged("\tExported File : " + folder + "/place1.svg"));
+    const std::string warning = "\tWarning! " + c.warned + " of an earlier export, not of this one, which wrote " +
+                                named + " and " + folder + "/place1.svg; " +
+                                (c.old.size() == 1 ? "it was left as it is." : "they were left as they are.");
+    size_t warnings = 0;
+    for (const CProcessingLogEntry& entry : log.entries) warnings += entry.text.find("Warning!") != std::string::npos;
+    EXPECT_EQ(warnings, c.warned.empty() ? 0u : 1u);
+    if (!c.warned.empty()) EXPECT_TRUE(Logged(warning)) << warning;
+    for (const std::string& file : c.old) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string text(std::istreambuf_iterator<char>(in), {});
+      EXPECT_EQ(text == "earlier", file != folder + "/place1.svg") << file;
+    }
   }
 }
 

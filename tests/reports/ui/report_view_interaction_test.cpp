@@ -329,6 +329,78 @@ TEST_F(ReportViewInteractionTest, TheSelectionSvgQuestionNamesTheNumberedGraphsI
   }
 }
 
+// A symbolic link where a numbered graph of the selection goes: the export would refuse it (the
+// graph is written in its own place, beside the chosen file), so the question does not offer to
+// replace the file it names; the refusal is said first, and nothing is written. A link at the chosen
+// name itself is followed, as the question says.
+TEST_F(ReportViewInteractionTest, ALinkWhereANumberedGraphGoesIsRefusedBeforeTheQuestion) {
+  g_ApplicationMode = kModeReport;
+  ScratchFolder scratch;
+  const std::string folder = scratch.File("linked");
+  std::filesystem::create_directories(folder + "/elsewhere");
+  const std::string chosen = folder + "/graph.svg", numbered = folder + "/graph1.svg";
+  const std::string theirs = folder + "/elsewhere/theirs.svg";
+  const struct {
+    std::string linked;  // the name made a link to theirs
+    std::string says;    // in the one box shown
+    bool asked;          // a question (else a refusal)
+  } cases[] = {
+      {numbered,
+       "Error! Unable to write " + numbered + ": it is a symbolic link to " + theirs + ", and a file written beside " +
+           chosen + " is written in its own place, never through a link",
+       false},
+      {chosen, chosen + " is a symbolic link: the file replaced is " + theirs + ".", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.linked);
+    std::filesystem::remove(chosen);
+    std::filesystem::remove(numbered);
+    std::ofstream(theirs, std::ios::binary) << "their graph";
+    std::filesystem::create_symlink(theirs, c.linked);
+    model().selectionStale = false;
+    view->RunMenuCommand(32789);  // Select All: both graphs
+    ASSERT_EQ(model().selection.size(), 2u);
+    ui.boxes.clear();
+    ui.boxAnswers = {kw::platform::IDNO};
+    OnNextModal([&chosen](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) return;
+      dialog->selectFile(QString::fromStdString(chosen));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    view->RunMenuCommand(32962);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find(c.says), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(ui.boxes[0].text.find("Do you want to replace") != std::string::npos, c.asked) << ui.boxes[0].text;
+    std::ifstream in(theirs, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "their graph");
+    EXPECT_TRUE(std::filesystem::is_symlink(c.linked));
+  }
+}
+
+// One graph exported from the menu where an earlier export of two left graph1.svg: the warning
+// names it as a file of another export, and it is left as it was.
+TEST_F(ReportViewInteractionTest, TheSelectionSvgExportNamesAnOldNumberedGraphItLeaves) {
+  g_ApplicationMode = kModeReport;
+  ScratchFolder scratch;
+  const std::string chosen = scratch.File("graph.svg"), numbered = scratch.File("graph1.svg");
+  std::ofstream(numbered, std::ios::binary) << "earlier";
+  model().selection = {graphs[1]};
+  const CView2d::SaveFileChooser previous = CView2d::SetSaveFileChooser(
+      [&chosen](const QString&, const QString&, const QString&, const CView2d::Writes&) {
+        return QString::fromStdString(chosen);
+      });
+  ui.boxes.clear();
+  view->RunMenuCommand(32962);
+  CView2d::SetSaveFileChooser(previous);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Warning! " + numbered + " is of an earlier export, not of this one, which wrote " + chosen +
+                                  "; it was left as it is.");
+  std::ifstream page(chosen, std::ios::binary), graph(numbered, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(page), {}).rfind("<?xml", 0), 0u);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(graph), {}), "earlier");
+}
+
 // An export of the page that names a trial the workspace has open leaves the trial as it was and
 // tells the user why.
 TEST_F(ReportViewInteractionTest, AnExportNamingAnOpenTrialKeepsIt) {
