@@ -173,12 +173,11 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   for (size_t i = 0; i < n; ++i) {
     Column& c = columns[i];
     c.name = std::string(h.names[i]);
-    c.component = std::max(Component(FieldAt(h.components, i + 1)), 0);
-    // The export numbers the components of every type but TARGET from 1 (X, Y, Z and R are the
-    // point components 0 to 3): the first value of an ANALOG column is its component "1".
-    const std::string_view text = TrimmedView(FieldAt(h.components, i + 1));
-    const bool lettered = text.size() == 1 && std::string_view("XYZRxyzr").find(text[0]) != std::string_view::npos;
-    if (!lettered && !EqualsNoCase(TrimmedView(FieldAt(h.types, i)), "TARGET") && c.component > 0) --c.component;
+    // The export numbers the components of every type but TARGET from 1: the first value of an
+    // ANALOG column is its component "1".
+    c.component = std::max(ExportedComponentIndex(std::string(FieldAt(h.components, i + 1)),
+                                                  SignalTypeFromName(std::string(TrimmedView(FieldAt(h.types, i))))),
+                           0);
     for (int k = 0; k < kKinds; ++k)
       if (EqualsNoCase(c.name, kKindTimes[k])) c.time = k;
     if (c.time >= 0 || c.name.empty()) continue;

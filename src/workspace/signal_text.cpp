@@ -298,6 +298,9 @@ class Importer {
     }
     if (CountLineFields(true, lines[4]) != n + 1) return false;
     CWorkspaceFileList* files = g_pWorkspaceFileList;
+    // The signal export's layout (its component line begins with ITEM) numbers the components of
+    // the types without X, Y and Z from 1; the exchange text (FRAME) and others give the index.
+    const bool exported = EqualNoCase(Cell(lines[4], 0), "ITEM");
     columns_.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
       Column& c = columns_[static_cast<size_t>(i)];
@@ -307,7 +310,7 @@ class Importer {
       c.folder = Cell(lines[3], i);
       c.componentText = Cell(lines[4], i + 1);
       c.type = SignalTypeFromName(c.typeText);
-      c.component = ComponentIndexFromLetter(c.componentText);
+      c.component = exported ? ExportedComponentIndex(c.componentText, c.type) : ComponentIndexFromLetter(c.componentText);
       c.global = EqualNoCase(c.fileCell, "GLOBAL");
       c.file = (!c.global && files != nullptr) ? files->FindFile(c.fileCell) : nullptr;
       // The merged tracker files name their trial "filename": their columns go to the active trial.
