@@ -1,7 +1,9 @@
 // The system's own signal text export read back as a motion file, and the P2D normal-data test.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/file_cells.h"
@@ -187,6 +189,9 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   };
   std::vector<Column> columns(n);
   std::vector<std::string> labels[kKinds];
+  // Of each kind: the channel of a name (lower-cased), the column of a channel's component.
+  std::unordered_map<std::string, size_t> channelOf[kKinds];
+  std::map<std::pair<size_t, int32_t>, size_t> columnOf[kKinds];
   for (size_t i = 0; i < n; ++i) {
     Column& c = columns[i];
     c.name = std::string(h.names[i]);
@@ -210,16 +215,14 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
     }
     // One case rule: names that differ only in case are one channel of their kind.
     std::vector<std::string>& list = labels[c.kind];
-    auto found = std::find_if(list.begin(), list.end(), [&](const std::string& l) { return EqualsNoCase(l, c.name); });
-    c.channel = static_cast<size_t>(found - list.begin());
-    if (found == list.end()) list.push_back(c.name);
+    const auto [found, added] = channelOf[c.kind].try_emplace(LowerCopy(c.name), list.size());
+    c.channel = found->second;
+    if (added) list.push_back(c.name);
     // A column that gives a component an earlier one gives already is left out: the first keeps
     // its values.
-    const auto earlier = std::find_if(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(i), [&](const Column& e) {
-      return e.kind == c.kind && e.channel == c.channel && e.component == c.component;
-    });
-    if (earlier != columns.begin() + static_cast<std::ptrdiff_t>(i)) {
-      Warn(column + " is left out: column " + std::to_string(earlier - columns.begin() + 2) +
+    const auto [earlier, first] = columnOf[c.kind].try_emplace({c.channel, c.component}, i);
+    if (!first) {
+      Warn(column + " is left out: column " + std::to_string(earlier->second + 2) +
            " gives the same component of this signal, and is kept");
       c.kind = -1;
       continue;
