@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -300,15 +301,20 @@ class Importer {
     CWorkspaceFileList* files = g_pWorkspaceFileList;
     // The signal export's layout (its component line begins with ITEM) numbers the components of
     // the types without X, Y and Z from 1; the exchange text (FRAME) and others give the index.
-    const bool exported = EqualNoCase(Cell(lines[4], 0), "ITEM");
+    std::vector<std::string> cells[5];
+    for (int i = 0; i < 5; ++i) cells[i] = GetLineFields(lines[i], true);
+    const auto cell = [&cells](int line, int32_t i) {
+      return static_cast<size_t>(i) < cells[line].size() ? cells[line][static_cast<size_t>(i)] : std::string();
+    };
+    const bool exported = EqualNoCase(cell(4, 0), "ITEM");
     columns_.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
       Column& c = columns_[static_cast<size_t>(i)];
-      c.fileCell = StripQuotes(Cell(lines[0], i));
-      c.name = Cell(lines[1], i);
-      c.typeText = Cell(lines[2], i);
-      c.folder = Cell(lines[3], i);
-      c.componentText = Cell(lines[4], i + 1);
+      c.fileCell = StripQuotes(cell(0, i));
+      c.name = cell(1, i);
+      c.typeText = cell(2, i);
+      c.folder = cell(3, i);
+      c.componentText = cell(4, i + 1);
       c.type = SignalTypeFromName(c.typeText);
       c.component = exported ? ExportedComponentIndex(c.componentText, c.type) : ComponentIndexFromLetter(c.componentText);
       c.global = EqualNoCase(c.fileCell, "GLOBAL");
@@ -614,6 +620,8 @@ class Importer {
 
   void FindSignals() {
     std::set<CRow*> used;
+    // The column that gives each signal's component.
+    std::map<std::pair<const CRow*, int32_t>, size_t> given;
     for (Column& c : columns_) {
       if (!c.importable) {
         if (c.type != FRAME_NUMBERS) Refuse(c);
@@ -632,12 +640,9 @@ class Importer {
       // A column that gives a component an earlier one gives already is left out: the first keeps
       // its values (events of several columns join).
       if (c.type != EVENT_LABEL) {
-        const auto earlier = std::find_if(columns_.begin(), columns_.end(), [&](const Column& e) {
-          return &e != &c && e.signal == row && e.component == c.component;
-        });
-        if (earlier != columns_.end()) {
-          c.refusal = "column " + std::to_string(static_cast<size_t>(earlier - columns_.begin()) + 2) +
-                      " gives the same component of this signal, and is kept";
+        const auto [earlier, first] = given.try_emplace({row, c.component}, static_cast<size_t>(&c - columns_.data()));
+        if (!first) {
+          c.refusal = "column " + std::to_string(earlier->second + 2) + " gives the same component of this signal, and is kept";
           Refuse(c);
           continue;
         }
