@@ -1014,7 +1014,8 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
         cell(lines[1], names[k], "signal name of " + types[k]);
         cell(lines[2], types[k], "signal type");
         cell(lines[3], folders[k], "folder name");
-        if (c < 3) lines[4] += static_cast<char>('X' + c);
+        // X, Y and Z, then the component's index (the reader refuses a column without one).
+        lines[4] += c < 3 ? std::string(1, static_cast<char>('X' + c)) : std::to_string(c);
         OutputColumn column{row, c, analogRate ? spf * stride : stride, analogRate ? frames / spf : frames};
         columns.push_back(column);
       }

@@ -471,10 +471,12 @@ TEST_F(BatchRoundTripsTest, AFileNameWithATabKeepsEveryColumnOfTheSignalText) {
 
 // Every signal type the signal export numbers its components for (a number from 1, not X, Y, Z),
 // of the program's type names, in signal text as Export_Data_To_Ascii_File writes it: imported into
-// a trial with Import_Data_From_Ascii_File and exported again, the text comes back as it was, each
-// value under its own component (the first, the middle and the last, on the first, a middle and
-// the last row; a missing value in the middle). Read as the index itself, "1" put the first
-// component's values into the second, one more at each pass.
+// a trial with Import_Data_From_Ascii_File, handed to an outside program by Call_EXE and taken back,
+// and exported again, the text comes back as it was, each value under its own component (the
+// first, the middle and the last of five, on the first, a middle and the last row; a missing value
+// in the middle). Read as the index itself, "1" put the first component's values into the second,
+// one more at each pass; Call_EXE's text left the components from the fourth on without a cell,
+// and the text it took back was refused whole.
 TEST_F(BatchRoundTripsTest, ImportedSignalTextKeepsTheComponentsItsExportNumbers) {
   RoundTripTrial spec;
   spec.rate = 100.0f;
@@ -492,7 +494,7 @@ TEST_F(BatchRoundTripsTest, ImportedSignalTextKeepsTheComponentsItsExportNumbers
     SCOPED_TRACE(name);
     // One component where a signal of the type has one sample a row.
     const bool single = type == SignalTypes::ANALOG || type == SignalTypes::EMG || type == SignalTypes::EVENT_LABEL;
-    const int components = single ? 1 : 3;
+    const int components = single ? 1 : 5;
     std::string lines[5] = {"", "", "", "", "ITEM"};
     for (int c = 0; c < components; ++c) {
       lines[0] += "\t" + trial.string();
@@ -515,7 +517,11 @@ TEST_F(BatchRoundTripsTest, ImportedSignalTextKeepsTheComponentsItsExportNumbers
     const fs::path in = Folder() / "in.txt", out = Folder() / "out.txt";
     fs::remove(out);
     Write("in.txt", text);
+    const fs::path exchange = Folder() / "exchange.txt";
     Write("script.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=" + in.string() +
+                            "\n;\nCall_EXE\n/EXE_FILE_NAME=true\n/OUTPUT_FILE=" + exchange.string() +
+                            "\n/OUTPUT_SIGNAL_TYPES=" + name + "\n/OUTPUT_SIGNAL_NAMES=S\n/OUTPUT_SIGNAL_FOLDER=IMPORTED\n"
+                            "/INPUT_FILE=" + exchange.string() +
                             "\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + out.string() + "\n/SIGNAL_TYPES=" + name +
                             "\n/SIGNAL_NAMES=S\n/SIGNAL_FOLDER=IMPORTED\n;\n");
     std::string log;
