@@ -469,15 +469,16 @@ TEST_F(BatchRoundTripsTest, AFileNameWithATabKeepsEveryColumnOfTheSignalText) {
   }
 }
 
-// Every signal type the signal export numbers its components for (a number from 1, not X, Y, Z),
-// of the program's type names, in signal text as Export_Data_To_Ascii_File writes it: imported into
-// a trial with Import_Data_From_Ascii_File, handed to an outside program by Call_EXE and taken back,
-// and exported again, the text comes back as it was, each value under its own component (the
-// first, the middle and the last of five, on the first, a middle and the last row; a missing value
-// in the middle). Read as the index itself, "1" put the first component's values into the second,
-// one more at each pass; Call_EXE's text left the components from the fourth on without a cell,
-// and the text it took back was refused whole.
-TEST_F(BatchRoundTripsTest, ImportedSignalTextKeepsTheComponentsItsExportNumbers) {
+// Every signal type of the program's type names, in signal text as Export_Data_To_Ascii_File
+// labels its components (X to R, then a number; a number from 1 for the types without X, Y, Z):
+// imported into a trial with Import_Data_From_Ascii_File, handed to an outside program by Call_EXE
+// and taken back, and exported again, the text comes back as it was, each value under its own
+// component (the first, a middle and the last of six, on the first, a middle and the last row; a
+// missing value in the middle); a type the import does not take is refused, said. Read as the
+// index itself, "1" put the first component's values into the second, one more at each pass;
+// components past R were written without a label, and past Z Call_EXE's text left them without a
+// cell, which refused the text taken back whole.
+TEST_F(BatchRoundTripsTest, ImportedSignalTextKeepsEveryComponentItsWritersLabel) {
   RoundTripTrial spec;
   spec.rate = 100.0f;
   spec.frames = 12;
@@ -490,11 +491,12 @@ TEST_F(BatchRoundTripsTest, ImportedSignalTextKeepsTheComponentsItsExportNumbers
   for (SignalType type = 1; type <= 26; ++type) {
     const std::string name = SignalTypeName(type);
     // Time columns give rates and are never imported.
-    if (name.empty() || HasXyzComponents(type) || type == SignalTypes::FRAME_NUMBERS) continue;
+    if (name.empty() || type == SignalTypes::FRAME_NUMBERS) continue;
     SCOPED_TRACE(name);
-    // One component where a signal of the type has one sample a row.
+    // One component where a signal of the type has one sample a row, X, Y and Z where it has those.
     const bool single = type == SignalTypes::ANALOG || type == SignalTypes::EMG || type == SignalTypes::EVENT_LABEL;
-    const int components = single ? 1 : 5;
+    const bool xyz = HasXyzComponents(type) && type != SignalTypes::LINK_MODEL_BASED;
+    const int components = single ? 1 : xyz ? 3 : 6;
     std::string lines[5] = {"", "", "", "", "ITEM"};
     for (int c = 0; c < components; ++c) {
       lines[0] += "\t" + trial.string();
@@ -535,8 +537,9 @@ TEST_F(BatchRoundTripsTest, ImportedSignalTextKeepsTheComponentsItsExportNumbers
     EXPECT_EQ(status, 0) << Tail(log);
     EXPECT_EQ(FirstDifference(text, ReadAll(out.string())), "") << Tail(log);
   }
-  // DERIVED, METRIC, P2D, ROTATION, PRESSURE, ANALOG, EMG and EVENT_LABEL at least.
-  EXPECT_GE(imported, 8u);
+  // TARGET, ANALOG, FORCE, COFP, FREEMOMENT, LINK_MODEL_BASED, P2D, DERIVED, METRIC, EVENT_LABEL,
+  // EMG, ROTATION and PRESSURE.
+  EXPECT_EQ(imported, 13u);
 }
 
 }  // namespace batch
