@@ -76,12 +76,8 @@ bool ReadHeader(std::string_view text, TextLines& lines, Header& h) {
   SplitCells(row[2], h.types);
   SplitCells(row[3], h.folders);
   SplitCells(row[4], h.components);
-  // The component row begins with ITEM: a cell for each column after it.
-  if (!h.components.empty()) {
-    const size_t columns = h.components.size() - 1;
-    KeepEmptyEndCells(text, row[0], columns, h.files);
-    KeepEmptyEndCells(text, row[1], columns, h.names);
-  }
+  // The component row begins with ITEM: a name for each column after it.
+  if (!h.components.empty()) KeepEmptyEndCells(text, row[1], h.components.size() - 1, h.names);
   return true;
 }
 
