@@ -161,6 +161,21 @@ bool NextLine(std::istream& in, std::string& line, bool commasToTabs, bool space
 
 std::string Cell(const std::string& line, int32_t index) { return GetLineField(line, index, true); }
 
+// The last line of text that holds more than blanks, without its line end (untrimmed).
+std::string LastLineOf(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0) {
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+    const size_t start = text.find_last_of("\r\n", end == 0 ? 0 : end - 1);
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    const std::string line = text.substr(from, end - from);
+    if (line.find_first_not_of(" \t\f\v") != std::string::npos) return line;
+    if (from == 0) break;
+    end = from;
+  }
+  return {};
+}
+
 std::string StripQuotes(std::string text) {
   while (!text.empty() && text.front() == '"') text.erase(text.begin());
   while (!text.empty() && text.back() == '"') text.pop_back();
@@ -289,20 +304,37 @@ class Importer {
     std::string lines[5];
     NextLine(in, lines[0], false, false);
     // Names may hold blanks: a line of tabs is cut at its tabs only, a line without one at its blanks.
+    std::string namesWritten;  // the names line before its trimming
     for (int i = 1; i < 5; ++i) {
+      const std::streamoff from = static_cast<std::streamoff>(in.tellg());
       NextLine(in, lines[i], false, false);
+      const std::streamoff at = static_cast<std::streamoff>(in.tellg());
+      const std::streamoff to = at < 0 ? static_cast<std::streamoff>(text_.size()) : at;
+      if (i == 1 && from >= 0 && to >= from)
+        namesWritten = LastLineOf(text_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
       if (lines[i].find('\t') == std::string::npos) SpaceRunsToTabs(lines[i]);
     }
     const int32_t n = CountLineFields(true, lines[0]);
+    std::vector<std::string> cells[5];
+    for (int i = 0; i < 5; ++i) cells[i] = GetLineFields(lines[i], true);
+    // A name line of tabs whose first or last name is empty (which the trimming took) keeps the
+    // empty name in its place: its cell 0 (the ITEM column's) is empty, then a cell a column.
+    bool namesKept = false;
+    if (CountLineFields(true, lines[1]) != n && namesWritten.find('\t') != std::string::npos) {
+      std::vector<std::string> written = GetLineFields(namesWritten, true);
+      if (n > 0 && written.size() == static_cast<size_t>(n) + 1 && written.front().empty()) {
+        written.erase(written.begin());
+        cells[1] = std::move(written);
+        namesKept = true;
+      }
+    }
     for (int i = 1; i < 4; ++i) {
-      if (CountLineFields(true, lines[i]) != n) return false;
+      if (!(i == 1 && namesKept) && CountLineFields(true, lines[i]) != n) return false;
     }
     if (CountLineFields(true, lines[4]) != n + 1) return false;
     CWorkspaceFileList* files = g_pWorkspaceFileList;
     // The signal export's layout (its component line begins with ITEM) numbers the components of
     // the types without X, Y and Z from 1; the exchange text (FRAME) and others give the index.
-    std::vector<std::string> cells[5];
-    for (int i = 0; i < 5; ++i) cells[i] = GetLineFields(lines[i], true);
     const auto cell = [&cells](int line, int32_t i) {
       return static_cast<size_t>(i) < cells[line].size() ? cells[line][static_cast<size_t>(i)] : std::string();
     };
@@ -431,7 +463,10 @@ class Importer {
     if (!any) return;
     any = false;
     for (Column& c : columns_) {
-      if (c.importable && c.component < 0) {
+      if (c.importable && c.name.empty() && c.type != FRAME_NUMBERS) {
+        c.importable = false;
+        c.refusal = "it has no name";
+      } else if (c.importable && c.component < 0) {
         c.importable = false;
         c.refusal = "its component " + c.componentText + " is not known";
       } else if (c.importable && !TypeAllows(c)) {
