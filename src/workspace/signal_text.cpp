@@ -164,16 +164,15 @@ std::string Cell(const std::string& line, int32_t index) { return GetLineField(l
 // The last line of text that holds more than blanks, without its line end (untrimmed).
 std::string LastLineOf(const std::string& text) {
   size_t end = text.size();
-  while (end > 0) {
+  for (;;) {
     while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
-    const size_t start = text.find_last_of("\r\n", end == 0 ? 0 : end - 1);
+    if (end == 0) return {};
+    const size_t start = text.find_last_of("\r\n", end - 1);
     const size_t from = start == std::string::npos ? 0 : start + 1;
-    const std::string line = text.substr(from, end - from);
+    std::string line = text.substr(from, end - from);
     if (line.find_first_not_of(" \t\f\v") != std::string::npos) return line;
-    if (from == 0) break;
     end = from;
   }
-  return {};
 }
 
 std::string StripQuotes(std::string text) {

@@ -65,6 +65,15 @@ TEST_F(SignalTextTest, HeaderWithoutTheFrameCellIsRejected) {
   EXPECT_TRUE(log.entries.empty());
 }
 
+// A text that ends within its header, after blank lines or none, is refused as one.
+TEST_F(SignalTextTest, AHeaderTheTextEndsWithinIsRejected) {
+  for (const char* text : {"\ta\n", "\ta\n\n", "\ta\n \n", "\ta\n\n \n", "\ta\r\n\r\n\t \r\n", "\ta\n\t\tb\n \n", "\n \n"}) {
+    ui.boxes.clear();
+    EXPECT_FALSE(Import(text)) << text;
+    EXPECT_EQ(ui.boxes.size(), 1u) << text;
+  }
+}
+
 TEST_F(SignalTextTest, CellsReadAsNumbersMissingValuesOrSplitInTheFormTheRowsShare) {
   const std::vector<std::array<std::string, 5>> columns = {{"GLOBAL", "A", "METRIC", "PROCESSED", "0"},
                                                            {"global", "B", "METRIC", "PROCESSED", "0"}};
