@@ -101,6 +101,15 @@ std::string GetLineField(const std::string& line, int n, bool tabsOnly) {
   return FieldOf(line, n, LineSeparator(tabsOnly), ' ');
 }
 
+std::vector<std::string> GetLineFields(const std::string& line, bool tabsOnly) {
+  std::vector<std::string> fields;
+  WalkFields(line, LineSeparator(tabsOnly), ' ', [&](int, const std::string& f) {
+    fields.push_back(TrimmedBlanks(f));
+    return true;
+  });
+  return fields;
+}
+
 int CountLineFields(bool tabsOnly, const std::string& line) {
   std::string marked = line;
   MarkEmptyFields(marked);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <vector>
 
 // The placeholder MarkEmptyFields puts into an empty field between two tabs.
 inline constexpr const char* kEmptyFieldMark = "NODATA";
@@ -16,6 +17,8 @@ std::string ReadTextLine(std::istream& in, bool commasToTabs, bool spacesToTabs)
 // Field n (from 0) of line, trimmed; empty when the line has fewer fields. Tabs separate, and
 // spaces too unless tabsOnly; a run of spaces separates once, two tabs enclose an empty field.
 std::string GetLineField(const std::string& line, int n, bool tabsOnly);
+// Every field of line in one pass, field n as GetLineField(line, n, tabsOnly) gives it.
+std::vector<std::string> GetLineFields(const std::string& line, bool tabsOnly);
 // Number of leading non-empty fields of line after MarkEmptyFields.
 int CountLineFields(bool tabsOnly, const std::string& line);
 // Fills every empty field between two tabs with "NODATA"; trailing blanks removed.

@@ -1,10 +1,12 @@
 #include "data/signal_types.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
 
 #include "core/number_text.h"
+#include "core/strings.h"
 #include "data/text_fold.h"
 
 using kw::data::CompareUpperFold;
@@ -143,6 +145,14 @@ bool HasXyzComponents(SignalType id) {
     default:
       return false;
   }
+}
+
+int32_t ExportedComponentIndex(const std::string& cell, SignalType id) {
+  const int32_t index = kw::core::ReadComponentText(cell);
+  if (index <= 0 || HasXyzComponents(id)) return index;
+  const std::string trimmed = TrimmedBlanks(cell);
+  const bool lettered = trimmed.size() == 1 && std::isalpha(static_cast<unsigned char>(trimmed[0]));
+  return lettered ? index : index - 1;
 }
 
 int32_t ComponentNameToIndex(const std::string& word) {

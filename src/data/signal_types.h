@@ -90,6 +90,12 @@ bool HasXyzComponents(SignalType id);
 // 0 to 3 for X, Y, Z, R, a whole number from 0 itself (kw::core::ReadComponentText), "ALL" 0; −1 for
 // an empty word or any other.
 int32_t ComponentNameToIndex(const std::string& word);
+// The component a component cell of the signal export's text names (Export_Data_To_Ascii_File
+// labels a column "X" to "R" for the types of HasXyzComponents, and by its component plus one for the
+// others): X, Y, Z, R 0 to 3; a whole number the component itself for the types of X, Y, Z
+// components, that number less one for the others ("1" the first value of an ANALOG or DERIVED
+// column; "0" is the first as well); -1 for any other text.
+int32_t ExportedComponentIndex(const std::string& cell, SignalType id);
 // False for "ORIGINAL" and "FALSE", true otherwise.
 bool IsProcessedFolderName(const std::string& word);
 // Empty for "ORIGINAL", "PROCESSED", "FALSE" and "TRUE", otherwise the word unchanged.

@@ -125,8 +125,9 @@ void AppendExportValue(std::string& out, float value, int32_t precision) {
 std::string TextComponentLabel(int32_t component, SignalType type) {
   if (component < 0) return {};
   if (HasSpatialComponents(type)) {
+    // Past R the component's index, as the readers take it (a column without a label is read as none).
     static const char* const kNames[] = {"X", "Y", "Z", "R"};
-    return component < 4 ? kNames[component] : std::string();
+    return component < 4 ? kNames[component] : std::to_string(component);
   }
   return std::to_string(component + 1);
 }

@@ -27,8 +27,8 @@ struct SignalTextOptions {
   std::string path;             // the file written, named by the warnings of names it cannot hold
 };
 
-// "X", "Y", "Z", "R" for components 0 to 3 of the types with spatial components (nothing above),
-// the component number from 1 for other types, empty below 0.
+// "X", "Y", "Z", "R" for components 0 to 3 of the types with spatial components (the index itself
+// above), the component number from 1 for other types, empty below 0.
 std::string TextComponentLabel(int32_t component, SignalType type);
 // "X", "Y", "Z", "R" for 0 to 3 whatever the type, the number for 4 and above, empty below 0.
 std::string XmlComponentLabel(int32_t component);

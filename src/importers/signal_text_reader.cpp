@@ -1,7 +1,9 @@
 // The system's own signal text export read back as a motion file, and the P2D normal-data test.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/file_cells.h"
@@ -53,8 +55,19 @@ struct Header {
   std::vector<std::string_view> files, names, types, folders, components;
 };
 
+// The cells of header row (a trimmed view into text) after the ITEM column's, as it was written,
+// when the trimming took an empty cell from either end (a column without a name first or last):
+// the row of tabs holds a cell for each of the columns, its first (the ITEM column's) empty.
+void KeepEmptyEndCells(std::string_view text, std::string_view row, size_t columns,
+                       std::vector<std::string_view>& cells) {
+  if (cells.size() == columns || row.find('\t') == std::string_view::npos) return;
+  std::vector<std::string_view> whole;
+  SplitRowCells(text, row, whole);
+  if (whole.size() == columns + 1 && whole.front().empty()) cells.assign(whole.begin() + 1, whole.end());
+}
+
 // The five header rows; false when the text ends first.
-bool ReadHeader(TextLines& lines, Header& h) {
+bool ReadHeader(std::string_view text, TextLines& lines, Header& h) {
   std::string_view row[5];
   for (auto& r : row)
     if (!lines.Next(r)) return false;
@@ -63,6 +76,8 @@ bool ReadHeader(TextLines& lines, Header& h) {
   SplitCells(row[2], h.types);
   SplitCells(row[3], h.folders);
   SplitCells(row[4], h.components);
+  // The component row begins with ITEM: a name for each column after it.
+  if (!h.components.empty()) KeepEmptyEndCells(text, row[1], h.components.size() - 1, h.names);
   return true;
 }
 
@@ -116,7 +131,7 @@ bool KWAsciiBasedC3DFile::IsP2DNormalDataFile() const {
 bool KWAsciiBasedC3DFile::IsSignalTextFile() const {
   TextLines lines(text_);
   Header h;
-  if (!ReadHeader(lines, h)) return false;
+  if (!ReadHeader(text_, lines, h)) return false;
   if (h.types.size() != h.names.size() || h.names.empty()) return false;
   for (std::string_view t : h.types) {
     if (!IsOneOf(t, {"ANALOG", "TARGET", "FRAME_NUMBERS", "P2D", "LINK_MODEL_BASED", "ROTATION", "DERIVED", "METRIC",
@@ -133,7 +148,7 @@ bool KWAsciiBasedC3DFile::IsSignalTextFile() const {
 bool KWAsciiBasedC3DFile::CheckSignalTextFile() const {
   TextLines lines(text_);
   Header h;
-  if (!ReadHeader(lines, h)) return false;
+  if (!ReadHeader(text_, lines, h)) return false;
   for (std::string_view f : h.files)
     if (!EqualsNoCase(f, h.files.front())) return false;
   const size_t n = h.names.size();
@@ -159,7 +174,7 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   ReadInTabsAndPoints("", 2);
   TextLines lines(text_);
   Header h;
-  if (!ReadHeader(lines, h)) return Refuse("it ends within its header");
+  if (!ReadHeader(text_, lines, h)) return Refuse("it ends within its header");
   const size_t n = h.names.size();
   struct Column {
     std::string name;
@@ -170,25 +185,44 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   };
   std::vector<Column> columns(n);
   std::vector<std::string> labels[kKinds];
+  // Of each kind: the channel of a name (lower-cased), the column of a channel's component.
+  std::unordered_map<std::string, size_t> channelOf[kKinds];
+  std::map<std::pair<size_t, int32_t>, size_t> columnOf[kKinds];
   for (size_t i = 0; i < n; ++i) {
     Column& c = columns[i];
     c.name = std::string(h.names[i]);
-    c.component = std::max(Component(FieldAt(h.components, i + 1)), 0);
-    // The export numbers the components of every type but TARGET from 1 (X, Y, Z and R are the
-    // point components 0 to 3): the first value of an ANALOG column is its component "1".
-    const std::string_view text = TrimmedView(FieldAt(h.components, i + 1));
-    const bool lettered = text.size() == 1 && std::string_view("XYZRxyzr").find(text[0]) != std::string_view::npos;
-    if (!lettered && !EqualsNoCase(TrimmedView(FieldAt(h.types, i)), "TARGET") && c.component > 0) --c.component;
+    // The export numbers the components of every type but TARGET from 1: the first value of an
+    // ANALOG column is its component "1".
+    c.component = std::max(ExportedComponentIndex(std::string(FieldAt(h.components, i + 1)),
+                                                  SignalTypeFromName(std::string(TrimmedView(FieldAt(h.types, i))))),
+                           0);
     for (int k = 0; k < kKinds; ++k)
       if (EqualsNoCase(c.name, kKindTimes[k])) c.time = k;
-    if (c.time >= 0 || c.name.empty()) continue;
+    if (c.time >= 0) continue;
     c.kind = KindOfType(FieldAt(h.types, i));
     if (c.kind < 0) continue;
+    // Columns counted from ITEM's, 1.
+    const std::string column = "column " + std::to_string(i + 2) + " (" + std::string(FieldAt(h.types, i)) +
+                               "::" + c.name + "::" + std::string(FieldAt(h.components, i + 1)) + ")";
+    if (c.name.empty()) {
+      Warn(column + " has no name: its values are left out");
+      c.kind = -1;
+      continue;
+    }
     // One case rule: names that differ only in case are one channel of their kind.
     std::vector<std::string>& list = labels[c.kind];
-    auto found = std::find_if(list.begin(), list.end(), [&](const std::string& l) { return EqualsNoCase(l, c.name); });
-    c.channel = static_cast<size_t>(found - list.begin());
-    if (found == list.end()) list.push_back(c.name);
+    const auto [found, added] = channelOf[c.kind].try_emplace(LowerCopy(c.name), list.size());
+    c.channel = found->second;
+    if (added) list.push_back(c.name);
+    // A column that gives a component an earlier one gives already is left out: the first keeps
+    // its values.
+    const auto [earlier, first] = columnOf[c.kind].try_emplace({c.channel, c.component}, i);
+    if (!first) {
+      Warn(column + " is left out: column " + std::to_string(earlier->second + 2) +
+           " gives the same component of this signal, and is kept");
+      c.kind = -1;
+      continue;
+    }
     const size_t most = c.kind == kPoint ? 4 : c.kind == kRotation ? 17 : c.kind == kPressure ? 16 : 1u << 16;
     if (static_cast<size_t>(c.component) >= most) return Refuse("the column " + c.name + " names a component its kind lacks");
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -160,6 +161,20 @@ bool NextLine(std::istream& in, std::string& line, bool commasToTabs, bool space
 
 std::string Cell(const std::string& line, int32_t index) { return GetLineField(line, index, true); }
 
+// The last line of text that holds more than blanks, without its line end (untrimmed).
+std::string LastLineOf(const std::string& text) {
+  size_t end = text.size();
+  for (;;) {
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+    if (end == 0) return {};
+    const size_t start = text.find_last_of("\r\n", end - 1);
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    std::string line = text.substr(from, end - from);
+    if (line.find_first_not_of(" \t\f\v") != std::string::npos) return line;
+    end = from;
+  }
+}
+
 std::string StripQuotes(std::string text) {
   while (!text.empty() && text.front() == '"') text.erase(text.begin());
   while (!text.empty() && text.back() == '"') text.pop_back();
@@ -288,26 +303,51 @@ class Importer {
     std::string lines[5];
     NextLine(in, lines[0], false, false);
     // Names may hold blanks: a line of tabs is cut at its tabs only, a line without one at its blanks.
+    std::string namesWritten;  // the names line before its trimming
     for (int i = 1; i < 5; ++i) {
+      const std::streamoff from = static_cast<std::streamoff>(in.tellg());
       NextLine(in, lines[i], false, false);
+      const std::streamoff at = static_cast<std::streamoff>(in.tellg());
+      const std::streamoff to = at < 0 ? static_cast<std::streamoff>(text_.size()) : at;
+      if (i == 1 && from >= 0 && to >= from)
+        namesWritten = LastLineOf(text_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
       if (lines[i].find('\t') == std::string::npos) SpaceRunsToTabs(lines[i]);
     }
     const int32_t n = CountLineFields(true, lines[0]);
+    std::vector<std::string> cells[5];
+    for (int i = 0; i < 5; ++i) cells[i] = GetLineFields(lines[i], true);
+    // A name line of tabs whose first or last name is empty (which the trimming took) keeps the
+    // empty name in its place: its cell 0 (the ITEM column's) is empty, then a cell a column.
+    bool namesKept = false;
+    if (CountLineFields(true, lines[1]) != n && namesWritten.find('\t') != std::string::npos) {
+      std::vector<std::string> written = GetLineFields(namesWritten, true);
+      if (n > 0 && written.size() == static_cast<size_t>(n) + 1 && written.front().empty()) {
+        written.erase(written.begin());
+        cells[1] = std::move(written);
+        namesKept = true;
+      }
+    }
     for (int i = 1; i < 4; ++i) {
-      if (CountLineFields(true, lines[i]) != n) return false;
+      if (!(i == 1 && namesKept) && CountLineFields(true, lines[i]) != n) return false;
     }
     if (CountLineFields(true, lines[4]) != n + 1) return false;
     CWorkspaceFileList* files = g_pWorkspaceFileList;
+    // The signal export's layout (its component line begins with ITEM) numbers the components of
+    // the types without X, Y and Z from 1; the exchange text (FRAME) and others give the index.
+    const auto cell = [&cells](int line, int32_t i) {
+      return static_cast<size_t>(i) < cells[line].size() ? cells[line][static_cast<size_t>(i)] : std::string();
+    };
+    const bool exported = EqualNoCase(cell(4, 0), "ITEM");
     columns_.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
       Column& c = columns_[static_cast<size_t>(i)];
-      c.fileCell = StripQuotes(Cell(lines[0], i));
-      c.name = Cell(lines[1], i);
-      c.typeText = Cell(lines[2], i);
-      c.folder = Cell(lines[3], i);
-      c.componentText = Cell(lines[4], i + 1);
+      c.fileCell = StripQuotes(cell(0, i));
+      c.name = cell(1, i);
+      c.typeText = cell(2, i);
+      c.folder = cell(3, i);
+      c.componentText = cell(4, i + 1);
       c.type = SignalTypeFromName(c.typeText);
-      c.component = ComponentIndexFromLetter(c.componentText);
+      c.component = exported ? ExportedComponentIndex(c.componentText, c.type) : ComponentIndexFromLetter(c.componentText);
       c.global = EqualNoCase(c.fileCell, "GLOBAL");
       c.file = (!c.global && files != nullptr) ? files->FindFile(c.fileCell) : nullptr;
       // The merged tracker files name their trial "filename": their columns go to the active trial.
@@ -422,7 +462,10 @@ class Importer {
     if (!any) return;
     any = false;
     for (Column& c : columns_) {
-      if (c.importable && c.component < 0) {
+      if (c.importable && c.name.empty() && c.type != FRAME_NUMBERS) {
+        c.importable = false;
+        c.refusal = "it has no name";
+      } else if (c.importable && c.component < 0) {
         c.importable = false;
         c.refusal = "its component " + c.componentText + " is not known";
       } else if (c.importable && !TypeAllows(c)) {
@@ -611,6 +654,8 @@ class Importer {
 
   void FindSignals() {
     std::set<CRow*> used;
+    // The column that gives each signal's component.
+    std::map<std::pair<const CRow*, int32_t>, size_t> given;
     for (Column& c : columns_) {
       if (!c.importable) {
         if (c.type != FRAME_NUMBERS) Refuse(c);
@@ -629,12 +674,9 @@ class Importer {
       // A column that gives a component an earlier one gives already is left out: the first keeps
       // its values (events of several columns join).
       if (c.type != EVENT_LABEL) {
-        const auto earlier = std::find_if(columns_.begin(), columns_.end(), [&](const Column& e) {
-          return &e != &c && e.signal == row && e.component == c.component;
-        });
-        if (earlier != columns_.end()) {
-          c.refusal = "column " + std::to_string(static_cast<size_t>(earlier - columns_.begin()) + 2) +
-                      " gives the same component of this signal, and is kept";
+        const auto [earlier, first] = given.try_emplace({row, c.component}, static_cast<size_t>(&c - columns_.data()));
+        if (!first) {
+          c.refusal = "column " + std::to_string(earlier->second + 2) + " gives the same component of this signal, and is kept";
           Refuse(c);
           continue;
         }
@@ -1006,7 +1048,8 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
         cell(lines[1], names[k], "signal name of " + types[k]);
         cell(lines[2], types[k], "signal type");
         cell(lines[3], folders[k], "folder name");
-        if (c < 3) lines[4] += static_cast<char>('X' + c);
+        // X, Y and Z, then the component's index (the reader refuses a column without one).
+        lines[4] += c < 3 ? std::string(1, static_cast<char>('X' + c)) : std::to_string(c);
         OutputColumn column{row, c, analogRate ? spf * stride : stride, analogRate ? frames / spf : frames};
         columns.push_back(column);
       }

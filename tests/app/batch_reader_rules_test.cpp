@@ -984,10 +984,12 @@ std::vector<ReaderCase> Cases() {
   };
   cases.push_back({"text:signal text", "", signalText(false), std::nullopt});
   cases.back().table.notApplicable[Variant::duplicateNames] =
-      "two columns of one signal are that signal's (its export writes each signal once)";
+      "two columns of one signal are its components; one that gives a component an earlier column gives "
+      "is left out, said";
   cases.push_back({"command:Import_Data_From_Ascii_File", "", signalText(true), std::nullopt});
   cases.back().table.notApplicable[Variant::duplicateNames] =
-      "two columns of one signal are that signal's (its export writes each signal once)";
+      "two columns of one signal are its components; one that gives a component an earlier column gives "
+      "is left out, said";
   // The same text as the outside program of Call_EXE leaves it for the command to read back.
   {
     Table t = signalText(true);
@@ -996,7 +998,8 @@ std::vector<ReaderCase> Cases() {
     };
     cases.push_back({"command:Call_EXE", "", t, std::nullopt});
     cases.back().table.notApplicable[Variant::duplicateNames] =
-        "two columns of one signal are that signal's (its export writes each signal once)";
+        "two columns of one signal are its components; one that gives a component an earlier column gives "
+      "is left out, said";
   }
   // Plantar pressures: three sensors an insole, a static row, then the dynamic rows.
   auto parotec = [](const char* extension) {

@@ -24,6 +24,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "exporters/signal_files.h"
 #include "pipeline/command_table.h"
 #include "support/command_output.h"
 
@@ -466,6 +467,79 @@ TEST_F(BatchRoundTripsTest, AFileNameWithATabKeepsEveryColumnOfTheSignalText) {
     EXPECT_EQ(file.substr(file.size() - std::min<size_t>(file.size(), 13)), "lab trial.c3d");
     EXPECT_TRUE(LineHolding(log, {"Warning!", text.string(), "lab\\ttrial.c3d", "lab trial.c3d"})) << Tail(log);
   }
+}
+
+// Every signal type of the program's type names, in signal text as Export_Data_To_Ascii_File
+// labels its components (X to R, then a number; a number from 1 for the types without X, Y, Z):
+// imported into a trial with Import_Data_From_Ascii_File, handed to an outside program by Call_EXE
+// and taken back, and exported again, the text comes back as it was, each value under its own
+// component (the first, a middle and the last of six, on the first, a middle and the last row; a
+// missing value in the middle); a type the import does not take is refused, said. Read as the
+// index itself, "1" put the first component's values into the second, one more at each pass;
+// components past R were written without a label, and past Z Call_EXE's text left them without a
+// cell, which refused the text taken back whole.
+TEST_F(BatchRoundTripsTest, ImportedSignalTextKeepsEveryComponentItsWritersLabel) {
+  RoundTripTrial spec;
+  spec.rate = 100.0f;
+  spec.frames = 12;
+  spec.markers = {"M"};
+  spec.channels = {"A"};  // the trial's analog rate
+  spec.value = [](size_t, int frame) { return static_cast<float>(frame); };
+  const fs::path trial = Folder() / "trial.c3d";
+  ASSERT_NO_FATAL_FAILURE(WriteRoundTripTrial(trial, spec));
+  size_t imported = 0;
+  for (SignalType type = 1; type <= 26; ++type) {
+    const std::string name = SignalTypeName(type);
+    // Time columns give rates and are never imported.
+    if (name.empty() || type == SignalTypes::FRAME_NUMBERS) continue;
+    SCOPED_TRACE(name);
+    // One component where a signal of the type has one sample a row, X, Y and Z where it has those.
+    const bool single = type == SignalTypes::ANALOG || type == SignalTypes::EMG || type == SignalTypes::EVENT_LABEL;
+    const bool xyz = HasXyzComponents(type) && type != SignalTypes::LINK_MODEL_BASED;
+    const int components = single ? 1 : xyz ? 3 : 6;
+    std::string lines[5] = {"", "", "", "", "ITEM"};
+    for (int c = 0; c < components; ++c) {
+      lines[0] += "\t" + trial.string();
+      lines[1] += "\tS";
+      lines[2] += "\t" + name;
+      lines[3] += "\tIMPORTED";
+      lines[4] += "\t" + kw::exporters::TextComponentLabel(c, type);
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    for (int r = 0; r < spec.frames; ++r) {
+      text += std::to_string(r + 1);
+      for (int c = 0; c < components; ++c) {
+        // Event times rise with the rows, on frames of the trial.
+        const double value = type == SignalTypes::EVENT_LABEL ? r * 0.01 : 100.0 * (c + 1) + r + 0.25;
+        text += "\t" + (r == spec.frames / 2 && c == components / 2 && !single ? std::string() : PrintfFixed(static_cast<float>(value)));
+      }
+      text += "\n";
+    }
+    const fs::path in = Folder() / "in.txt", out = Folder() / "out.txt";
+    fs::remove(out);
+    Write("in.txt", text);
+    const fs::path exchange = Folder() / "exchange.txt";
+    Write("script.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=" + in.string() +
+                            "\n;\nCall_EXE\n/EXE_FILE_NAME=true\n/OUTPUT_FILE=" + exchange.string() +
+                            "\n/OUTPUT_SIGNAL_TYPES=" + name + "\n/OUTPUT_SIGNAL_NAMES=S\n/OUTPUT_SIGNAL_FOLDER=IMPORTED\n"
+                            "/INPUT_FILE=" + exchange.string() +
+                            "\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + out.string() + "\n/SIGNAL_TYPES=" + name +
+                            "\n/SIGNAL_NAMES=S\n/SIGNAL_FOLDER=IMPORTED\n;\n");
+    std::string log;
+    const int status = Batch("'" + trial.string() + "' -s script.kss --batch", log);
+    // A type the import does not take is refused, each column said.
+    if (log.find("Imported Signal") == std::string::npos) {
+      EXPECT_TRUE(LineHolding(log, {"Error!", in.string(), "none of its columns could be imported"})) << Tail(log);
+      continue;
+    }
+    ++imported;
+    EXPECT_EQ(status, 0) << Tail(log);
+    EXPECT_EQ(FirstDifference(text, ReadAll(out.string())), "") << Tail(log);
+  }
+  // TARGET, ANALOG, FORCE, COFP, FREEMOMENT, LINK_MODEL_BASED, P2D, DERIVED, METRIC, EVENT_LABEL,
+  // EMG, ROTATION and PRESSURE.
+  EXPECT_EQ(imported, 13u);
 }
 
 }  // namespace batch

@@ -285,4 +285,77 @@ TEST_F(BatchTextImportsTest, AFileOpenOfANameThatIsNotThereNamesIt) {
       << out;
 }
 
+// A signal text opened as a trial, or imported into the walk, whose header leaves a signal's
+// column without a name, or names it as an earlier column of the same component, in its first, a
+// middle or its last column (the time column between them): every other column is read with its
+// values, and the column left out is said in a warning naming the file and the column, the
+// earlier of a repeated name kept. An empty name at either end of the header line was refused with
+// the whole file ("no text motion format recognised it", "the number of entries in all lines of
+// the header are inconsistent"); opened, one within it was left out without a word, and a repeat
+// replaced the earlier column's values in silence.
+TEST_F(BatchTextImportsTest, ASignalTextColumnWithoutANameOrNamedTwiceIsSaidWhereverItStands) {
+  // The columns after ITEM: three signals around the time column.
+  const std::vector<std::string> plain = {"A", "TIME", "B", "C"};
+  const auto value = [](size_t column, int row) { return Fixed(100.0 * (column + 1) + row + 0.25); };
+  const struct {
+    const char* what;
+    size_t column;     // the column (from 0, after ITEM) whose name the case changes
+    const char* name;  // its name in the case
+  } cases[] = {
+      {"no name first", 0, ""},
+      {"no name in the middle", 2, ""},
+      {"no name last", 3, ""},
+      {"the first named again in the middle", 2, "A"},
+      {"the middle named again last", 3, "B"},
+      {"the first named again last", 3, "A"},
+  };
+  // File_Open of the text as a trial of its analog channels; Import_Data_From_Ascii_File of its
+  // derived signals into the walk.
+  for (const bool import : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(import ? "imported, " : "opened, ") + c.what);
+      const fs::path place = Place(std::string(import ? "import_" : "open_") + std::to_string(&c - cases));
+      if (import) fs::copy_file(Walking(), place / "w.c3d", fs::copy_options::overwrite_existing);
+      std::vector<std::string> names = plain;
+      names[c.column] = c.name;
+      std::string lines[5] = {"", "", "", "", "ITEM"};
+      for (const std::string& name : names) {
+        lines[0] += "\t" + (import ? (place / "w.c3d").string() : std::string("/lab/walk.c3d"));
+        lines[1] += "\t" + name;
+        lines[2] += name == "TIME" ? "\tFRAME_NUMBERS" : import ? "\tDERIVED" : "\tANALOG";
+        lines[3] += name == "TIME" || !import ? "\tORIGINAL" : "\tIMPORTED";
+        lines[4] += "\t1";
+      }
+      std::string text;
+      for (const std::string& line : lines) text += line + "\n";
+      for (int r = 0; r < 12; ++r) {
+        text += std::to_string(r + 1);
+        for (size_t k = 0; k < names.size(); ++k) text += "\t" + (names[k] == "TIME" ? Fixed(r * 0.01) : value(k, r));
+        text += "\n";
+      }
+      WriteFile(place / "in.txt", text);
+      const std::string exportScript = std::string("Export_Data_To_Ascii_File\n/FILE_NAME=out.txt\n/SIGNAL_TYPES=") +
+                                       (import ? "DERIVED\n/SIGNAL_FOLDER=IMPORTED\n;\n" : "ANALOG\n;\n");
+      WriteFile(place / "run.kss",
+                (import ? "Import_Data_From_Ascii_File\n/FILE_NAME=" + (place / "in.txt").string() + "\n;\n" : std::string()) +
+                    exportScript);
+      std::string out;
+      const std::string opened = import ? "'" + (place / "w.c3d").string() + "'" : std::string("in.txt");
+      EXPECT_EQ(Batch(opened + " -s run.kss --batch", out, place.string()), 0) << out;
+      const std::string exported = ReadAll((place / "out.txt").string());
+      // Each signal of the plain file but the changed column, with its values.
+      for (size_t k = 0; k < plain.size(); ++k) {
+        if (plain[k] == "TIME" || k == c.column) continue;
+        const std::vector<double> column = ExportedColumn(exported, plain[k]);
+        EXPECT_GE(column.size(), 13u) << plain[k] << "\n" << exported.substr(0, 400) << out;
+        if (column.size() < 13u) continue;
+        for (int r : {0, 6, 11})
+          EXPECT_NEAR(column[static_cast<size_t>(r) + 1], std::stod(value(k, r)), 1e-6) << plain[k];
+      }
+      EXPECT_TRUE(ExportedColumn(exported, plain[c.column]).empty()) << exported.substr(0, 400);
+      EXPECT_TRUE(LineHolding(out, {"Warning!", "in.txt", "column " + std::to_string(c.column + 2)})) << out;
+    }
+  }
+}
+
 }  // namespace batch

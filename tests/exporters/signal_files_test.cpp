@@ -70,7 +70,7 @@ TEST(SignalText, ComponentLabels) {
     int32_t component;
     const char* text;
   };
-  const Case cases[] = {{SignalTypes::FORCE, 2, "Z"},   {SignalTypes::TARGET, 3, "R"}, {SignalTypes::TARGET, 4, ""},
+  const Case cases[] = {{SignalTypes::FORCE, 2, "Z"},   {SignalTypes::TARGET, 3, "R"}, {SignalTypes::TARGET, 4, "4"},
                         {SignalTypes::ANALOG, 0, "1"},  {SignalTypes::METRIC, 4, "5"}, {SignalTypes::LANDMARK, 0, "X"},
                         {SignalTypes::TARGET, -1, ""}};
   for (const Case& c : cases) EXPECT_EQ(kw::exporters::TextComponentLabel(c.component, c.type), c.text);

@@ -65,6 +65,15 @@ TEST_F(SignalTextTest, HeaderWithoutTheFrameCellIsRejected) {
   EXPECT_TRUE(log.entries.empty());
 }
 
+// A text that ends within its header, after blank lines or none, is refused as one.
+TEST_F(SignalTextTest, AHeaderTheTextEndsWithinIsRejected) {
+  for (const char* text : {"\ta\n", "\ta\n\n", "\ta\n \n", "\ta\n\n \n", "\ta\r\n\r\n\t \r\n", "\ta\n\t\tb\n \n", "\n \n"}) {
+    ui.boxes.clear();
+    EXPECT_FALSE(Import(text)) << text;
+    EXPECT_EQ(ui.boxes.size(), 1u) << text;
+  }
+}
+
 TEST_F(SignalTextTest, CellsReadAsNumbersMissingValuesOrSplitInTheFormTheRowsShare) {
   const std::vector<std::array<std::string, 5>> columns = {{"GLOBAL", "A", "METRIC", "PROCESSED", "0"},
                                                            {"global", "B", "METRIC", "PROCESSED", "0"}};
@@ -243,16 +252,21 @@ TEST_F(SignalTextTest, WriterOfAnEmptySelectionGivesAFileTheReaderRefuses) {
   EXPECT_FALSE(Import(text));
 }
 
-TEST_F(SignalTextTest, RotationColumnsPastTheThirdHaveNoComponentCell) {
+// Columns past the third are named by their component's index, which the reader takes: without a
+// cell, the trailing empty cells were lost on reading and the whole text refused.
+TEST_F(SignalTextTest, RotationColumnsPastTheThirdAreNamedByTheirIndex) {
   auto* rotation = new CRow(walk->GetFileName(), "R", "", ROTATION, 0);
   rotation->componentsStored = rotation->componentsUsed = 17;
-  rotation->samples.assign(17, 1.0f);
+  for (int c = 0; c < 17; ++c) rotation->samples.push_back(static_cast<float>(c));
   ASSERT_TRUE(g_pDataTable->AddSignal(rotation));
   files->SetSelection("ALL_FILES", false);
   const std::string text = FormatTabDelimitedSignals({"R"}, {"ROTATION"}, {"ORIGINAL"});
   const std::string line5 = text.substr(text.find("FRAME"), text.find('\n', text.find("FRAME")) - text.find("FRAME"));
-  EXPECT_EQ(line5, "FRAME\tX\tY\tZ" + std::string(14, '\t'));
-  EXPECT_FALSE(Import(text));  // the trailing empty cells are lost on reading
+  EXPECT_EQ(line5, "FRAME\tX\tY\tZ\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16");
+  rotation->samples.assign(17, kMissing);
+  ASSERT_TRUE(Import(text));
+  // The reader takes a rotation's components 0 to 9.
+  for (int c = 0; c <= 9; ++c) EXPECT_EQ(rotation->samples.at(static_cast<size_t>(c)), static_cast<float>(c)) << c;
 }
 
 TEST_F(SignalTextTest, ExportAsksForAPathAndReportsAFileItCannotCreate) {
