@@ -480,6 +480,68 @@ TEST_F(BatchC3DExportsTest, IconsAndFlagsStoredAsBytesKeepTheirValuesPast127) {
   }
 }
 
+// Events another program labelled with a name of GLOBAL's event labels (first, in the middle and
+// last of the group; the prefix in the label or in the context, in either case), among the trial's
+// own: the trial holds none of them as its event (they would name GLOBAL's labels), and the read
+// warning says that each stays in the file. An export of the whole trial or of some frames, a
+// write-back, an export of a workspace that holds the trial and an export of an export each write
+// every such event its frames hold with its context, label, description, subject, icon and flag, on
+// the frame the header numbers it, as the outside decoder reads them.
+TEST_F(BatchC3DExportsTest, EventsNamedAsGlobalOnesAreKeptInEveryExport) {
+  const TrialEvent events[] = {
+      {3, "", "GLOBAL::Q", "q one", "Ann", 7, 1},       {6, "Left", "Foot Strike", "LFS one", "Ann", 2, 0},
+      {9, "global::", "R", "r one", "Bob", 8, 1},        {12, "Right", "Foot Strike", "RFS one", "Bob", 3, 1},
+      {15, "GLOBAL::Right", "Foot Off", "s one", "Cy", 9, 0},
+  };
+  Write("events.c3d", EventTrial({}, false, events));
+  struct Save {
+    const char* name;
+    std::string script;
+    std::string written;
+    int first, last;  // the trial's frames written
+    int headerFirst;  // the first frame number the header gives them
+  };
+  const std::string to = "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=";
+  const Save saves[] = {
+      {"whole", to + "whole.c3d\n;\n", "whole.c3d", 1, 20, 101},
+      {"range", to + "range.c3d\n/EXPORT_START_FRAME=5\n/EXPORT_END_FRAME=15\n;\n", "range.c3d", 5, 15, 5},
+      {"write-back", "Modify_C3D_Trial_Parameters\n/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "events.c3d", 1, 20, 101},
+  };
+  const auto decoded = [&](const fs::path& file) {
+    std::map<int, std::vector<std::string>> out;
+    for (std::vector<std::string> f : DecoderLines(C3DDecoded(file, "EVENT"), "event")) {
+      f.resize(9);
+      out[static_cast<int>(std::floor(std::stod(f[3]) * 100.0 + 0.5)) + 1] = {f[4], f[2], f[5], f[6], f[7], f[8]};
+    }
+    return out;
+  };
+  const auto due = [&](int first, int last, int headerFirst) {
+    std::map<int, std::vector<std::string>> out;
+    for (const TrialEvent& e : events)
+      if (e.frame >= first && e.frame <= last)
+        out[headerFirst + e.frame - first] = {e.context, e.label, e.description, e.subject, std::to_string(e.icon),
+                                              std::to_string(e.flag)};
+    return out;
+  };
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.name);
+    Write("events.c3d", EventTrial({}, false, events));
+    const std::string log = Run("events.c3d", save.script);
+    for (const char* name : {"GLOBAL::Q", "global:: R", "GLOBAL::Right Foot Off"})
+      EXPECT_TRUE(LineHolding(log, {"Warning!", "events.c3d", std::string(name) + " names an event label of GLOBAL",
+                                    "they stay in the file's EVENT group, and an export or a save writes them as read"}))
+          << name << "\n" << log;
+    EXPECT_EQ(decoded(Folder() / save.written), due(save.first, save.last, save.headerFirst));
+  }
+  // The trial kept in a workspace, exported from it; an export read and exported again.
+  Write("events.c3d", EventTrial({}, false, events));
+  Run("events.c3d", "File_Save_As\n/FILE_NAME=kept.kwo\n;\n");
+  Run("kept.kwo", to + "from_workspace.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "from_workspace.c3d"), due(1, 20, 101));
+  Run("whole.c3d", to + "again.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "again.c3d"), due(1, 20, 101));
+}
+
 // Every occurrence of a mapped event is one entry of each EVENT list the Polygon export writes, one
 // parameter each: 255 are written whole; 256 are refused, the reason naming the count and the limit.
 TEST_F(BatchC3DExportsTest, APolygonEventListPastOneParameterIsRefusedForItsTrueReason) {

@@ -753,6 +753,16 @@ void C3DFile::WriteEventGroup(std::size_t most) {
       details.push_back(d ? *d : EventDetail{});
     }
   }
+  // The events no event label of the trial holds go back as they were read.
+  for (const UnheldEvent& e : m_UnheldEvents) {
+    const std::optional<float> written = m_PlaceSavedEvents ? m_SavedEventTimes.Place(e.time) : std::optional<float>(e.time);
+    if (!written) continue;
+    const std::string name = TrimGroupText(e.name);
+    width = std::max(width, name.size());
+    labels.push_back(name);
+    times.push_back(*written);
+    details.push_back(e.detail);
+  }
   // EVENT:USED is one 16-bit word (read unsigned).
   std::size_t n = std::min({labels.size(), most, std::size_t{65535}});
   const int w = static_cast<int>(std::min<std::size_t>(width, 255));

@@ -674,6 +674,7 @@ bool C3DFile::ReadEventTimes(std::vector<float>& times, std::size_t count) {
 
 void C3DFile::ReadEventGroup() {
   m_EventDetails.clear();
+  m_UnheldEvents.clear();
   // Only the first reading of a renumbered file moves the times to the new numbering; the
   // section holds moved times from then on.
   const bool shift = m_FramesRenumbered && !m_EventTimesMoved;
@@ -736,9 +737,26 @@ void C3DFile::ReadEventGroup() {
     std::string name = label;
     if (!context.empty()) name = context + " " + label;
     if (name.empty()) continue;
-    // A "GLOBAL::" name would put the trial's event into GLOBAL's label, at the trial's time.
+    // A "GLOBAL::" name would put the trial's event into GLOBAL's label, at the trial's time: the
+    // event stays in the file's EVENT group instead, with every list it has.
     if (const std::string refusal = GlobalEventNameRefusal(m_FileName, name); !refusal.empty()) {
-      ReportReadWarning(FormatStdString("event %zu is left out: ", i + 1) + refusal);
+      if (i >= times.size() || !std::isfinite(times[i])) {
+        ReportReadWarning(FormatStdString("event %zu is left out: ", i + 1) + refusal + "; it has no time");
+        continue;
+      }
+      UnheldEvent kept;
+      kept.name = name;
+      kept.time = times[i];
+      kept.detail.label = label;
+      kept.detail.context = context;
+      if (i < descriptions.size()) kept.detail.description = descriptions[i];
+      if (i < subjects.size()) kept.detail.subject = subjects[i];
+      if (i < icons.size()) kept.detail.iconId = icons[i];
+      if (i < flags.size()) kept.detail.genericFlag = flags[i];
+      m_UnheldEvents.push_back(std::move(kept));
+      // Said once a name (the section read again after an edit holds them in another order).
+      ReportReadWarning(refusal + ": its events are no events of the trial; they stay in the file's EVENT group, "
+                                  "and an export or a save writes them as read");
       continue;
     }
     CRow* row = FindOwnSignal(SignalTypes::EVENT_LABEL, name, false);
