@@ -298,6 +298,7 @@ struct TrialEvent {
   const char* subject;
   int icon;
   int flag;
+  float seconds = 0.0f;  // added to the frame's time
 };
 
 // Right and left foot strikes, every third frame: each description names its event alone.
@@ -331,7 +332,7 @@ std::string EventTrial(const std::string& without = {}, bool byteLists = false,
     descriptions.push_back(e.description);
     subjects.push_back(e.subject);
     times.push_back(0.0f);
-    times.push_back(static_cast<float>(100 + e.frame - 1) / 100.0f);
+    times.push_back(static_cast<float>(100 + e.frame - 1) / 100.0f + e.seconds);
     icons.push_back(e.icon);
     flags.push_back(e.flag);
   }
@@ -686,6 +687,66 @@ TEST_F(BatchC3DExportsTest, EventsNamedAsGlobalOnesAreKeptInEveryExport) {
   Run("whole.c3d", to + "again.c3d\n;\n");
   EXPECT_EQ(decoded(Folder() / "again.c3d"), due(1, 20, 101));
 }
+
+// Events another program placed before the trial's first frame and after its last (first and last
+// in the group), and one within half a frame of another of its label (in the middle): the trial
+// holds none of them, and the read warning names each by its frame in the file's numbering. An
+// export of the whole trial, a write-back, an export of a workspace that holds the trial and an
+// export of an export each write the events outside the frames as they were read, as the outside
+// decoder finds them; the one within half a frame is the other event, said as left out. An export
+// of some frames writes the events that lie in them.
+TEST_F(BatchC3DExportsTest, EventsOutsideTheTrialsFramesAreKeptAndSaid) {
+  const TrialEvent events[] = {
+      {-49, "Left", "Foot Strike", "early", "Ann", 1, 1},  {5, "Left", "Foot Strike", "LFS", "Ann", 2, 0},
+      {5, "Left", "Foot Strike", "near", "Ann", 3, 0, 0.002f}, {10, "Right", "Foot Off", "RFO", "Bob", 4, 1},
+      {400, "Left", "Foot Off", "late", "Cy", 5, 0},
+  };
+  // The events of a file by their time in milliseconds: context, label, description.
+  const auto decoded = [&](const fs::path& file) {
+    std::map<long, std::vector<std::string>> out;
+    for (std::vector<std::string> f : DecoderLines(C3DDecoded(file, "EVENT"), "event")) {
+      f.resize(9);
+      out[std::lround(std::stod(f[3]) * 1000.0)] = {f[4], f[2], f[5]};
+    }
+    return out;
+  };
+  const std::map<long, std::vector<std::string>> whole = {{500, {"Left", "Foot Strike", "early"}},
+                                                          {1040, {"Left", "Foot Strike", "LFS"}},
+                                                          {1090, {"Right", "Foot Off", "RFO"}},
+                                                          {4990, {"Left", "Foot Off", "late"}}};
+  const std::map<long, std::vector<std::string>> range = {{40, {"Left", "Foot Strike", "LFS"}},
+                                                          {90, {"Right", "Foot Off", "RFO"}}};
+  const std::string to = "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=";
+  const struct {
+    std::string script;
+    const char* written;
+    const std::map<long, std::vector<std::string>>& due;
+  } saves[] = {
+      {to + "whole.c3d\n;\n", "whole.c3d", whole},
+      {to + "range.c3d\n/EXPORT_START_FRAME=5\n/EXPORT_END_FRAME=15\n;\n", "range.c3d", range},
+      {"Modify_C3D_Trial_Parameters\n/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d", whole},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.written);
+    Write("source.c3d", EventTrial({}, false, events));
+    const std::string log = Run("source.c3d", save.script);
+    for (const char* said : {"the event Left Foot Strike at frame 51 lies outside the trial's frames (101 to 120): it is "
+                             "no event of the trial; it stays in the file's EVENT group, and an export or a save "
+                             "writes it as read",
+                             "the event Left Foot Off at frame 500 lies outside the trial's frames (101 to 120)",
+                             "the event Left Foot Strike at frame 105 lies within half a frame of another event of its "
+                             "label: the trial holds the other, and this one is left out"})
+      EXPECT_TRUE(LineHolding(log, {"Warning! C3D file source.c3d: ", said})) << said << "\n" << log;
+    EXPECT_EQ(decoded(Folder() / save.written), save.due);
+  }
+  Write("source.c3d", EventTrial({}, false, events));
+  Run("source.c3d", "File_Save_As\n/FILE_NAME=kept.kwo\n;\n" + to + "whole.c3d\n;\n");
+  Run("kept.kwo", to + "from_workspace.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "from_workspace.c3d"), whole);
+  Run("whole.c3d", to + "again.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "again.c3d"), whole);
+}
+
 
 }  // namespace
 // Analog samples an integer trial cannot hold in a word: the walk's integer sibling (16-bit words,

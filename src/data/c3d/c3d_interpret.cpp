@@ -737,13 +737,8 @@ void C3DFile::ReadEventGroup() {
     std::string name = label;
     if (!context.empty()) name = context + " " + label;
     if (name.empty()) continue;
-    // A "GLOBAL::" name would put the trial's event into GLOBAL's label, at the trial's time: the
-    // event stays in the file's EVENT group instead, with every list it has.
-    if (const std::string refusal = GlobalEventNameRefusal(m_FileName, name); !refusal.empty()) {
-      if (i >= times.size() || !std::isfinite(times[i])) {
-        ReportReadWarning(FormatStdString("event %zu is left out: ", i + 1) + refusal + "; it has no time");
-        continue;
-      }
+    // An event the trial cannot hold stays in the file's EVENT group, with every list it has.
+    const auto keepUnheld = [&]() {
       UnheldEvent kept;
       kept.name = name;
       kept.time = times[i];
@@ -754,6 +749,14 @@ void C3DFile::ReadEventGroup() {
       if (i < icons.size()) kept.detail.iconId = icons[i];
       if (i < flags.size()) kept.detail.genericFlag = flags[i];
       m_UnheldEvents.push_back(std::move(kept));
+    };
+    // A "GLOBAL::" name would put the trial's event into GLOBAL's label, at the trial's time.
+    if (const std::string refusal = GlobalEventNameRefusal(m_FileName, name); !refusal.empty()) {
+      if (i >= times.size() || !std::isfinite(times[i])) {
+        ReportReadWarning(FormatStdString("event %zu is left out: ", i + 1) + refusal + "; it has no time");
+        continue;
+      }
+      keepUnheld();
       // Said once a name (the section read again after an edit holds them in another order).
       ReportReadWarning(refusal + ": its events are no events of the trial; they stay in the file's EVENT group, "
                                   "and an export or a save writes them as read");
@@ -774,8 +777,25 @@ void C3DFile::ReadEventGroup() {
     // An event read again (the group rewritten from the signals, then interpreted) is the one the
     // signal holds at that time: its lists are its own again.
     const bool inserted = InsertEventTime(row->samples, times[i]);
-    const bool held = inserted || (std::find(row->samples.begin(), row->samples.end(), times[i]) != row->samples.end() &&
-                                   FindEventDetail(name, times[i]) == nullptr);
+    const bool there = std::find(row->samples.begin(), row->samples.end(), times[i]) != row->samples.end();
+    if (!inserted && !there) {
+      // Named by its frame in the file's own numbering. One before the trial's first frame or after
+      // its last stays in the file; one within half a frame of another of its label is that event.
+      const double rate = GetPointRate();
+      const int first = std::max(m_OriginalFirstFrame, 1);
+      const double frame = std::floor(static_cast<double>(times[i]) * rate + 0.5) + first;
+      const bool outside = !(times[i] >= 0.0f) || static_cast<double>(times[i]) > m_FrameCount / rate;
+      if (outside) keepUnheld();
+      ReportReadWarning(
+          FormatStdString("the event %s at frame %.0f lies ", name.c_str(), frame) +
+          (outside ? FormatStdString("outside the trial's frames (%d to %d): it is no event of the trial; it stays in "
+                                     "the file's EVENT group, and an export or a save writes it as read",
+                                     first, first + m_FrameCount - 1)
+                   : std::string("within half a frame of another event of its label: the trial holds the other, and "
+                                 "this one is left out")));
+      continue;
+    }
+    const bool held = inserted || (there && FindEventDetail(name, times[i]) == nullptr);
     if (held && (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
                  i < icons.size())) {
       EventDetail d;
