@@ -468,7 +468,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::vector<std::pair<std::pair<std::string, float>, EventDetail>> m_EventDetails;
   const EventDetail* FindEventDetail(const std::string& name, float time) const;
   // The events of the EVENT group that no event label of the trial can hold (a name of GLOBAL's
-  // labels): kept as read, and written back with the trial's own events by WriteEventGroup.
+  // labels, a time outside the trial's frames): kept as read, and written back with the trial's own
+  // events by WriteEventGroup.
   struct UnheldEvent {
     std::string name;  // the context and the label, as an event label would be named
     float time = 0.0f;
