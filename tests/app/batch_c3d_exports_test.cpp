@@ -694,7 +694,8 @@ TEST_F(BatchC3DExportsTest, EventsNamedAsGlobalOnesAreKeptInEveryExport) {
 // export of the whole trial, a write-back, an export of a workspace that holds the trial and an
 // export of an export each write the events outside the frames as they were read, as the outside
 // decoder finds them; the one within half a frame is the other event, said as left out. An export
-// of some frames writes the events that lie in them.
+// of some frames writes the events that lie in them. Such an event goes with the trial's event
+// label of its name: Rename_Signals renames it, Event_Delete of the label deletes it.
 TEST_F(BatchC3DExportsTest, EventsOutsideTheTrialsFramesAreKeptAndSaid) {
   const TrialEvent events[] = {
       {-49, "Left", "Foot Strike", "early", "Ann", 1, 1},  {5, "Left", "Foot Strike", "LFS", "Ann", 2, 0},
@@ -745,6 +746,16 @@ TEST_F(BatchC3DExportsTest, EventsOutsideTheTrialsFramesAreKeptAndSaid) {
   EXPECT_EQ(decoded(Folder() / "from_workspace.c3d"), whole);
   Run("whole.c3d", to + "again.c3d\n;\n");
   EXPECT_EQ(decoded(Folder() / "again.c3d"), whole);
+  // Such an event goes with the trial's label of its name: renamed with it, deleted with it.
+  std::map<long, std::vector<std::string>> renamed = whole, deleted = whole;
+  renamed[4990] = {"Left", "L_OFF", "late"};
+  deleted.erase(4990);
+  Write("source.c3d", EventTrial({}, false, events));
+  Run("source.c3d", "Rename_Signals\n/SIGNAL_TYPES=EVENT_LABEL\n/SIGNAL_NAMES=Left Foot Off\n/NEW_SIGNAL_NAME=L_OFF\n;\n" +
+                        to + "renamed.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "renamed.c3d"), renamed);
+  Run("source.c3d", "Event_Delete\n/EVENT_NAME=Left Foot Off\n;\n" + to + "deleted.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "deleted.c3d"), deleted);
 }
 
 

@@ -391,6 +391,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void UpdateHeaderEvents();
   void RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) override;
   void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
+  void RenameEventLabel(const std::string& oldLabel, const std::string& newLabel) override;
   // ANALOG:LABELS from the channels' present labels.
   void WriteAnalogLabels();
   // Writes POINT:LABELS (and its further parts) from the point labels, as wide as the widest of
@@ -474,6 +475,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     std::string name;  // the context and the label, as an event label would be named
     float time = 0.0f;
     EventDetail detail;
+    // Outside the trial's frames: it goes with the trial's event label of its name (renamed with
+    // it, and left out once the trial has no such label).
+    bool ofLabel = false;
   };
   std::vector<UnheldEvent> m_UnheldEvents;
 

@@ -738,8 +738,9 @@ void C3DFile::ReadEventGroup() {
     if (!context.empty()) name = context + " " + label;
     if (name.empty()) continue;
     // An event the trial cannot hold stays in the file's EVENT group, with every list it has.
-    const auto keepUnheld = [&]() {
+    const auto keepUnheld = [&](bool ofLabel) {
       UnheldEvent kept;
+      kept.ofLabel = ofLabel;
       kept.name = name;
       kept.time = times[i];
       kept.detail.label = label;
@@ -756,7 +757,7 @@ void C3DFile::ReadEventGroup() {
         ReportReadWarning(FormatStdString("event %zu is left out: ", i + 1) + refusal + "; it has no time");
         continue;
       }
-      keepUnheld();
+      keepUnheld(false);
       // Said once a name (the section read again after an edit holds them in another order).
       ReportReadWarning(refusal + ": its events are no events of the trial; they stay in the file's EVENT group, "
                                   "and an export or a save writes them as read");
@@ -785,7 +786,7 @@ void C3DFile::ReadEventGroup() {
       const int first = std::max(m_OriginalFirstFrame, 1);
       const double frame = std::floor(static_cast<double>(times[i]) * rate + 0.5) + first;
       const bool outside = !(times[i] >= 0.0f) || static_cast<double>(times[i]) > m_FrameCount / rate;
-      if (outside) keepUnheld();
+      if (outside) keepUnheld(true);
       ReportReadWarning(
           FormatStdString("the event %s at frame %.0f lies ", name.c_str(), frame) +
           (outside ? FormatStdString("outside the trial's frames (%d to %d): it is no event of the trial; it stays in "
