@@ -686,6 +686,12 @@ TEST_F(BatchC3DExportsTest, EventsNamedAsGlobalOnesAreKeptInEveryExport) {
   EXPECT_EQ(decoded(Folder() / "from_workspace.c3d"), due(1, 20, 101));
   Run("whole.c3d", to + "again.c3d\n;\n");
   EXPECT_EQ(decoded(Folder() / "again.c3d"), due(1, 20, 101));
+  // The trial as the entry of a workspace library, written by a command that takes the library.
+  fs::create_directories(Folder() / "lib");
+  Run("source.c3d", "File_Save_As\n/FILE_NAME=" + (Folder() / "lib" / "w.kwo").string() + "\n;\n");
+  Run("", "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (Folder() / "lib").string() +
+              "/\n;\nLoad_KWO_Library\n;\nFix_Hulbos_C3DFile\n/OLD_FILE_NAME=EACH_KWO_WORKSPACE\n;\n");
+  EXPECT_EQ(decoded(Folder() / "lib" / "source_.c3d"), due(1, 20, 101));
 }
 
 // Events another program placed before the trial's first frame and after its last (first and last
@@ -746,6 +752,11 @@ TEST_F(BatchC3DExportsTest, EventsOutsideTheTrialsFramesAreKeptAndSaid) {
   EXPECT_EQ(decoded(Folder() / "from_workspace.c3d"), whole);
   Run("whole.c3d", to + "again.c3d\n;\n");
   EXPECT_EQ(decoded(Folder() / "again.c3d"), whole);
+  fs::create_directories(Folder() / "lib");
+  Run("source.c3d", "File_Save_As\n/FILE_NAME=" + (Folder() / "lib" / "w.kwo").string() + "\n;\n");
+  Run("", "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (Folder() / "lib").string() +
+              "/\n;\nLoad_KWO_Library\n;\nFix_Hulbos_C3DFile\n/OLD_FILE_NAME=EACH_KWO_WORKSPACE\n;\n");
+  EXPECT_EQ(decoded(Folder() / "lib" / "source_.c3d"), whole);
   // Such an event goes with the trial's label of its name: renamed with it, deleted with it.
   std::map<long, std::vector<std::string>> renamed = whole, deleted = whole;
   renamed[4990] = {"Left", "L_OFF", "late"};

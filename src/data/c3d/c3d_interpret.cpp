@@ -725,11 +725,15 @@ void C3DFile::ReadEventGroup() {
     m_FramesRenumbered = false;
     WriteEventTimes(times);
   }
-  if (m_FromWorkspaceLibrary || !m_pDataTable) return;
+  if (!m_pDataTable) return;
+  // A library entry's rows come from its workspace: the group gives its events' lists, and the
+  // events the trial does not hold, alone.
+  const bool library = m_FromWorkspaceLibrary;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     // A label or context of binary bytes (a damaged parameter section) names no event.
     if (!IsPrintableText(labels[i]) || (i < contexts.size() && !IsPrintableText(contexts[i]))) {
-      ReportReadWarning(FormatStdString("the label of event %zu is not printable text; the event is left out", i + 1));
+      if (!library)
+        ReportReadWarning(FormatStdString("the label of event %zu is not printable text; the event is left out", i + 1));
       continue;
     }
     const std::string label = PrintableText(labels[i]);
@@ -737,20 +741,31 @@ void C3DFile::ReadEventGroup() {
     std::string name = label;
     if (!context.empty()) name = context + " " + label;
     if (name.empty()) continue;
-    // An event the trial cannot hold stays in the file's EVENT group, with every list it has.
-    const auto keepUnheld = [&](bool ofLabel) {
-      UnheldEvent kept;
-      kept.ofLabel = ofLabel;
-      kept.name = name;
-      kept.time = times[i];
-      kept.detail.label = label;
-      kept.detail.context = context;
-      if (i < descriptions.size()) kept.detail.description = descriptions[i];
-      if (i < subjects.size()) kept.detail.subject = subjects[i];
-      if (i < icons.size()) kept.detail.iconId = icons[i];
-      if (i < flags.size()) kept.detail.genericFlag = flags[i];
-      m_UnheldEvents.push_back(std::move(kept));
+    const auto detailOf = [&]() {
+      EventDetail d;
+      d.label = label;
+      d.context = context;
+      if (i < descriptions.size()) d.description = descriptions[i];
+      if (i < subjects.size()) d.subject = subjects[i];
+      if (i < icons.size()) d.iconId = icons[i];
+      if (i < flags.size()) d.genericFlag = flags[i];
+      return d;
     };
+    const bool listed = i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
+                        i < icons.size();
+    // An event the trial cannot hold stays in the file's EVENT group, with every list it has.
+    const auto keepUnheld = [&](bool ofLabel) { m_UnheldEvents.push_back({name, times[i], detailOf(), ofLabel}); };
+    if (library) {
+      if (i >= times.size() || !std::isfinite(times[i])) continue;
+      const bool outside = !(times[i] >= 0.0f) || static_cast<double>(times[i]) > m_FrameCount / GetPointRate();
+      if (!GlobalEventNameRefusal(m_FileName, name).empty())
+        keepUnheld(false);
+      else if (outside)
+        keepUnheld(true);
+      else if (listed)
+        m_EventDetails.push_back({{name, times[i]}, detailOf()});
+      continue;
+    }
     // A "GLOBAL::" name would put the trial's event into GLOBAL's label, at the trial's time.
     if (const std::string refusal = GlobalEventNameRefusal(m_FileName, name); !refusal.empty()) {
       if (i >= times.size() || !std::isfinite(times[i])) {
@@ -797,18 +812,9 @@ void C3DFile::ReadEventGroup() {
       continue;
     }
     const bool held = inserted || (there && FindEventDetail(name, times[i]) == nullptr);
-    if (held && (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
-                 i < icons.size())) {
-      EventDetail d;
-      d.label = label;
-      d.context = context;
-      if (i < descriptions.size()) d.description = descriptions[i];
-      if (i < subjects.size()) d.subject = subjects[i];
-      if (i < icons.size()) d.iconId = icons[i];
-      if (i < flags.size()) d.genericFlag = flags[i];
-      m_EventDetails.push_back({{name, times[i]}, d});
-    }
+    if (held && listed) m_EventDetails.push_back({{name, times[i]}, detailOf()});
   }
+  if (library) return;
   if (m_PointDisplayModes.size() < static_cast<std::size_t>(m_PointsUsed) + 1)
     m_PointDisplayModes.resize(static_cast<std::size_t>(m_PointsUsed) + 1, 0);
   if (!m_ForcePlatformDrawn.empty()) m_ForcePlatformDrawn.resize(m_ForceItems.items.size(), true);
