@@ -392,15 +392,19 @@ bool CDataTable::RenameSignal(const std::string& newName, CRow* row) {
     IndexValid = false;
     MarkSignalsChanged();
   }
-  if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG)) return true;
+  if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG &&
+                         row->type != SignalTypes::EVENT_LABEL))
+    return true;
   IWorkspaceServices& workspace = Workspace();
   IMotionFileInfo* file = workspace.FindFile(row->fileName);
   if (file == nullptr || !file->IsC3DFile()) file = workspace.FindCalibrationFileByPath(row->fileName);
   if (file == nullptr || !file->IsC3DFile()) return true;
   if (row->type == SignalTypes::TARGET)
     file->RenamePointLabel(oldName, trimmed);
-  else
+  else if (row->type == SignalTypes::ANALOG)
     file->RenameAnalogLabel(oldName, trimmed);
+  else if (row->folder.empty())
+    file->RenameEventLabel(oldName, trimmed);
   return true;
 }
 

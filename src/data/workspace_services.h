@@ -40,6 +40,8 @@ class IMotionFileInfo {
   virtual bool IsC3DFile() const = 0;
   virtual void RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) = 0;
   virtual void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) = 0;
+  // An event label renamed: the events of that label the file keeps beside the trial's follow it.
+  virtual void RenameEventLabel(const std::string& /*oldLabel*/, const std::string& /*newLabel*/) {}
 
   // The point rate, 1 when the stored rate is 0.
   float GetPointRate() const;

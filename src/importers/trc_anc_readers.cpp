@@ -214,7 +214,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   if (!kw::core::ReadHeaderCount(value, numFrames))
     return Refuse(kw::core::HeaderFieldReason("NumFrames", value, kw::core::HeaderKind::count));
   if (!valueOf("NumMarkers", value)) return Refuse("its header has no NumMarkers");
-  if (int64_t count = 0; !kw::core::ReadHeaderCount(value, count))
+  // The markers are those the coordinate labels name; NumMarkers only checks them.
+  int64_t numMarkers = -1;
+  if (!kw::core::ReadHeaderCount(value, numMarkers))
     return Refuse(kw::core::HeaderFieldReason("NumMarkers", value, kw::core::HeaderKind::count));
   if (!valueOf("Units", value)) return Refuse("its header has no Units");
   const std::string units(value);
@@ -309,6 +311,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     columns.push_back({at->second, c.axis, c.column});
   }
   if (markers.empty()) return Refuse("its coordinate labels name no marker");
+  if (numMarkers >= 0 && static_cast<size_t>(numMarkers) != markers.size())
+    Warn("its header gives NumMarkers " + std::to_string(numMarkers) + ", and its coordinate labels name " +
+         std::to_string(markers.size()) + " markers: the markers they name are read");
   NameRepeatedMarkers(markers);
   // A marker whose labels give no column for one of its coordinates (a file of X and Y alone) is
   // missing in every frame, said.

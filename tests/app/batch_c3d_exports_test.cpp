@@ -298,6 +298,7 @@ struct TrialEvent {
   const char* subject;
   int icon;
   int flag;
+  float seconds = 0.0f;  // added to the frame's time
 };
 
 // Right and left foot strikes, every third frame: each description names its event alone.
@@ -331,7 +332,7 @@ std::string EventTrial(const std::string& without = {}, bool byteLists = false,
     descriptions.push_back(e.description);
     subjects.push_back(e.subject);
     times.push_back(0.0f);
-    times.push_back(static_cast<float>(100 + e.frame - 1) / 100.0f);
+    times.push_back(static_cast<float>(100 + e.frame - 1) / 100.0f + e.seconds);
     icons.push_back(e.icon);
     flags.push_back(e.flag);
   }
@@ -518,18 +519,19 @@ std::string HeaderOnlyTrial() {
   return OneMarkerTrial(101, 10, noRecord, {{1.04f, "RHS "}, {1.07f, "LHS "}});
 }
 
+// A command of the catalogue that writes C3D files, as a run gives it.
+struct C3DWriter {
+  const char* command;
+  const char* script;    // {S}: the source trial's path, {C} another copy of it
+  const char* trial;     // the trial the run opens
+  const char* written;   // the file it writes
+};
+
 // Every command of the catalogue that writes C3D files (named for them, or given a switch to write
-// the trial back), on a trial whose source had no parameter section: each file written holds the
-// POINT parameters a reader takes its points by, its events stand at frames 105 and 108 of its own
-// numbering (wherever it writes them), and the program reads them back at frames 5 and 8.
-TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFrames) {
-  struct Writer {
-    const char* command;
-    const char* script;    // {S}: the source trial's path, {C} another copy of it
-    const char* trial;     // the trial the run opens
-    const char* written;   // the file it writes
-  };
-  const Writer writers[] = {
+// the trial back), but those EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFrames names as
+// others, each run on source.c3d (or on other.c3d, reading source.c3d).
+const std::vector<C3DWriter>& CatalogueC3DWriters() {
+  static const std::vector<C3DWriter> writers = {
       {"Export_C3DFile", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=export.c3d\n;\n", "source.c3d",
        "export.c3d"},
       {"Export_Polygon_C3DFile", "Export_Polygon_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=polygon.c3d\n;\n",
@@ -556,6 +558,15 @@ TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFr
       {"Remove_Prefix_From_Point_Labels", "Remove_Prefix_From_Point_Labels\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
        "source.c3d", "source.c3d"},
   };
+  return writers;
+}
+
+// Every command of the catalogue that writes C3D files (named for them, or given a switch to write
+// the trial back), on a trial whose source had no parameter section: each file written holds the
+// POINT parameters a reader takes its points by, its events stand at frames 105 and 108 of its own
+// numbering (wherever it writes them), and the program reads them back at frames 5 and 8.
+TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFrames) {
+  const std::vector<C3DWriter>& writers = CatalogueC3DWriters();
   // The others, and why this trial does not try them: they write no C3D file, or a trial without
   // points only, or import another file into the trial before they save it through the same writer,
   // or patch the platforms into the bytes of the file as it was read (every other byte kept).
@@ -580,13 +591,13 @@ TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFr
     const bool writes = name.find("C3D") != std::string::npos || prototype->Find("OVERWRITE_C3D_FILE") != nullptr ||
                         prototype->Find("UPDATE_C3D_FILE") != nullptr;
     if (!writes || others.count(name) != 0) continue;
-    EXPECT_TRUE(std::any_of(std::begin(writers), std::end(writers), [&](const Writer& w) { return name == w.command; }))
+    EXPECT_TRUE(std::any_of(writers.begin(), writers.end(), [&](const C3DWriter& w) { return name == w.command; }))
         << name << " writes C3D files: give it a case here";
   }
   const std::string trial = HeaderOnlyTrial();
   const EventFrames onFile = {{"LHS", {108}}, {"RHS", {105}}};
   const EventFrames read = {{"LHS", {8}}, {"RHS", {5}}};
-  for (const Writer& w : writers) {
+  for (const C3DWriter& w : writers) {
     SCOPED_TRACE(w.command);
     fs::remove(Folder() / w.written);
     for (const char* copy : {"source.c3d", "other.c3d", "calibration.c3d"}) Write(copy, trial);
@@ -613,6 +624,151 @@ TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFr
     EXPECT_EQ(ReadBack(written, {"RHS", "LHS"}, 100.0f), read);
   }
 }
+
+// Events another program labelled with a name of GLOBAL's event labels (first, in the middle and
+// last of the group; the prefix in the label or in the context, in either case), among the trial's
+// own: the trial holds none of them as its event (they would name GLOBAL's labels), and the read
+// warning says that each stays in the file. Every C3D writer of the catalogue, an export of some
+// frames, an export of a workspace that holds the trial and an export of an export each write every
+// such event its frames hold with its context, label, description, subject, icon and flag, on the
+// frame the header numbers it, as the outside decoder reads them.
+TEST_F(BatchC3DExportsTest, EventsNamedAsGlobalOnesAreKeptInEveryExport) {
+  const TrialEvent events[] = {
+      {3, "", "GLOBAL::Q", "q one", "Ann", 7, 1},       {6, "Left", "Foot Strike", "LFS one", "Ann", 2, 0},
+      {9, "global::", "R", "r one", "Bob", 8, 1},        {12, "Right", "Foot Strike", "RFS one", "Bob", 3, 1},
+      {15, "GLOBAL::Right", "Foot Off", "s one", "Cy", 9, 0},
+  };
+  const std::string to = "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=";
+  const auto decoded = [&](const fs::path& file) {
+    std::map<int, std::vector<std::string>> out;
+    for (std::vector<std::string> f : DecoderLines(C3DDecoded(file, "EVENT"), "event")) {
+      f.resize(9);
+      out[static_cast<int>(std::floor(std::stod(f[3]) * 100.0 + 0.5)) + 1] = {f[4], f[2], f[5], f[6], f[7], f[8]};
+    }
+    return out;
+  };
+  const auto due = [&](int first, int last, int headerFirst) {
+    std::map<int, std::vector<std::string>> out;
+    for (const TrialEvent& e : events)
+      if (e.frame >= first && e.frame <= last)
+        out[headerFirst + e.frame - first] = {e.context, e.label, e.description, e.subject, std::to_string(e.icon),
+                                              std::to_string(e.flag)};
+    return out;
+  };
+  const auto warned = [](const std::string& log) {
+    for (const char* name : {"GLOBAL::Q", "global:: R", "GLOBAL::Right Foot Off"})
+      EXPECT_TRUE(LineHolding(log, {"Warning!", "source.c3d", std::string(name) + " names an event label of GLOBAL",
+                                    "they stay in the file's EVENT group, and an export or a save writes them as read"}))
+          << name << "\n" << log;
+  };
+  // Every writer of the catalogue; the export of some frames.
+  std::vector<C3DWriter> writers = CatalogueC3DWriters();
+  writers.push_back({"Export_C3DFile of frames 5 to 15",
+                     "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=range.c3d\n/EXPORT_START_FRAME=5\n"
+                     "/EXPORT_END_FRAME=15\n;\n",
+                     "source.c3d", "range.c3d"});
+  for (const C3DWriter& w : writers) {
+    SCOPED_TRACE(w.command);
+    fs::remove(Folder() / w.written);
+    for (const char* copy : {"source.c3d", "other.c3d", "calibration.c3d"}) Write(copy, EventTrial({}, false, events));
+    std::string script = Replaced(w.script, "{S}", (Folder() / "source.c3d").string());
+    script = Replaced(script, "{C}", (Folder() / "calibration.c3d").string());
+    warned(Run(w.trial, script));
+    const bool range = std::string(w.written) == "range.c3d";
+    // The Polygon export writes the events its mappings name, none here.
+    const bool mapped = std::string(w.command) == "Export_Polygon_C3DFile";
+    EXPECT_EQ(decoded(Folder() / w.written), mapped ? decltype(due(1, 1, 1)){} : range ? due(5, 15, 5) : due(1, 20, 101));
+  }
+  // The trial kept in a workspace, exported from it; an export read and exported again.
+  Write("source.c3d", EventTrial({}, false, events));
+  Run("source.c3d", "File_Save_As\n/FILE_NAME=kept.kwo\n;\n" + to + "whole.c3d\n;\n");
+  Run("kept.kwo", to + "from_workspace.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "from_workspace.c3d"), due(1, 20, 101));
+  Run("whole.c3d", to + "again.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "again.c3d"), due(1, 20, 101));
+  // The trial as the entry of a workspace library, written by a command that takes the library.
+  fs::create_directories(Folder() / "lib");
+  Run("source.c3d", "File_Save_As\n/FILE_NAME=" + (Folder() / "lib" / "w.kwo").string() + "\n;\n");
+  Run("", "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (Folder() / "lib").string() +
+              "/\n;\nLoad_KWO_Library\n;\nFix_Hulbos_C3DFile\n/OLD_FILE_NAME=EACH_KWO_WORKSPACE\n;\n");
+  EXPECT_EQ(decoded(Folder() / "lib" / "source_.c3d"), due(1, 20, 101));
+}
+
+// Events another program placed before the trial's first frame and after its last (first and last
+// in the group), and one within half a frame of another of its label (in the middle): the trial
+// holds none of them, and the read warning names each by its frame in the file's numbering. An
+// export of the whole trial, a write-back, an export of a workspace that holds the trial and an
+// export of an export each write the events outside the frames as they were read, as the outside
+// decoder finds them; the one within half a frame is the other event, said as left out. An export
+// of some frames writes the events that lie in them. Such an event goes with the trial's event
+// label of its name: Rename_Signals renames it, Event_Delete of the label deletes it.
+TEST_F(BatchC3DExportsTest, EventsOutsideTheTrialsFramesAreKeptAndSaid) {
+  const TrialEvent events[] = {
+      {-49, "Left", "Foot Strike", "early", "Ann", 1, 1},  {5, "Left", "Foot Strike", "LFS", "Ann", 2, 0},
+      {5, "Left", "Foot Strike", "near", "Ann", 3, 0, 0.002f}, {10, "Right", "Foot Off", "RFO", "Bob", 4, 1},
+      {400, "Left", "Foot Off", "late", "Cy", 5, 0},
+  };
+  // The events of a file by their time in milliseconds: context, label, description.
+  const auto decoded = [&](const fs::path& file) {
+    std::map<long, std::vector<std::string>> out;
+    for (std::vector<std::string> f : DecoderLines(C3DDecoded(file, "EVENT"), "event")) {
+      f.resize(9);
+      out[std::lround(std::stod(f[3]) * 1000.0)] = {f[4], f[2], f[5]};
+    }
+    return out;
+  };
+  const std::map<long, std::vector<std::string>> whole = {{500, {"Left", "Foot Strike", "early"}},
+                                                          {1040, {"Left", "Foot Strike", "LFS"}},
+                                                          {1090, {"Right", "Foot Off", "RFO"}},
+                                                          {4990, {"Left", "Foot Off", "late"}}};
+  const std::map<long, std::vector<std::string>> range = {{40, {"Left", "Foot Strike", "LFS"}},
+                                                          {90, {"Right", "Foot Off", "RFO"}}};
+  const std::string to = "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=";
+  const struct {
+    std::string script;
+    const char* written;
+    const std::map<long, std::vector<std::string>>& due;
+  } saves[] = {
+      {to + "whole.c3d\n;\n", "whole.c3d", whole},
+      {to + "range.c3d\n/EXPORT_START_FRAME=5\n/EXPORT_END_FRAME=15\n;\n", "range.c3d", range},
+      {"Modify_C3D_Trial_Parameters\n/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d", whole},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.written);
+    Write("source.c3d", EventTrial({}, false, events));
+    const std::string log = Run("source.c3d", save.script);
+    for (const char* said : {"the event Left Foot Strike at frame 51 lies outside the trial's frames (101 to 120): it is "
+                             "no event of the trial; it stays in the file's EVENT group, and an export or a save "
+                             "writes it as read",
+                             "the event Left Foot Off at frame 500 lies outside the trial's frames (101 to 120)",
+                             "the event Left Foot Strike at frame 105 lies within half a frame of another event of its "
+                             "label: the trial holds the other, and this one is left out"})
+      EXPECT_TRUE(LineHolding(log, {"Warning! C3D file source.c3d: ", said})) << said << "\n" << log;
+    EXPECT_EQ(decoded(Folder() / save.written), save.due);
+  }
+  Write("source.c3d", EventTrial({}, false, events));
+  Run("source.c3d", "File_Save_As\n/FILE_NAME=kept.kwo\n;\n" + to + "whole.c3d\n;\n");
+  Run("kept.kwo", to + "from_workspace.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "from_workspace.c3d"), whole);
+  Run("whole.c3d", to + "again.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "again.c3d"), whole);
+  fs::create_directories(Folder() / "lib");
+  Run("source.c3d", "File_Save_As\n/FILE_NAME=" + (Folder() / "lib" / "w.kwo").string() + "\n;\n");
+  Run("", "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + (Folder() / "lib").string() +
+              "/\n;\nLoad_KWO_Library\n;\nFix_Hulbos_C3DFile\n/OLD_FILE_NAME=EACH_KWO_WORKSPACE\n;\n");
+  EXPECT_EQ(decoded(Folder() / "lib" / "source_.c3d"), whole);
+  // Such an event goes with the trial's label of its name: renamed with it, deleted with it.
+  std::map<long, std::vector<std::string>> renamed = whole, deleted = whole;
+  renamed[4990] = {"Left", "L_OFF", "late"};
+  deleted.erase(4990);
+  Write("source.c3d", EventTrial({}, false, events));
+  Run("source.c3d", "Rename_Signals\n/SIGNAL_TYPES=EVENT_LABEL\n/SIGNAL_NAMES=Left Foot Off\n/NEW_SIGNAL_NAME=L_OFF\n;\n" +
+                        to + "renamed.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "renamed.c3d"), renamed);
+  Run("source.c3d", "Event_Delete\n/EVENT_NAME=Left Foot Off\n;\n" + to + "deleted.c3d\n;\n");
+  EXPECT_EQ(decoded(Folder() / "deleted.c3d"), deleted);
+}
+
 
 }  // namespace
 // Analog samples an integer trial cannot hold in a word: the walk's integer sibling (16-bit words,

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +153,68 @@ TEST_F(BatchTextImportsTest, AnAncFileShorterThanItsHeaderIsNamedInAWarning) {
             std::string::npos)
       << out;
   EXPECT_EQ(DecodedFrames(place / "t.c3d"), 5);
+}
+
+// Every TRC and ANC file of BTKData, opened by a batch run and exported: one that is refused is
+// named in an "Error!" with the reason; one that opens is read as the outside decoder finds its
+// export, and every count of its header that the file's rows or labels do not match (TRC NumMarkers
+// and NumFrames, ANC #Channels) is said in a "Warning!" naming the file, the field and what is
+// read, while a count they match is not. BTKData's Gait.trc gives NumMarkers 66 and labels 33.
+TEST_F(BatchTextImportsTest, EveryHeaderCountOfASampleTextFileTheRowsDoNotMatchIsSaid) {
+  if (!fs::exists(kBtkData)) GTEST_SKIP() << "no BTKData samples at " << kBtkData;
+  std::vector<fs::path> samples;
+  for (const auto& entry : fs::recursive_directory_iterator(kBtkData)) {
+    const std::string extension = entry.path().extension().string();
+    if (entry.is_regular_file() && (extension == ".trc" || extension == ".anc")) samples.push_back(entry.path());
+  }
+  std::sort(samples.begin(), samples.end());
+  ASSERT_GE(samples.size(), 8u);
+  int mismatched = 0;
+  for (const fs::path& sample : samples) {
+    const std::string name = sample.filename().string();
+    SCOPED_TRACE(sample.string());
+    const fs::path place = Place("counts/" + sample.stem().string() + sample.extension().string().substr(1));
+    fs::copy_file(sample, place / name);
+    WriteFile(place / "export.kss", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+    std::string out;
+    const int status = Batch("'" + name + "' -s export.kss --batch", out, place.string());
+    if (status != 0) {
+      EXPECT_TRUE(LineHolding(out, {"Error! ", name})) << out;
+      EXPECT_FALSE(fs::exists(place / "out.c3d"));
+      continue;
+    }
+    // The header's counts: a TRC's by the names of its second line, an ANC's after their keys.
+    std::map<std::string, std::string> header;
+    std::vector<std::vector<std::string>> rows = SplitRows(Replaced(ReadAll(sample.string()), "\r", ""));
+    if (sample.extension() == ".trc") {
+      for (size_t k = 0; k < rows.at(1).size() && k < rows.at(2).size(); ++k) header[rows[1][k]] = rows[2][k];
+    } else {
+      for (size_t k = 0; k + 1 < rows.at(2).size(); ++k) header[rows[2][k]] = rows[2][k + 1];
+    }
+    const std::string decoded = CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
+                                              (place / "out.c3d").string() + "'");
+    const auto field = [&](const std::string& kind, size_t at) { return std::stoi(DecoderLines(decoded, kind).at(0).at(at)); };
+    const std::map<std::string, int> read =
+        sample.extension() == ".trc"
+            ? std::map<std::string, int>{{"NumMarkers", field("points", 1)}, {"NumFrames", field("frames", 3)}}
+            : std::map<std::string, int>{{"#Channels:", field("analog", 1)}};
+    for (auto& [key, value] : header) {
+      value.erase(0, value.find_first_not_of(' '));
+      value.erase(value.find_last_not_of(' ') + 1);
+    }
+    for (const auto& [key, count] : read) {
+      ASSERT_EQ(header.count(key), 1u) << key;
+      const bool differs = std::stoi(header[key]) != count;
+      mismatched += differs ? 1 : 0;
+      const std::string said = key == "NumMarkers" ? "its coordinate labels name " + std::to_string(count) + " markers"
+                               : key == "NumFrames" ? "it holds " + std::to_string(count) + " frames"
+                                                    : "its Name line names " + std::to_string(count) + " channels";
+      EXPECT_EQ(LineHolding(out, {"Warning! " + name, "its header gives " + key + " " + header[key], said}), differs)
+          << key << " " << header[key] << ", read " << count << "\n" << out;
+      if (!differs) EXPECT_FALSE(LineHolding(out, {"Warning! " + name, "its header gives " + key})) << out;
+    }
+  }
+  EXPECT_GE(mismatched, 1);  // Gait.trc
 }
 
 // BTKData's Knee.trc (200 frames) with its last line end taken away, and a copy of it whose last

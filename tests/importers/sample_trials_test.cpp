@@ -206,10 +206,14 @@ TEST(SampleTrials, TrcWithItsAncCompanionIsOneTrialEqualToTheC3DOfIt) {
   fs::copy_file(kSamples / "ANCSamples/Gait.anc", folder / "Gait.anc");
   Imported i = Import(folder / "Gait.trc");
   ASSERT_NE(i.file, nullptr) << i.error;
-  // What the merge filled in and left out is named.
-  ASSERT_EQ(i.warnings.size(), 2u);
-  EXPECT_NE(i.warnings[0].find("the markers end 47 frames before its analog file"), std::string::npos) << i.warnings[0];
-  EXPECT_NE(i.warnings[1].find("6 samples of its analog file"), std::string::npos) << i.warnings[1];
+  // What the merge filled in and left out is named, and so are the markers the header counts and
+  // the labels do not name.
+  ASSERT_EQ(i.warnings.size(), 3u);
+  EXPECT_NE(i.warnings[0].find("its header gives NumMarkers 66, and its coordinate labels name 33 markers"),
+            std::string::npos)
+      << i.warnings[0];
+  EXPECT_NE(i.warnings[1].find("the markers end 47 frames before its analog file"), std::string::npos) << i.warnings[1];
+  EXPECT_NE(i.warnings[2].find("6 samples of its analog file"), std::string::npos) << i.warnings[2];
   EXPECT_EQ(i.file->m_PointsUsed, 33);
   EXPECT_EQ(i.file->m_AnalogUsed, 28);
   EXPECT_EQ(i.file->m_AnalogSamplesPerFrame, 10);

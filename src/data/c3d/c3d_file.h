@@ -391,6 +391,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void UpdateHeaderEvents();
   void RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) override;
   void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
+  void RenameEventLabel(const std::string& oldLabel, const std::string& newLabel) override;
   // ANALOG:LABELS from the channels' present labels.
   void WriteAnalogLabels();
   // Writes POINT:LABELS (and its further parts) from the point labels, as wide as the widest of
@@ -467,6 +468,18 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Event details by EVENT_LABEL signal name and event time.
   std::vector<std::pair<std::pair<std::string, float>, EventDetail>> m_EventDetails;
   const EventDetail* FindEventDetail(const std::string& name, float time) const;
+  // The events of the EVENT group that no event label of the trial can hold (a name of GLOBAL's
+  // labels, a time outside the trial's frames): kept as read, and written back with the trial's own
+  // events by WriteEventGroup.
+  struct UnheldEvent {
+    std::string name;  // the context and the label, as an event label would be named
+    float time = 0.0f;
+    EventDetail detail;
+    // Outside the trial's frames: it goes with the trial's event label of its name (renamed with
+    // it, and left out once the trial has no such label).
+    bool ofLabel = false;
+  };
+  std::vector<UnheldEvent> m_UnheldEvents;
 
   // --- Playback (the animation bar and the 3D view) ---
   // The current frame and the play range; 0 until the animation bar first shows the file (a

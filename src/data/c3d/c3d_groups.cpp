@@ -753,6 +753,22 @@ void C3DFile::WriteEventGroup(std::size_t most) {
       details.push_back(d ? *d : EventDetail{});
     }
   }
+  // The events no event label of the trial holds go back as they were read; one outside the
+  // trial's frames while the trial still has its label.
+  const std::vector<CRow*> eventRows = FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL);
+  for (const UnheldEvent& e : m_UnheldEvents) {
+    if (e.ofLabel && std::none_of(eventRows.begin(), eventRows.end(), [&](const CRow* row) {
+          return !row->processed && row->folder.empty() && CompareNoCase(TrimGroupText(row->signalName), TrimGroupText(e.name)) == 0;
+        }))
+      continue;
+    const std::optional<float> written = m_PlaceSavedEvents ? m_SavedEventTimes.Place(e.time) : std::optional<float>(e.time);
+    if (!written) continue;
+    const std::string name = TrimGroupText(e.name);
+    width = std::max(width, name.size());
+    labels.push_back(name);
+    times.push_back(*written);
+    details.push_back(e.detail);
+  }
   // EVENT:USED is one 16-bit word (read unsigned).
   std::size_t n = std::min({labels.size(), most, std::size_t{65535}});
   const int w = static_cast<int>(std::min<std::size_t>(width, 255));
@@ -932,6 +948,12 @@ void C3DFile::RemoveAnalogChannel(const std::string& label) {
   erase(m_AnalogBaselines);
   --m_AnalogUsed;
   UpdateAnalogGroup();
+}
+
+void C3DFile::RenameEventLabel(const std::string& oldLabel, const std::string& newLabel) {
+  const std::string from = TrimGroupText(oldLabel);
+  for (UnheldEvent& e : m_UnheldEvents)
+    if (e.ofLabel && CompareNoCase(TrimGroupText(e.name), from) == 0) e.name = TrimGroupText(newLabel);
 }
 
 void C3DFile::RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) {

@@ -674,6 +674,7 @@ bool C3DFile::ReadEventTimes(std::vector<float>& times, std::size_t count) {
 
 void C3DFile::ReadEventGroup() {
   m_EventDetails.clear();
+  m_UnheldEvents.clear();
   // Only the first reading of a renumbered file moves the times to the new numbering; the
   // section holds moved times from then on.
   const bool shift = m_FramesRenumbered && !m_EventTimesMoved;
@@ -724,11 +725,15 @@ void C3DFile::ReadEventGroup() {
     m_FramesRenumbered = false;
     WriteEventTimes(times);
   }
-  if (m_FromWorkspaceLibrary || !m_pDataTable) return;
+  if (!m_pDataTable) return;
+  // A library entry's rows come from its workspace: the group gives its events' lists, and the
+  // events the trial does not hold, alone.
+  const bool library = m_FromWorkspaceLibrary;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     // A label or context of binary bytes (a damaged parameter section) names no event.
     if (!IsPrintableText(labels[i]) || (i < contexts.size() && !IsPrintableText(contexts[i]))) {
-      ReportReadWarning(FormatStdString("the label of event %zu is not printable text; the event is left out", i + 1));
+      if (!library)
+        ReportReadWarning(FormatStdString("the label of event %zu is not printable text; the event is left out", i + 1));
       continue;
     }
     const std::string label = PrintableText(labels[i]);
@@ -736,9 +741,41 @@ void C3DFile::ReadEventGroup() {
     std::string name = label;
     if (!context.empty()) name = context + " " + label;
     if (name.empty()) continue;
+    const auto detailOf = [&]() {
+      EventDetail d;
+      d.label = label;
+      d.context = context;
+      if (i < descriptions.size()) d.description = descriptions[i];
+      if (i < subjects.size()) d.subject = subjects[i];
+      if (i < icons.size()) d.iconId = icons[i];
+      if (i < flags.size()) d.genericFlag = flags[i];
+      return d;
+    };
+    const bool listed = i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
+                        i < icons.size();
+    // An event the trial cannot hold stays in the file's EVENT group, with every list it has.
+    const auto keepUnheld = [&](bool ofLabel) { m_UnheldEvents.push_back({name, times[i], detailOf(), ofLabel}); };
+    if (library) {
+      if (i >= times.size() || !std::isfinite(times[i])) continue;
+      const bool outside = !(times[i] >= 0.0f) || static_cast<double>(times[i]) > m_FrameCount / GetPointRate();
+      if (!GlobalEventNameRefusal(m_FileName, name).empty())
+        keepUnheld(false);
+      else if (outside)
+        keepUnheld(true);
+      else if (listed)
+        m_EventDetails.push_back({{name, times[i]}, detailOf()});
+      continue;
+    }
     // A "GLOBAL::" name would put the trial's event into GLOBAL's label, at the trial's time.
     if (const std::string refusal = GlobalEventNameRefusal(m_FileName, name); !refusal.empty()) {
-      ReportReadWarning(FormatStdString("event %zu is left out: ", i + 1) + refusal);
+      if (i >= times.size() || !std::isfinite(times[i])) {
+        ReportReadWarning(FormatStdString("event %zu is left out: ", i + 1) + refusal + "; it has no time");
+        continue;
+      }
+      keepUnheld(false);
+      // Said once a name (the section read again after an edit holds them in another order).
+      ReportReadWarning(refusal + ": its events are no events of the trial; they stay in the file's EVENT group, "
+                                  "and an export or a save writes them as read");
       continue;
     }
     CRow* row = FindOwnSignal(SignalTypes::EVENT_LABEL, name, false);
@@ -756,20 +793,28 @@ void C3DFile::ReadEventGroup() {
     // An event read again (the group rewritten from the signals, then interpreted) is the one the
     // signal holds at that time: its lists are its own again.
     const bool inserted = InsertEventTime(row->samples, times[i]);
-    const bool held = inserted || (std::find(row->samples.begin(), row->samples.end(), times[i]) != row->samples.end() &&
-                                   FindEventDetail(name, times[i]) == nullptr);
-    if (held && (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
-                 i < icons.size())) {
-      EventDetail d;
-      d.label = label;
-      d.context = context;
-      if (i < descriptions.size()) d.description = descriptions[i];
-      if (i < subjects.size()) d.subject = subjects[i];
-      if (i < icons.size()) d.iconId = icons[i];
-      if (i < flags.size()) d.genericFlag = flags[i];
-      m_EventDetails.push_back({{name, times[i]}, d});
+    const bool there = std::find(row->samples.begin(), row->samples.end(), times[i]) != row->samples.end();
+    if (!inserted && !there) {
+      // Named by its frame in the file's own numbering. One before the trial's first frame or after
+      // its last stays in the file; one within half a frame of another of its label is that event.
+      const double rate = GetPointRate();
+      const int first = std::max(m_OriginalFirstFrame, 1);
+      const double frame = std::floor(static_cast<double>(times[i]) * rate + 0.5) + first;
+      const bool outside = !(times[i] >= 0.0f) || static_cast<double>(times[i]) > m_FrameCount / rate;
+      if (outside) keepUnheld(true);
+      ReportReadWarning(
+          FormatStdString("the event %s at frame %.0f lies ", name.c_str(), frame) +
+          (outside ? FormatStdString("outside the trial's frames (%d to %d): it is no event of the trial; it stays in "
+                                     "the file's EVENT group, and an export or a save writes it as read",
+                                     first, first + m_FrameCount - 1)
+                   : std::string("within half a frame of another event of its label: the trial holds the other, and "
+                                 "this one is left out")));
+      continue;
     }
+    const bool held = inserted || (there && FindEventDetail(name, times[i]) == nullptr);
+    if (held && listed) m_EventDetails.push_back({{name, times[i]}, detailOf()});
   }
+  if (library) return;
   if (m_PointDisplayModes.size() < static_cast<std::size_t>(m_PointsUsed) + 1)
     m_PointDisplayModes.resize(static_cast<std::size_t>(m_PointsUsed) + 1, 0);
   if (!m_ForcePlatformDrawn.empty()) m_ForcePlatformDrawn.resize(m_ForceItems.items.size(), true);
