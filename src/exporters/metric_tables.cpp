@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/number_text.h"
 #include "core/processing_log.h"
@@ -91,15 +93,38 @@ bool FillOdtMetricCells(const std::vector<CExportTableCell>& cells, XmlNode& tab
   return any;
 }
 
+namespace {
+
+int TablePlace(const std::string& text) { return kw::core::TypedWholeNumber(text, 1).value_or(0); }
+
+// The largest row and column of the cells.
+std::pair<int, int> TableSize(const std::vector<CExportTableCell>& cells) {
+  int rows = 0, columns = 0;
+  for (const CExportTableCell& cell : cells) {
+    rows = std::max(rows, TablePlace(cell.row));
+    columns = std::max(columns, TablePlace(cell.column));
+  }
+  return {rows, columns};
+}
+
+}  // namespace
+
+std::string MetricTableSizeRefusal(const std::vector<CExportTableCell>& cells, const std::string& command) {
+  const auto [rows, columns] = TableSize(cells);
+  const unsigned long long size = static_cast<unsigned long long>(rows) * static_cast<unsigned long long>(columns);
+  if (size <= kMostMetricTableCells) return {};
+  return "\tError! " + command + ": the largest ROW (" + std::to_string(rows) + ") and COLUMN (" +
+         std::to_string(columns) + ") lay out a table of " + std::to_string(size) + " cells, more than the " +
+         std::to_string(kMostMetricTableCells) + " this table file is written with; nothing was written.";
+}
+
 CExportTable LayOutMetricTable(const std::vector<CExportTableCell>& cells, const std::string& tableName) {
   CExportTable table;
   table.name = tableName;
-  int rows = 0, columns = 0;
-  const auto place = [](const std::string& text) { return kw::core::TypedWholeNumber(text, 1).value_or(0); };
-  for (const CExportTableCell& cell : cells) {
-    rows = std::max(rows, place(cell.row));
-    columns = std::max(columns, place(cell.column));
-  }
+  const auto [rows, columns] = TableSize(cells);
+  const auto place = TablePlace;
+  if (static_cast<unsigned long long>(rows) * static_cast<unsigned long long>(columns) > kMostMetricTableCells)
+    return table;
   table.rows.assign(static_cast<size_t>(rows), std::vector<CExportTableCell>(static_cast<size_t>(columns)));
   for (const CExportTableCell& cell : cells) {
     const int r = place(cell.row);

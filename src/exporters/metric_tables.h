@@ -47,7 +47,13 @@ bool FillOdtMetricCells(const std::vector<CExportTableCell>& cells, XmlNode& tab
 
 // The table file's layout: cells placed by their 1-based row and column (a later cell replaces
 // an earlier one; a place below 1 leaves the cell out), the table as large as the largest place.
+// A table of more than kMostMetricTableCells cells is not laid out: no rows.
 CExportTable LayOutMetricTable(const std::vector<CExportTableCell>& cells, const std::string& tableName);
+// The most cells (rows times columns) the table file lays out, every empty place written too.
+constexpr unsigned long long kMostMetricTableCells = 1ull << 20;
+// For cells whose largest row and column lay out more than that: an "Error!" line naming both and
+// the table's size; empty otherwise.
+std::string MetricTableSizeRefusal(const std::vector<CExportTableCell>& cells, const std::string& command);
 // The value lists of one row's cells, in column order (none beyond the last row).
 std::vector<std::vector<float>> GetExportTableRowValues(const CExportTable& table, size_t row);
 // The header-row block with the titles HEAD1 to HEADn; nothing and false for n = 0.

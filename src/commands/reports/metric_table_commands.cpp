@@ -146,6 +146,10 @@ bool CCommandExportMetricsToODT::WriteCells(std::vector<CExportTableCell>& cells
 
 bool CCommandExportXmlMetrics::WriteCells(std::vector<CExportTableCell>& cells, CProcessingLog& log,
                                           const std::string& fileName) {
+  if (const std::string refusal = kw::exporters::MetricTableSizeRefusal(cells, ScriptName()); !refusal.empty()) {
+    log.AddEntry(refusal, LOG_ERROR);
+    return false;
+  }
   CExportTable table = LayOutMetricTable(cells, GetValue("TABLE_NAME"));
   return WriteXmlMetricTable(log, table, fileName);
 }

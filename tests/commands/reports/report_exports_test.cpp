@@ -114,6 +114,27 @@ TEST_F(ReportExportsTest, MetricTableRefusalsAndFailures) {
   EXPECT_TRUE(Logged("\tError! Export_Metric_Table_To_ODT: the parameters were refused."));
 }
 
+// The table file writes every place up to its largest row and column: places that would make it
+// larger than it is written with are refused before anything is laid out or written, wherever the
+// largest place stands in the lists.
+TEST_F(ReportExportsTest, XmlMetricTableOfMorePlacesThanItIsWrittenWithIsRefused) {
+  struct Case { const char* rows; const char* columns; const char* size; };
+  const Case cases[] = {{"70000+1", "1+70000", "ROW (70000) and COLUMN (70000) lay out a table of 4900000000 cells"},
+                        {"1+2147483647", "2+1", "ROW (2147483647) and COLUMN (2) lay out a table of 4294967294 cells"},
+                        {"1025+1", "1+1024", "ROW (1025) and COLUMN (1024) lay out a table of 1049600 cells"}};
+  for (const Case& c : cases) {
+    log.entries.clear();
+    const std::string path = scratch.File("big.xml");
+    Run("Export_Signals_To_XML_Metric_Table\n/FILE_NAME=" + path + "\n/TABLE_NAME=T\n/OWNERS=ALL_FILES\n"
+        "/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=STEP_LENGTH+MEAN_STEP\n/SIGNAL_COMPONENTS=X\n/ROW=" + std::string(c.rows) +
+        "\n/COLUMN=" + c.columns + "\n;\n");
+    EXPECT_TRUE(Logged(std::string("\tError! Export_Signals_To_XML_Metric_Table: the largest ") + c.size +
+                       ", more than the 1048576 this table file is written with; nothing was written."))
+        << c.rows << " " << c.columns;
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.rows;
+  }
+}
+
 TEST_F(ReportExportsTest, XmlMetricTableFile) {
   Run("Export_Signals_To_XML_Metric_Table\n/FILE_NAME=" + scratch.File("metrics") +
       "\n/TABLE_NAME=A&B <\"x\">\n/OWNERS=ALL_FILES+GLOBAL\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=STEP_LENGTH+MEAN_STEP\n"
