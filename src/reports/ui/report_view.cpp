@@ -412,21 +412,17 @@ CView2d::SaveFileChooser& Chooser() {
   return chooser;
 }
 
-void ShowWarningText(const std::string& text) {
+void ShowBoxText(const std::string& text, unsigned style) {
   kw::platform::MessageBoxRequest box;
   box.text = text;
   box.caption = "Kestrova";
-  box.style = kw::platform::MB_ICONEXCLAMATION;
+  box.style = style;
   kw::platform::UserInterface().ShowMessageBox(box);
 }
 
-void ShowErrorText(const std::string& text) {
-  kw::platform::MessageBoxRequest box;
-  box.text = text;
-  box.caption = "Kestrova";
-  box.style = kw::platform::MB_ICONERROR;
-  kw::platform::UserInterface().ShowMessageBox(box);
-}
+void ShowWarningText(const std::string& text) { ShowBoxText(text, kw::platform::MB_ICONEXCLAMATION); }
+
+void ShowErrorText(const std::string& text) { ShowBoxText(text, kw::platform::MB_ICONERROR); }
 
 const QString kImageFilter =
     "Portable Network Graphic File (*.png);;BMP Files (*.bmp);;JPEG File (*.jpg);;GIF File (*.gif);;All Files (*)";

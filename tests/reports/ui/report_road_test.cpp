@@ -320,21 +320,24 @@ TEST_F(ReportRoadTest, TheSaveQuestionOfAnExportOfSeveralFilesNamesTheFilesItWri
                            "/ROW=1\n/COLUMN=1\n;\n",
        folder + "/peaks", {folder + "/peaks.xml"}},
   };
+  // Runs the export through the save dialog, answering No to a box; the dialog's own questions.
+  const auto runAnsweringNo = [&](const auto& e) {
+    ui.boxes.clear();
+    ui.boxAnswers = {kw::platform::IDNO};
+    log.entries.clear();
+    pipeline.DeleteCommands();
+    pipeline.LoadScriptText(e.script);
+    SaveDialogDriver driver(e.chosen);
+    for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
+    return driver.ownQuestions;
+  };
   for (const auto& e : exports) {
     for (const size_t there : {size_t{0}, e.written.size() - 1}) {
       SCOPED_TRACE(std::string(e.kind) + ", " + e.written[there] + " there");
       for (const std::string& file : e.written) fs::remove(file);
       std::ofstream(e.written[there], std::ios::binary) << "theirs";
-      ui.boxes.clear();
-      ui.boxAnswers = {kw::platform::IDNO};
-      log.entries.clear();
-      pipeline.DeleteCommands();
-      pipeline.LoadScriptText(e.script);
-      {
-        SaveDialogDriver driver(e.chosen);
-        for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
-        EXPECT_TRUE(driver.ownQuestions.empty()) << driver.ownQuestions.front();
-      }
+      const std::vector<std::string> ownQuestions = runAnsweringNo(e);
+      EXPECT_TRUE(ownQuestions.empty()) << ownQuestions.front();
       EXPECT_EQ(ui.boxes.size(), 1u);
       if (ui.boxes.size() == 1) EXPECT_EQ(ui.boxes[0].text, e.written[there] + " already exists.\nDo you want to replace it?");
       for (const std::string& file : e.written) {
@@ -351,15 +354,7 @@ TEST_F(ReportRoadTest, TheSaveQuestionOfAnExportOfSeveralFilesNamesTheFilesItWri
     const std::string theirs = folder + "/theirs.txt";
     std::ofstream(theirs, std::ios::binary) << "theirs";
     fs::create_symlink(theirs, e.written.back());
-    ui.boxes.clear();
-    ui.boxAnswers = {kw::platform::IDNO};
-    log.entries.clear();
-    pipeline.DeleteCommands();
-    pipeline.LoadScriptText(e.script);
-    {
-      SaveDialogDriver driver(e.chosen);
-      for (auto& command : pipeline.Commands) command->Run(log, false, &pipeline);
-    }
+    runAnsweringNo(e);
     const bool beside = e.written.size() > 1;
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text,
