@@ -148,6 +148,8 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
   return fd;
 }
 
+}  // namespace
+
 // A datagram's arrival on the steady clock, from the system's stamp of it on the wall clock. The
 // wall clock may step (set by hand or by a time service, a machine resumed) while datagrams wait
 // to be read: a stamp is read against the offset between the two clocks now, or against the one
@@ -215,8 +217,6 @@ class StampClock {
   int64_t offset_ = 0, before_ = 0, steppedAt_ = 0;
   double last_ = 0.0;
 };
-
-}  // namespace
 
 // =============================== the frame socket's pump ===============================
 
