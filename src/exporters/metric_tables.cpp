@@ -107,11 +107,15 @@ std::pair<int, int> TableSize(const std::vector<CExportTableCell>& cells) {
   return {rows, columns};
 }
 
+unsigned long long PlaceCount(std::pair<int, int> size) {
+  return static_cast<unsigned long long>(size.first) * static_cast<unsigned long long>(size.second);
+}
+
 }  // namespace
 
 std::string MetricTableSizeRefusal(const std::vector<CExportTableCell>& cells, const std::string& command) {
   const auto [rows, columns] = TableSize(cells);
-  const unsigned long long size = static_cast<unsigned long long>(rows) * static_cast<unsigned long long>(columns);
+  const unsigned long long size = PlaceCount({rows, columns});
   if (size <= kMostMetricTableCells) return {};
   return "\tError! " + command + ": the largest ROW (" + std::to_string(rows) + ") and COLUMN (" +
          std::to_string(columns) + ") lay out a table of " + std::to_string(size) + " cells, more than the " +
@@ -122,13 +126,11 @@ CExportTable LayOutMetricTable(const std::vector<CExportTableCell>& cells, const
   CExportTable table;
   table.name = tableName;
   const auto [rows, columns] = TableSize(cells);
-  const auto place = TablePlace;
-  if (static_cast<unsigned long long>(rows) * static_cast<unsigned long long>(columns) > kMostMetricTableCells)
-    return table;
+  if (PlaceCount({rows, columns}) > kMostMetricTableCells) return table;
   table.rows.assign(static_cast<size_t>(rows), std::vector<CExportTableCell>(static_cast<size_t>(columns)));
   for (const CExportTableCell& cell : cells) {
-    const int r = place(cell.row);
-    const int c = place(cell.column);
+    const int r = TablePlace(cell.row);
+    const int c = TablePlace(cell.column);
     if (r < 1 || c < 1) continue;
     table.rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = cell;
   }
